@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+
+namespace platform {
+class Clock;
+}
+
+namespace db {
+
+// A database error; what() is the engine's message as the database client gives it.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Named parameters: name without the leading ':' and its value. A null QVariant binds NULL.
+using Params = QList<QPair<QString, QVariant>>;
+
+// The rows of one query. Values are null (NULL), qlonglong, double, QString, QByteArray or QDateTime.
+class ResultSet {
+public:
+    ResultSet() = default;
+    ResultSet(QStringList columns, QList<QVariantList> rows);
+
+    int rowCount() const { return int(rows_.size()); }
+    int columnCount() const { return int(columns_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    const QStringList& columns() const { return columns_; }
+    const QList<QVariantList>& rows() const { return rows_; }
+
+    // Column position by name, letter case ignored; -1 when there is none.
+    int columnIndex(const QString& name) const;
+
+    // Throw db::Error naming the column when it does not exist.
+    QVariant value(int row, const QString& column) const;
+    bool isNull(int row, const QString& column) const;
+    QString text(int row, const QString& column) const;     // NULL reads as ""
+    double number(int row, const QString& column) const;    // NULL or non-numeric reads as 0
+    qint64 integer(int row, const QString& column) const;   // NULL or non-numeric reads as 0
+    QDateTime dateTime(int row, const QString& column) const;  // NULL reads as an invalid date-time
+
+private:
+    int requireColumn(const QString& name) const;
+    QStringList columns_;
+    QList<QVariantList> rows_;
+};
+
+// The text form of a value as the program reads it: NULL is "", whole numbers are
+// decimal text, floats the shortest text that reads back as the same value.
+QString valueText(const QVariant& value);
+
+// What a connection is opened with.
+struct ConnectionSettings {
+    QString connector;   // "SQLite" in any letter case: embedded engine; anything else: SQL Server
+    QString host;        // embedded: folder (Windows or native path; empty: program folder); SQL Server: server
+    QString database;    // embedded: file name; SQL Server: database name
+    QString user;
+    QString password;
+    bool createIfMissing = false;  // the local till database is created when it does not exist
+
+    // SQL Server through ODBC.
+    QString odbcDriver = QStringLiteral("FreeTDS");
+    int port = 1433;
+    // Sent once after connecting; empty for drivers that speak plain SQL (the tests' SQLite driver).
+    QString sessionPreamble = QStringLiteral("SET XACT_ABORT ON; SET ANSI_WARNINGS ON;");
+    int loginTimeoutSeconds = 15;
+};
+
+bool isEmbeddedConnector(const QString& connector);
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // All statements of the batch in one round trip and one transaction (or inside the
+    // transaction already begun); any failure rolls the batch back and throws db::Error.
+    virtual void execBatch(const QString& text) = 0;
+    // One statement with bound named parameters and no rows.
+    virtual void exec(const QString& sql, const Params& params = {}) = 0;
+    // One statement returning rows.
+    virtual ResultSet query(const QString& sql, const Params& params = {}) = 0;
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+};
+
+// Opens the engine the connector names. Throws db::Error with the client's message.
+// serverClock answers current_timestamp on the embedded engine (the platform server clock when null).
+std::unique_ptr<Connection> openConnection(const ConnectionSettings& settings,
+                                           const platform::Clock* serverClock = nullptr);
+
+}  // namespace db

@@ -1,0 +1,270 @@
+#include "db/SqlTokenizer.h"
+
+#include "db/Connection.h"
+
+#include <cctype>
+
+namespace db::sql {
+
+namespace {
+
+bool isWordStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c >= 0x80;
+}
+
+bool isWordChar(unsigned char c) {
+    return isWordStart(c) || (c >= '0' && c <= '9') || c == '@' || c == '$';
+}
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+std::string firstChars(std::string_view text) {
+    return std::string(text.substr(0, 30));
+}
+
+// Position just past a quoted run that starts at 'open' with the given closing character,
+// a doubled closing character standing for itself; npos when it is not closed.
+size_t quotedEnd(std::string_view sql, size_t open, char close) {
+    size_t i = open + 1;
+    while (i < sql.size()) {
+        if (sql[i] == close) {
+            if (i + 1 < sql.size() && sql[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerChar(a[i]) != lowerChar(b[i])) return false;
+    return true;
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = lowerChar(c);
+    return out;
+}
+
+bool Token::isWord(std::string_view word) const {
+    return kind == Kind::Word && equalsNoCase(text, word);
+}
+
+std::vector<Token> tokenize(std::string_view sql) {
+    std::vector<Token> out;
+    out.reserve(sql.size() / 4 + 4);
+    size_t i = 0;
+    const size_t n = sql.size();
+    auto push = [&](Kind kind, size_t from, size_t to) {
+        out.push_back(Token{kind, sql.substr(from, to - from)});
+    };
+    while (i < n) {
+        const unsigned char c = sql[i];
+        const size_t start = i;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+            while (i < n && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n' ||
+                             sql[i] == '\f' || sql[i] == '\v'))
+                ++i;
+            push(Kind::Space, start, i);
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            while (i < n && sql[i] != '\n') ++i;
+            push(Kind::Comment, start, i);
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            int depth = 0;
+            while (i < n) {
+                if (sql[i] == '/' && i + 1 < n && sql[i + 1] == '*') {
+                    ++depth;
+                    i += 2;
+                } else if (sql[i] == '*' && i + 1 < n && sql[i + 1] == '/') {
+                    i += 2;
+                    if (--depth == 0) break;
+                } else {
+                    ++i;
+                }
+            }
+            if (depth != 0) throw Error("Missing end comment mark '*/'.");
+            push(Kind::Comment, start, i);
+        } else if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && sql[i + 1] == '\'')) {
+            const size_t open = (c == '\'') ? i : i + 1;
+            const size_t end = quotedEnd(sql, open, '\'');
+            if (end == std::string_view::npos)
+                throw Error("Unclosed quotation mark after the character string '" +
+                            firstChars(sql.substr(open + 1)) + "'.");
+            i = end;
+            push(c == '\'' ? Kind::String : Kind::NString, start, i);
+        } else if (c == '[') {
+            const size_t end = quotedEnd(sql, i, ']');
+            if (end == std::string_view::npos)
+                throw Error("Unclosed quotation mark after the character string '" +
+                            firstChars(sql.substr(i + 1)) + "'.");
+            i = end;
+            push(Kind::Name, start, i);
+        } else if (c == '"') {
+            const size_t end = quotedEnd(sql, i, '"');
+            if (end == std::string_view::npos)
+                throw Error("Unclosed quotation mark after the character string '" +
+                            firstChars(sql.substr(i + 1)) + "'.");
+            i = end;
+            push(Kind::Name, start, i);
+        } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(sql[i + 1]))) {
+            if (c == '0' && i + 1 < n && (sql[i + 1] == 'x' || sql[i + 1] == 'X')) {
+                i += 2;
+                while (i < n && std::isxdigit(static_cast<unsigned char>(sql[i]))) ++i;
+            } else {
+                while (i < n && isDigit(sql[i])) ++i;
+                if (i < n && sql[i] == '.') {
+                    ++i;
+                    while (i < n && isDigit(sql[i])) ++i;
+                }
+                if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
+                    size_t j = i + 1;
+                    if (j < n && (sql[j] == '+' || sql[j] == '-')) ++j;
+                    if (j < n && isDigit(sql[j])) {
+                        i = j;
+                        while (i < n && isDigit(sql[i])) ++i;
+                    }
+                }
+            }
+            push(Kind::Number, start, i);
+        } else if (c == ':' && i + 1 < n && isWordStart(sql[i + 1]) && sql[i + 1] != '#') {
+            ++i;
+            while (i < n && isWordChar(sql[i])) ++i;
+            push(Kind::Param, start, i);
+        } else if (c == '@') {
+            ++i;
+            if (i < n && sql[i] == '@') ++i;
+            while (i < n && isWordChar(sql[i])) ++i;
+            push(Kind::Variable, start, i);
+        } else if (isWordStart(c)) {
+            while (i < n && isWordChar(sql[i])) ++i;
+            push(Kind::Word, start, i);
+        } else if (c == ';') {
+            ++i;
+            push(Kind::Semicolon, start, i);
+        } else {
+            ++i;
+            if (i < n) {
+                const char d = sql[i];
+                if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=') ||
+                    (c == '!' && (d == '=' || d == '<' || d == '>')))
+                    ++i;
+            }
+            push(Kind::Op, start, i);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Index of the next significant token at or after i, or tokens.size().
+size_t nextSignificant(const std::vector<Token>& tokens, size_t i, size_t last) {
+    while (i < last && !tokens[i].significant()) ++i;
+    return i;
+}
+
+bool startsProcedure(const std::vector<Token>& tokens, size_t first, size_t last) {
+    size_t i = nextSignificant(tokens, first, last);
+    if (i >= last) return false;
+    if (!tokens[i].isWord("create") && !tokens[i].isWord("alter")) return false;
+    i = nextSignificant(tokens, i + 1, last);
+    if (i < last && tokens[i].isWord("or")) {  // CREATE OR ALTER
+        i = nextSignificant(tokens, i + 1, last);
+        if (i < last && tokens[i].isWord("alter")) i = nextSignificant(tokens, i + 1, last);
+    }
+    return i < last && (tokens[i].isWord("procedure") || tokens[i].isWord("proc"));
+}
+
+}  // namespace
+
+std::vector<Range> splitStatements(const std::vector<Token>& tokens) {
+    std::vector<Range> out;
+    const size_t n = tokens.size();
+    size_t first = 0;
+    while (first < n) {
+        size_t start = nextSignificant(tokens, first, n);
+        if (start >= n) break;
+        if (tokens[start].is(Kind::Semicolon)) {
+            first = start + 1;
+            continue;
+        }
+        size_t end = start;
+        if (startsProcedure(tokens, start, n)) {
+            end = n;
+        } else {
+            while (end < n && !tokens[end].is(Kind::Semicolon)) ++end;
+        }
+        size_t last = end;
+        while (last > start && !tokens[last - 1].significant()) --last;
+        if (end == n) {
+            // a trailing ';' belongs to no statement
+            while (last > start && (!tokens[last - 1].significant() || tokens[last - 1].is(Kind::Semicolon)))
+                --last;
+        }
+        if (last > start) out.push_back(Range{start, last});
+        first = end + 1;
+    }
+    return out;
+}
+
+std::string identifier(const Token& token) {
+    if (token.kind == Kind::Name) {
+        const char close = token.text.front() == '[' ? ']' : '"';
+        std::string out;
+        out.reserve(token.text.size());
+        for (size_t i = 1; i + 1 < token.text.size(); ++i) {
+            out += token.text[i];
+            if (token.text[i] == close) ++i;
+        }
+        return out;
+    }
+    return std::string(token.text);
+}
+
+std::string stringValue(const Token& token) {
+    std::string_view t = token.text;
+    if (token.kind == Kind::NString) t.remove_prefix(1);
+    std::string out;
+    out.reserve(t.size());
+    for (size_t i = 1; i + 1 < t.size(); ++i) {
+        out += t[i];
+        if (t[i] == '\'') ++i;
+    }
+    return out;
+}
+
+std::string quoteString(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    out += '\'';
+    return out;
+}
+
+std::string bracketName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size() + 2);
+    out += '[';
+    for (char c : name) {
+        out += c;
+        if (c == ']') out += ']';
+    }
+    out += ']';
+    return out;
+}
+
+}  // namespace db::sql

@@ -1,0 +1,62 @@
+#pragma once
+
+// The lexical reader of the SQL Server dialect, shared by both engines: strings with '',
+// N'…' literals, [names] with ]], "names", nested comments, :named parameters and @variables.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db::sql {
+
+enum class Kind : unsigned char {
+    Space,      // blanks, tabs, line ends
+    Comment,    // -- to the end of the line, or /* … */ (nested)
+    Word,       // identifiers and keywords
+    Name,       // [bracketed] or "double-quoted" identifier
+    String,     // '…'
+    NString,    // N'…'
+    Number,     // 12, 1.5, 1e3, .5, 0x1F
+    Param,      // :Name
+    Variable,   // @name, @@SPID
+    Op,         // ( ) , . + - * / % & | ^ ~ = < > <> <= >= != !< !>
+    Semicolon,  // ;
+};
+
+struct Token {
+    Kind kind;
+    std::string_view text;  // a view into the source text
+
+    bool is(Kind k) const { return kind == k; }
+    bool isOp(std::string_view op) const { return kind == Kind::Op && text == op; }
+    // A keyword or plain identifier, compared without letter case.
+    bool isWord(std::string_view word) const;
+    // Neither blank nor comment.
+    bool significant() const { return kind != Kind::Space && kind != Kind::Comment; }
+};
+
+// Throws db::Error with SQL Server's text for an unclosed string, name or comment.
+std::vector<Token> tokenize(std::string_view sql);
+
+// Token index ranges [first, last) of the statements of a batch: a ';' outside strings,
+// names and comments ends a statement; a CREATE/ALTER PROCEDURE runs to the end of the batch.
+// Statements holding nothing but blanks and comments are left out.
+struct Range {
+    size_t first;
+    size_t last;
+};
+std::vector<Range> splitStatements(const std::vector<Token>& tokens);
+
+// The identifier a Word or Name token stands for ([a]]b] -> a]b, "a""b" -> a"b).
+std::string identifier(const Token& token);
+// The text a String or NString token stands for ('it''s' -> it's).
+std::string stringValue(const Token& token);
+// 'text' with every single quote doubled.
+std::string quoteString(std::string_view text);
+// [name] with every ] doubled.
+std::string bracketName(std::string_view name);
+
+bool equalsNoCase(std::string_view a, std::string_view b);
+std::string lowerAscii(std::string_view text);
+
+}  // namespace db::sql
