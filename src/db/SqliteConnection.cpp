@@ -1,9 +1,364 @@
+#include "db/SqliteConnection.h"
+
 #include "db/Engines.h"
+#include "db/SqliteSchema.h"
+#include "db/SqliteTranslator.h"
+#include "platform/Clock.h"
+#include "platform/WindowsPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace db {
 
-std::unique_ptr<Connection> openSqliteConnection(const ConnectionSettings&, const platform::Clock*) {
-    throw Error("The embedded engine is not built yet");
+namespace {
+
+// SQL Server's default collation on text: letter case and trailing blanks do not count.
+int compareText(void*, int lenA, const void* a, int lenB, const void* b) {
+    auto* pa = static_cast<const unsigned char*>(a);
+    auto* pb = static_cast<const unsigned char*>(b);
+    while (lenA > 0 && pa[lenA - 1] == ' ') --lenA;
+    while (lenB > 0 && pb[lenB - 1] == ' ') --lenB;
+    const int n = lenA < lenB ? lenA : lenB;
+    for (int i = 0; i < n; ++i) {
+        unsigned char ca = pa[i], cb = pb[i];
+        if ((ca | cb) & 0x80) {
+            // Beyond ASCII: compare the rest as Unicode without letter case.
+            const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(pa + i), lenA - i);
+            const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(pb + i), lenB - i);
+            return sa.compare(sb, Qt::CaseInsensitive);
+        }
+        if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
+}
+
+bool declaredAsDateTime(const char* decl) {
+    if (!decl) return false;
+    const std::string d = sql::lowerAscii(decl);
+    return d == "datetime" || d == "datetime2" || d == "smalldatetime" || d == "date";
+}
+
+QVariant readColumn(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(stmt, i);
+        return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt, i)));
+    }
+    default: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const int n = sqlite3_column_bytes(stmt, i);
+        if (isDateTimeText(std::string_view(p, size_t(n))) || declaredAsDateTime(sqlite3_column_decltype(stmt, i))) {
+            const QDateTime dt = dateTimeFromText(std::string_view(p, size_t(n)));
+            if (dt.isValid()) return QVariant(dt);
+        }
+        return QVariant(QString::fromUtf8(p, n));
+    }
+    }
+}
+
+const QVariant* findParam(const Params& params, const std::string& name) {
+    const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
+    for (const auto& p : params)
+        if (p.first.compare(wanted, Qt::CaseInsensitive) == 0) return &p.second;
+    return nullptr;
+}
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    if (v.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(stmt, index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const std::string t = dateTimeText(v.toDateTime());
+        sqlite3_bind_text(stmt, index, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+struct StatementGuard {
+    sqlite3_stmt* stmt = nullptr;
+    ~StatementGuard() { sqlite3_finalize(stmt); }
+};
+
+}  // namespace
+
+std::string dateTimeText(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+}
+
+bool isDateTimeText(std::string_view t) {
+    if (t.size() != 23 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' ||
+        t[19] != '.')
+        return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22})
+        if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+}
+
+QDateTime dateTimeFromText(std::string_view t) {
+    const QString s = QString::fromUtf8(t.data(), qsizetype(t.size()));
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    return dt;
+}
+
+std::string sqliteMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "not connected"; }
+
+SqliteConnection::SqliteConnection(const ConnectionSettings& settings, const platform::Clock* serverClock)
+    : serverClock_(serverClock) {
+    QString folder = settings.host.trimmed().isEmpty() ? platform::programFolder()
+                                                       : platform::nativePath(settings.host.trimmed());
+    path_ = QDir(folder).filePath(settings.database.trimmed());
+    const QString native = platform::nativePath(path_);
+    if (QFileInfo::exists(native)) path_ = native;
+    if (!settings.createIfMissing && !QFileInfo::exists(path_))
+        throw Error(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
+                        .arg(settings.database));
+    if (settings.createIfMissing) QDir().mkpath(QFileInfo(path_).absolutePath());
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (settings.createIfMissing) flags |= SQLITE_OPEN_CREATE;
+    const QByteArray file = path_.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string msg = sqliteMessage(db_);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw Error("Cannot open database file " + path_.toStdString() + ": " + msg);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // "x" is always a name, as in SQL Server: never let an unknown name turn into a string.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_create_collation(db_, kTextCollation, SQLITE_UTF8, nullptr, compareText);
+    try {
+        runPlain("PRAGMA journal_mode=WAL");
+        runPlain("PRAGMA synchronous=NORMAL");
+        schema_ = std::make_unique<SqliteSchema>(*this);
+        translator_ = std::make_unique<SqliteTranslator>(*this, *schema_);
+        schema_->attach();
+        translator_->attach();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection() { close(); }
+
+void SqliteConnection::close() {
+    if (!db_) return;
+    translator_.reset();
+    schema_.reset();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    userTransaction_ = false;
+}
+
+const platform::Clock& SqliteConnection::serverClock() const {
+    return serverClock_ ? *serverClock_ : platform::serverClock();
+}
+
+void SqliteConnection::requireOpen() const {
+    if (!db_) throw Error("Connection is closed");
+}
+
+void SqliteConnection::runPlain(const std::string& sql) {
+    requireOpen();
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : sqliteMessage(db_);
+        sqlite3_free(err);
+        throw Error(msg);
+    }
+}
+
+void SqliteConnection::run(const SqliteStatement& statement, const Params& params, ResultSet* rows) {
+    requireOpen();
+    StatementGuard g;
+    if (sqlite3_prepare_v2(db_, statement.sql.data(), int(statement.sql.size()), &g.stmt, nullptr) != SQLITE_OK)
+        throw Error(sqliteMessage(db_));
+    if (!g.stmt) return;  // nothing but blanks
+    for (size_t i = 0; i < statement.params.size(); ++i) {
+        const QVariant* v = findParam(params, statement.params[i]);
+        if (!v) throw Error("Must declare the scalar variable \":" + statement.params[i] + "\".");
+        bindValue(g.stmt, int(i + 1), *v);
+    }
+    const int columns = sqlite3_column_count(g.stmt);
+    QStringList names;
+    QList<QVariantList> data;
+    if (rows)
+        for (int i = 0; i < columns; ++i) names << QString::fromUtf8(sqlite3_column_name(g.stmt, i));
+    for (;;) {
+        const int rc = sqlite3_step(g.stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) throw Error(sqliteMessage(db_));
+        if (!rows) continue;
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) row << readColumn(g.stmt, i);
+        data << std::move(row);
+    }
+    if (rows && columns > 0) *rows = ResultSet(std::move(names), std::move(data));
+}
+
+template <typename Fn>
+void SqliteConnection::atomically(Fn&& fn) {
+    runPlain("SAVEPOINT vel_batch");
+    try {
+        fn();
+    } catch (...) {
+        // An error that ended the transaction leaves no savepoint to roll back to.
+        if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_exec(db_, "ROLLBACK TO vel_batch", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_, "RELEASE vel_batch", nullptr, nullptr, nullptr);
+        }
+        if (sqlite3_get_autocommit(db_)) userTransaction_ = false;
+        throw;
+    }
+    runPlain("RELEASE vel_batch");
+}
+
+void SqliteConnection::runOne(const std::vector<sql::Token>& tokens, sql::Range range, const Params& params,
+                              ResultSet* rows) {
+    if (schema_->execute(tokens, range)) return;
+    // IF [NOT] EXISTS (subquery) statement
+    size_t i = range.first;
+    if (tokens[i].isWord("if")) {
+        auto next = [&](size_t k) {
+            ++k;
+            while (k < range.last && !tokens[k].significant()) ++k;
+            return k;
+        };
+        size_t k = next(i);
+        bool negate = false;
+        if (k < range.last && tokens[k].isWord("not")) {
+            negate = true;
+            k = next(k);
+        }
+        if (k >= range.last || !tokens[k].isWord("exists")) throw Error("Unsupported statement: IF without EXISTS");
+        k = next(k);
+        if (k >= range.last || !tokens[k].isOp("(")) throw Error("Incorrect syntax near 'EXISTS'.");
+        const size_t open = k;
+        int depth = 0;
+        size_t close = open;
+        for (; close < range.last; ++close) {
+            if (tokens[close].isOp("(")) ++depth;
+            if (tokens[close].isOp(")") && --depth == 0) break;
+        }
+        if (close >= range.last) throw Error("Incorrect syntax near '('.");
+        sql::Range sub{next(open), close};
+        while (sub.last > sub.first && !tokens[sub.last - 1].significant()) --sub.last;
+        std::vector<SqliteStatement> q = translator_->translate(tokens, sub);
+        if (q.size() != 1) throw Error("Unsupported subquery in IF EXISTS");
+        q[0].sql = "SELECT EXISTS (" + q[0].sql + ")";
+        ResultSet r;
+        run(q[0], params, &r);
+        const bool found = !r.isEmpty() && r.rows()[0][0].toLongLong() != 0;
+        const size_t rest = next(close);
+        if (rest < range.last && found != negate) runOne(tokens, sql::Range{rest, range.last}, params, rows);
+        return;
+    }
+    const std::vector<SqliteStatement> statements = translator_->translate(tokens, range);
+    for (size_t s = 0; s < statements.size(); ++s)
+        run(statements[s], params, s + 1 == statements.size() ? rows : nullptr);
+}
+
+void SqliteConnection::runStatements(const std::vector<sql::Token>& tokens, const std::vector<sql::Range>& ranges,
+                                     const Params& params, ResultSet* rows) {
+    for (size_t s = 0; s < ranges.size(); ++s)
+        runOne(tokens, ranges[s], params, s + 1 == ranges.size() ? rows : nullptr);
+}
+
+void SqliteConnection::execBatch(const QString& text) {
+    exec(text, {});
+}
+
+void SqliteConnection::exec(const QString& sqlText, const Params& params) {
+    requireOpen();
+    const std::string text = sqlText.toStdString();
+    const auto tokens = sql::tokenize(text);
+    const auto ranges = sql::splitStatements(tokens);
+    if (ranges.empty()) return;
+    atomically([&] { runStatements(tokens, ranges, params, nullptr); });
+}
+
+ResultSet SqliteConnection::query(const QString& sqlText, const Params& params) {
+    requireOpen();
+    const std::string text = sqlText.toStdString();
+    const auto tokens = sql::tokenize(text);
+    const auto ranges = sql::splitStatements(tokens);
+    ResultSet rows;
+    if (ranges.empty()) return rows;
+    atomically([&] { runStatements(tokens, ranges, params, &rows); });
+    return rows;
+}
+
+void SqliteConnection::begin() {
+    requireOpen();
+    if (userTransaction_) throw Error("A transaction is already active");
+    runPlain("BEGIN");
+    userTransaction_ = true;
+}
+
+void SqliteConnection::commit() {
+    requireOpen();
+    if (!userTransaction_) throw Error("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    runPlain("COMMIT");
+    userTransaction_ = false;
+}
+
+void SqliteConnection::rollback() {
+    requireOpen();
+    if (!userTransaction_) throw Error("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    userTransaction_ = false;
+    if (!sqlite3_get_autocommit(db_)) runPlain("ROLLBACK");
+}
+
+bool SqliteConnection::inTransaction() const { return userTransaction_; }
+
+std::unique_ptr<Connection> openSqliteConnection(const ConnectionSettings& settings,
+                                                 const platform::Clock* serverClock) {
+    return std::make_unique<SqliteConnection>(settings, serverClock);
 }
 
 }  // namespace db

@@ -1,0 +1,88 @@
+#pragma once
+
+// The embedded engine: SQLite running the program's SQL Server SQL unchanged in meaning.
+// Each statement is tokenized, translated by SqliteTranslator (DML, functions, MERGE, …) or run
+// by SqliteSchema (DDL and the catalogue it keeps), then prepared and stepped.
+
+#include "db/Connection.h"
+#include "db/SqlTokenizer.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class SqliteSchema;
+class SqliteTranslator;
+
+// Every text column of a table made through the layer compares with this collation:
+// SQL Server's default, letter case and trailing blanks ignored.
+inline constexpr const char* kTextCollation = "SQLSERVER_CI";
+
+// Date-time values are stored as text "yyyy-MM-ddTHH:mm:ss.zzz" and read back as QDateTime.
+std::string dateTimeText(const QDateTime& dt);
+bool isDateTimeText(std::string_view text);
+QDateTime dateTimeFromText(std::string_view text);
+
+// One SQLite statement produced by translation, with the names of its parameters in the
+// order of their ?1, ?2, … placeholders.
+struct SqliteStatement {
+    std::string sql;
+    std::vector<std::string> params;
+};
+
+class SqliteConnection final : public Connection {
+public:
+    SqliteConnection(const ConnectionSettings& settings, const platform::Clock* serverClock);
+    ~SqliteConnection() override;
+
+    void execBatch(const QString& text) override;
+    void exec(const QString& sql, const Params& params = {}) override;
+    ResultSet query(const QString& sql, const Params& params = {}) override;
+
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+
+    bool isOpen() const override { return db_ != nullptr; }
+    void close() override;
+
+    // The file this connection opened.
+    const QString& filePath() const { return path_; }
+    sqlite3* handle() const { return db_; }
+    const platform::Clock& serverClock() const;
+
+    // Runs one translated statement; rows are collected when 'rows' is given.
+    void run(const SqliteStatement& statement, const Params& params, ResultSet* rows);
+    // Runs plain SQLite SQL with no parameters and no rows (internal bookkeeping).
+    void runPlain(const std::string& sql);
+
+private:
+    void requireOpen() const;
+    // Runs every statement of the token ranges; the last one's rows go into 'rows'.
+    void runStatements(const std::vector<sql::Token>& tokens, const std::vector<sql::Range>& ranges,
+                       const Params& params, ResultSet* rows);
+    void runOne(const std::vector<sql::Token>& tokens, sql::Range range, const Params& params,
+                ResultSet* rows);
+    // Runs fn inside a savepoint: all of it or nothing.
+    template <typename Fn>
+    void atomically(Fn&& fn);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    const platform::Clock* serverClock_ = nullptr;
+    bool userTransaction_ = false;
+    std::unique_ptr<SqliteSchema> schema_;
+    std::unique_ptr<SqliteTranslator> translator_;
+};
+
+// The SQLite error text of the connection's last failure.
+std::string sqliteMessage(sqlite3* db);
+
+}  // namespace db

@@ -1,0 +1,163 @@
+#include "platform/WindowsPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+
+QString withoutTrailingSlash(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+QString withTrailingSlash(QString folder) {
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+// The folder that stands for a drive letter: C is driveCFolder(), the others sit next to it.
+QString driveFolder(QChar letter) {
+    const QString c = driveCFolder();
+    if (letter.toUpper() == u'C')
+        return c;
+    return QDir::cleanPath(c + QStringLiteral("/../drive_") + letter.toLower());
+}
+
+bool isDrivePath(const QString& path) {
+    return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
+}
+
+}  // namespace
+
+QString driveCFolder() {
+    QString folder = qEnvironmentVariable("VELMORA_DRIVE_C");
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.local/share/velmora/drive_c");
+    return withoutTrailingSlash(folder);
+}
+
+QString programFolder() {
+    QString folder = qEnvironmentVariable("VELMORA_APP_FOLDER");
+    if (folder.isEmpty()) {
+        if (QCoreApplication::instance())
+            folder = QCoreApplication::applicationDirPath();
+        else
+            folder = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    }
+    return withTrailingSlash(folder);
+}
+
+QString findEntry(const QString& folder, const QStringList& names) {
+    const QString prefix = folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const QString& name : names)
+        if (!name.isEmpty() && QFileInfo::exists(prefix + name))
+            return name;
+    // One listing serves all the names. Two entries that differ only in case cannot both be
+    // meant; take the first in code order so that the answer does not hang on the listing order.
+    qsizetype bestRank = names.size();
+    QString best;
+    QDirIterator it(folder.isEmpty() ? QStringLiteral(".") : folder,
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString entry = it.fileName();
+        qsizetype rank = 0;
+        while (rank < names.size() && entry.compare(names[rank], Qt::CaseInsensitive) != 0)
+            ++rank;
+        if (rank < bestRank || (rank == bestRank && rank < names.size() && entry < best)) {
+            bestRank = rank;
+            best = entry;
+        }
+    }
+    return best;
+}
+
+QString nativePath(const QString& path) {
+    QString p = path;
+    p.replace(u'\\', u'/');
+
+    QString resolved;   // what has been resolved so far, without a trailing '/'
+    QString rest;       // the components still to resolve
+    bool drive = false; // Windows rules: "." and ".." are folded and ".." stops at the drive's root
+    if (isDrivePath(p)) {
+        drive = true;
+        resolved = driveFolder(p[0]);
+        rest = p.mid(2);
+    } else if (path.startsWith(u'\\') && !path.startsWith(QStringLiteral("\\\\"))) {
+        // "\Temp" is the root of the current drive on Windows, which is C here; a native path
+        // always starts with '/'.
+        drive = true;
+        resolved = driveFolder(u'C');
+        rest = p;
+    } else if (p.startsWith(u'/')) {
+        rest = p.mid(1);
+    } else {
+        rest = p;
+    }
+    const bool absolute = drive || p.startsWith(u'/');
+    const bool trailingSlash = p.endsWith(u'/') && p.size() > (drive ? 2 : 1);
+    const QString root = resolved;
+
+    auto join = [absolute](const QString& folder, const QString& name) {
+        if (folder.isEmpty())
+            return absolute ? u'/' + name : name;
+        return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    };
+
+    bool missing = false;  // once a component is missing, nothing below it can exist
+    const QStringList components = rest.split(u'/', Qt::SkipEmptyParts);
+    for (const QString& component : components) {
+        if (drive && component == u".")
+            continue;
+        if (drive && component == u"..") {
+            if (resolved.size() > root.size()) {
+                resolved.truncate(resolved.lastIndexOf(u'/'));
+                if (resolved.size() < root.size())
+                    resolved = root;
+            }
+            // Leaving a missing component brings us back to a folder whose listing is unknown.
+            missing = !QFileInfo::exists(resolved.isEmpty() ? QStringLiteral("/") : resolved);
+            continue;
+        }
+        QString actual;
+        if (!missing) {
+            const QString folder = resolved.isEmpty() ? (absolute ? QStringLiteral("/") : QString()) : resolved;
+            actual = findEntry(folder, {component});
+        }
+        if (actual.isEmpty()) {
+            missing = true;
+            actual = component;
+        }
+        resolved = join(resolved, actual);
+    }
+
+    if (resolved.isEmpty())
+        return absolute ? QStringLiteral("/") : (p.isEmpty() ? QString() : QStringLiteral("."));
+    if (trailingSlash && !resolved.endsWith(u'/'))
+        resolved += u'/';
+    return resolved;
+}
+
+bool pathExists(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    return QFileInfo::exists(nativePath(path));
+}
+
+bool ensureFolder(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    // nativePath() has already matched every existing component, so mkpath only adds the
+    // missing ones, spelled as written.
+    const QString native = nativePath(path);
+    QDir().mkpath(native);
+    return QFileInfo(native).isDir();
+}
+
+}  // namespace platform

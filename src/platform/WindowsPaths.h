@@ -1,0 +1,38 @@
+#pragma once
+
+// Windows paths on this machine. The suite names files as Windows paths ("C:\Program Files\…",
+// program folder + "SQL\SQLError-Velmora.TXT"); here drive C is a folder ($VELMORA_DRIVE_C, default
+// ~/.local/share/velmora/drive_c), '\' separates like '/', and each component resolves without
+// regard to letter case against what exists, as on Windows.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// The folder that stands for drive C, without a trailing separator.
+QString driveCFolder();
+
+// The program folder ($VELMORA_APP_FOLDER, else the executable's folder), ending in '/'.
+QString programFolder();
+
+// The native path for a Windows path or a native path that carries '\' separators:
+// "C:\…" (any letter case, '\' or '/') maps into driveCFolder(); other drive letters map to
+// "<driveC>/../drive_<letter>"; every existing component is matched without letter case and
+// missing ones are kept as written.
+// As on Windows, a path that starts with a single '\' is on drive C, and on a drive "." and ".."
+// are folded without climbing above the drive's root. A trailing separator is kept.
+QString nativePath(const QString& path);
+
+// Whether the file or folder exists (after nativePath()).
+bool pathExists(const QString& path);
+
+// Creates the folder and its parents (after nativePath()); true when it exists afterwards.
+bool ensureFolder(const QString& path);
+
+// The entry of the native folder (empty: the current folder) that one of names stands for:
+// the first name that exists as spelled, else the entry that matches the earliest name without
+// regard to letter case; empty when none does. One listing of the folder at most.
+QString findEntry(const QString& folder, const QStringList& names);
+
+}  // namespace platform
