@@ -1,0 +1,55 @@
+#pragma once
+
+// The program-wide routines every part shares: machine configuration, connection string and
+// session file; the SQL batch buffer, time stamps, dates and small text routines.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+
+// Cuts every character up to and including the blank (controls too) from both ends, nothing else.
+QString sg_Trim(const QString& Text);
+
+// Machine configuration file, connection string and session file.
+bool sg_ReadMachineConfig();
+QString sg_BuildConnectString(const QString& Host, const QString& DBName, const QString& User,
+                              const QString& Pswd, const QString& Connector, const QString& OnAzure);
+QString sg_SessionFileName();  // the session file of the moment (Windows path)
+void sg_WriteSession(const QString& Key, const QString& Value);  // throws std::runtime_error
+QString sg_ReadSession(const QString& Key);
+
+// SQL batch buffers 1 and 2 (Session.SQLBatch).
+void sg_ClearSQL();
+bool sg_AddSQL(const QString& SQL, const QString& Mode);
+QString sg_BatchText(int Buffer);  // the buffer's lines joined by line breaks, as the executors send it
+
+// A text value as an SQL literal: each ' doubled, the whole enclosed in '.
+QString sg_QuotedStr(const QString& Value);
+QString sg_QuotedList(const QStringList& Values);
+
+// Stamp fragments for INSERT and UPDATE.
+QString sg_DTOValues();
+QString sg_DTOUpdate();
+
+// The server's date ("yyyy/mm/dd", or "Not Found") comes from this source. Until the data modules
+// install the query on the common database, the server clock answers.
+using ServerDateSource = std::function<QString()>;
+void sg_SetServerDateSource(ServerDateSource source);  // empty restores the server clock
+QString sg_ServerDateText();
+
+// Throws std::runtime_error when the server's date is no date (e.g. "Not Found").
+QString sg_GetServerDate(int Days);
+QString sg_GetTime();
+QString sg_DateDigits(const QString& Date);
+QString sg_DateTimeStamp();
+QString sg_TimeStamp();
+
+QString sg_ExtractCode(const QString& Text, const QString& Delim, const QString& Mode);
+int sg_FindComboIndex(const QString& Code, const QStringList& Items, bool CodeOnly);
+int sg_FindComboIndex(const QString& Code, const QComboBox* Combo, bool CodeOnly);
+QString sg_PadLeft(const QString& Text, QChar Ch, int Len);
+// Throws std::invalid_argument for a text that passes the character test but is no number.
+double sg_NumericValue(const QString& Text);

@@ -1,0 +1,18 @@
+#pragma once
+
+// The workstation's identity as the suite records it: network adapter address, volume serial,
+// computer name, user, IP address and program version. Each routine gives its fallback text
+// when the value cannot be read.
+
+#include <QString>
+
+QString sm_GetMACAddress();
+QString sm_GetAdapterMAC(quint8 Lana);
+QString sm_GetVolumeSerial();
+QString sm_GetComputerName();
+QString sm_GetWindowsUser();
+QString sm_GetIPAddress();
+QString sm_GetEXEVersion();
+
+// major + "." + minor and release padded to two digits.
+QString sm_FormatVersion(int major, int minor, int release);

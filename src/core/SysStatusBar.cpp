@@ -1,0 +1,266 @@
+#include "core/SysStatusBar.h"
+
+#include "core/SysDialogs.h"
+#include "core/SysGlobals.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+
+#include <optional>
+
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("StatusBar1"));
+    CanvasBrush = palette().window().color();
+    CanvasFont = palette().windowText().color();
+    OnDrawPanel = sg_DrawStatusPanel;
+}
+
+int TStatusBar::addPanel(const QString& text, int width, TPanelStyle style) {
+    panels_.append({text, width, style});
+    update();
+    return int(panels_.size()) - 1;
+}
+
+void TStatusBar::setPanelText(int i, const QString& text) {
+    panels_[i].Text = text;
+    update(panelRect(i));
+}
+
+void TStatusBar::setPanelStyle(int i, TPanelStyle style) {
+    panels_[i].Style = style;
+    update(panelRect(i));
+}
+
+bool TStatusBar::isButtonPanel(int i) const {
+    return i >= 0 && i < panels_.size() && panels_[i].Style == TPanelStyle::Button;
+}
+
+QRect TStatusBar::panelRect(int i) const {
+    int fixed = 0;
+    int stretching = 0;
+    for (const auto& p : panels_) (p.Width < 0 ? stretching : fixed) += p.Width < 0 ? 1 : p.Width;
+    const int spare = stretching ? qMax(0, width() - fixed) / stretching : 0;
+    int left = 0;
+    for (int k = 0; k < panels_.size(); ++k) {
+        const int w = panels_[k].Width < 0 ? spare : panels_[k].Width;
+        if (k == i) return QRect(left, 0, w, height());
+        left += w;
+    }
+    return {};
+}
+
+QSize TStatusBar::sizeHint() const { return {400, 22}; }
+
+void TStatusBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    for (int i = 0; i < panels_.size(); ++i) {
+        const QRect r = panelRect(i);
+        const auto& panel = panels_[i];
+        p.save();
+        p.setClipRect(r);
+        switch (panel.Style) {
+        case TPanelStyle::OwnerDraw:
+            if (OnDrawPanel) OnDrawPanel(this, i, r, p);
+            break;
+        case TPanelStyle::Html: {
+            QTextDocument doc;
+            doc.setDefaultFont(font());
+            doc.setHtml(panel.Text);
+            p.translate(r.left() + 4, r.top());
+            doc.drawContents(&p, QRectF(0, 0, r.width() - 4, r.height()));
+            break;
+        }
+        case TPanelStyle::Button: {
+            QStyleOptionButton option;
+            option.initFrom(this);
+            option.rect = r.adjusted(1, 1, -1, -1);
+            option.text = panel.Text;
+            style()->drawControl(QStyle::CE_PushButton, &option, &p, this);
+            break;
+        }
+        case TPanelStyle::Text:
+            p.setPen(palette().windowText().color());
+            p.drawText(r.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, panel.Text);
+            break;
+        }
+        p.restore();
+        p.setPen(palette().mid().color());
+        p.drawLine(r.topRight(), r.bottomRight());
+    }
+}
+
+void TStatusBar::mousePressEvent(QMouseEvent* event) {
+    for (int i = 0; i < panels_.size(); ++i)
+        if (panels_[i].Style == TPanelStyle::Button && panelRect(i).contains(event->position().toPoint()))
+            emit panelClicked(i);
+    QWidget::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Icons
+
+namespace {
+
+QImage drawIcon(int index) {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    auto disc = [&p](const QColor& fill, const QPen& ring) {
+        p.setBrush(fill);
+        p.setPen(ring);
+        p.drawEllipse(QRectF(1, 1, 14, 14));
+    };
+    auto mark = [&p](const QColor& colour, const QString& glyph) {
+        QFont f;
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(colour);
+        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, glyph);
+    };
+    switch (index) {
+    case 29:  // message: a green disc with a tick
+        disc(QColor(0, 150, 0), Qt::NoPen);
+        p.setPen(QPen(Qt::white, 2));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.5), QPointF(11.5, 5)}));
+        break;
+    case 28:  // information: a blue disc with "i"
+        disc(QColor(0, 90, 200), Qt::NoPen);
+        mark(Qt::white, QStringLiteral("i"));
+        break;
+    case 72:  // error: a dark red disc, white ring and cross, visible on the red panel
+        disc(QColor(150, 0, 0), QPen(Qt::white, 1.2));
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(QPointF(5, 5), QPointF(11, 11));
+        p.drawLine(QPointF(11, 5), QPointF(5, 11));
+        break;
+    case 50: {  // warning: a triangle with "!"
+        QPainterPath path;
+        path.moveTo(8, 1);
+        path.lineTo(15, 14.5);
+        path.lineTo(1, 14.5);
+        path.closeSubpath();
+        p.fillPath(path, QColor(230, 140, 0));
+        p.strokePath(path, QPen(Qt::black, 1));
+        mark(Qt::black, QStringLiteral("!"));
+        break;
+    }
+    case 101:  // alert: a red disc with "!"
+        disc(QColor(220, 30, 30), Qt::NoPen);
+        mark(Qt::white, QStringLiteral("!"));
+        break;
+    case 49:  // plain: a grey speech bubble
+        p.setBrush(QColor(120, 120, 120));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(1, 2, 14, 9), 3, 3);
+        p.drawPolygon(QPolygonF({QPointF(4, 10), QPointF(4, 14), QPointF(8, 10)}));
+        break;
+    default:
+        return {};
+    }
+    return image;
+}
+
+struct KindLook {
+    const char* kind;
+    QColor background;
+    QColor text;
+    int icon;
+};
+
+const KindLook kKindLooks[] = {
+    {"Msg", QColor(213, 255, 213), Qt::black, 29},   {"Info", QColor(255, 243, 159), Qt::black, 28},
+    {"Error", QColor(255, 0, 0), Qt::white, 72},     {"Warn", QColor(255, 255, 0), Qt::black, 50},
+    {"Alert", QColor(255, 166, 166), Qt::black, 101},
+};
+
+// The panel written for message number N: one place further right behind a button panel 1.
+int messagePanel(const TStatusBar* bar, int Panel) { return bar->isButtonPanel(1) ? Panel + 1 : Panel; }
+
+void setStyleIfPresent(TStatusBar* bar, int index, TPanelStyle style) {
+    if (index >= 0 && index < bar->panelCount()) bar->setPanelStyle(index, style);
+}
+
+}  // namespace
+
+QImage sg_StatusIcon(int index) {
+    static QMap<int, QImage> cache;
+    auto it = cache.find(index);
+    if (it == cache.end()) it = cache.insert(index, drawIcon(index));
+    return *it;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void sg_StatusMessage(const QString& Kind, const QString& Text, TStatusBar* StatusBar, int Panel) {
+    const int index = messagePanel(StatusBar, Panel);
+    setStyleIfPresent(StatusBar, index, TPanelStyle::Html);
+    if (Panel >= 1 && Panel <= 6) Session.StatusTexts[Panel] = {Text, Kind};
+    setStyleIfPresent(StatusBar, index, TPanelStyle::OwnerDraw);
+    StatusBar->update();
+    sg_ProcessPendingMessages();
+}
+
+void sg_ClearStatusMessage(TStatusBar* StatusBar, int Panel) {
+    setStyleIfPresent(StatusBar, messagePanel(StatusBar, Panel), TPanelStyle::Html);
+}
+
+// Runs inside the bar's painting, where dispatching further events is not allowed; the caller's
+// message processing has already let the bar repaint.
+void sg_DrawStatusPanel(TStatusBar* StatusBar, int Panel, const QRect& Rect, QPainter& Canvas) {
+    const int first = StatusBar->isButtonPanel(1) ? 2 : 1;
+    int icon = 49;
+    QFont font = StatusBar->font();
+    font.setPointSize(8);
+    Canvas.setFont(font);
+    const int k = Panel - first;
+    if (k >= 0 && k <= 5) {
+        const TStatusSlot& slot = Session.StatusTexts[k + 1];
+        for (const auto& look : kKindLooks) {
+            if (slot.Kind == QLatin1String(look.kind)) {
+                StatusBar->CanvasBrush = look.background;
+                StatusBar->CanvasFont = look.text;
+                icon = look.icon;
+            }
+        }
+        Canvas.fillRect(Rect, StatusBar->CanvasBrush);
+        Canvas.setPen(StatusBar->CanvasFont);
+        const QRect textRect(Rect.left() + 30, Rect.top() + 2, Rect.width() - 30, Rect.height() - 2);
+        Canvas.save();
+        Canvas.setClipRect(Rect);
+        Canvas.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, slot.Text);
+        Canvas.restore();
+    }
+    Canvas.drawImage(QPoint(Rect.left() + 6, Rect.top() + 2), sg_StatusIcon(icon));
+    StatusBar->noteIcon(Panel, icon);
+}
+
+void sg_SetCursor(const QString& Name) {
+    const QString word = Name.toUpper();
+    std::optional<Qt::CursorShape> shape;
+    if (word == QLatin1String("RESET"))
+        shape = Qt::ArrowCursor;
+    else if (word == QLatin1String("BUSY"))
+        shape = Qt::WaitCursor;
+    else if (word == QLatin1String("HAND"))
+        shape = Qt::PointingHandCursor;
+    else if (word == QLatin1String("SQL"))
+        shape = Qt::BusyCursor;  // the arrow with an hourglass stands for the database wait cursor
+    if (shape && qGuiApp) {
+        if (*shape == Qt::ArrowCursor) {
+            while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        } else if (QGuiApplication::overrideCursor()) {
+            QGuiApplication::changeOverrideCursor(*shape);
+        } else {
+            QGuiApplication::setOverrideCursor(*shape);
+        }
+    }
+    sg_ProcessPendingMessages();
+}

@@ -1,0 +1,231 @@
+#include "CoreFixture.h"
+
+#include "core/SysFuncGlobal.h"
+#include "core/SysGlobals.h"
+
+#include <QComboBox>
+
+namespace {
+
+const char* const kConfigFolder = "Common Files/Microsoft Shared/MSHelp16";
+
+class MachineConfigTest : public CoreFixture {
+protected:
+    void SetUp() override {
+        CoreFixture::SetUp();
+        sg_InitGlobals();
+    }
+    void writeConfig(const QString& programs, const QByteArray& text) {
+        writeFile("drive_c/" + programs + "/" + kConfigFolder + "/MSHelp16.cnf", text);
+    }
+};
+
+TEST_F(MachineConfigTest, ProgramFilesX86WinsWhenBothExist) {
+    writeConfig("Program Files", "[Till]\nCompany=01\nBranch=HQ\n");
+    QDir(driveC()).mkpath("Program Files (x86)");
+    EXPECT_FALSE(sg_ReadMachineConfig());
+    EXPECT_EQ(Session.SessionName, "Default");  // nothing read
+
+    writeConfig("Program Files (x86)", "[Till]\nCompany=02\nBranch=B1\n");
+    ASSERT_TRUE(sg_ReadMachineConfig());
+    EXPECT_EQ(Session.CO, "02");
+    EXPECT_EQ(Session.SessionName, "02-B1");
+}
+
+TEST_F(MachineConfigTest, MissingFolderOrFileReadsNothing) {
+    EXPECT_FALSE(sg_ReadMachineConfig());
+    QDir(driveC()).mkpath(QString("Program Files/") + kConfigFolder);
+    EXPECT_FALSE(sg_ReadMachineConfig());
+    EXPECT_EQ(Session.Format, "0");
+}
+
+TEST_F(MachineConfigTest, MissingKeysTakeTheirMissingValues) {
+    writeConfig("Program Files", "[System]\n");
+    ASSERT_TRUE(sg_ReadMachineConfig());
+    EXPECT_EQ(Session.Format, "A");
+    EXPECT_EQ(Session.CommonDB.OnAzure, "N");
+    EXPECT_EQ(Session.LocalDB.StandAloneTill, "Y");
+    EXPECT_EQ(Session.TillDB.AllowDBConnect, "N");
+    EXPECT_EQ(Session.TillDevices.ScaleBaudRate, "9600");
+    EXPECT_EQ(Session.TillDevices.ScaleDataBits, "8");
+    EXPECT_EQ(Session.TillDevices.ScaleStopBits, "1");
+    EXPECT_EQ(Session.TillDevices.ScaleParity, "None");
+    EXPECT_EQ(Session.TillDevices.ScaleMachine, "Others");
+    EXPECT_EQ(Session.TillDevices.CardDeviceType, "M");
+    EXPECT_EQ(Session.TillDevices.RevmaxActive, "N");
+    EXPECT_EQ(Session.BDActive, "N");
+    EXPECT_EQ(Session.BDDeviceCode, "");
+    EXPECT_EQ(Session.SessionName, "-");
+    EXPECT_EQ(sg_SessionFileName(), Session.AppFolder + "Session\\velSSN--.ini");
+    for (const QString* c : {&Session.TillConnector, &Session.LocalConnector, &Session.CommonConnector})
+        EXPECT_EQ(*c, "SQLOLEDB.1");
+}
+
+TEST_F(MachineConfigTest, ReadsEveryDatabaseAndDeviceValue) {
+    writeConfig("Program Files",
+                "[Common]\nConnector=SQLite\nHost=srv\nUser=sa\nPswd=p;w=d\nDBName=velCommon\nOnAzure=Y\n"
+                "SvrCat=all\n[Local]\nConnector=X\nDBName=velTill\n[Till]\nHost=t\nCompany= 01 \nBranch=B\n"
+                "[HelpDevice]\nBDActive=Y\nBDDeviceCode=02\nBDDeviceName=Reader\n");
+    ASSERT_TRUE(sg_ReadMachineConfig());
+    EXPECT_EQ(Session.CommonConnector, "SQLite");
+    EXPECT_EQ(Session.CommonDB.Host, "srv");
+    EXPECT_EQ(Session.CommonDB.Pswd, "p;w=d");
+    EXPECT_EQ(Session.CommonDB.DBName, "velCommon");
+    EXPECT_EQ(Session.CommonDB.OnAzure, "Y");
+    EXPECT_EQ(Session.SvrCat, "all");  // only "ALL" means no category
+    EXPECT_EQ(Session.LocalConnector, "X");
+    EXPECT_EQ(Session.TillConnector, "SQLOLEDB.1");
+    EXPECT_EQ(Session.LocalDB.DBName, "velTill");
+    EXPECT_EQ(Session.TillDB.Host, "t");
+    EXPECT_EQ(Session.SessionName, "01-B");
+    EXPECT_EQ(Session.BDActive, "Y");
+    EXPECT_EQ(Session.BDDeviceCode, "02");
+    EXPECT_EQ(Session.TillDevices.BDDeviceName, "Reader");
+}
+
+TEST_F(MachineConfigTest, AllAsServerCategoryMeansNone) {
+    writeConfig("Program Files", "[Common]\nSvrCat=ALL\n");
+    ASSERT_TRUE(sg_ReadMachineConfig());
+    EXPECT_EQ(Session.SvrCat, "");
+}
+
+TEST(ConnectString, IsTheExactTextEvenWithAnEmptyPassword) {
+    EXPECT_EQ(sg_BuildConnectString("srv\\SQL", "velCO", "sa", "", "SQLOLEDB.1", "N"),
+              "Provider Name=SQL Server;Server=srv\\SQL;Database=velCO;User ID=sa;Password=;"
+              "Login Prompt=False;Connect Timeout=0;");
+}
+
+class SessionFileTest : public MachineConfigTest {};
+
+TEST_F(SessionFileTest, KeyLandsInTheFileOfTheSessionNameOfTheMoment) {
+    Session.ModCode = " FLT ";
+    Session.SessionName = "01-HQ";
+    EXPECT_EQ(sg_ReadSession("DBDisplayName"), "");
+    sg_WriteSession("DBDisplayName", "Main Co");
+    EXPECT_EQ(readFile("app/Session/velSSN-01-HQ.ini"), "[velFLT]\r\nDBDisplayName=Main Co\r\n");
+
+    Session.SessionName = "01-HQ-ANNA";
+    EXPECT_EQ(sg_ReadSession("DBDisplayName"), "");
+    sg_WriteSession("DBDisplayName", "Other");
+    EXPECT_EQ(sg_ReadSession("DBDisplayName"), "Other");
+    Session.SessionName = "01-HQ";
+    EXPECT_EQ(sg_ReadSession("DBDisplayName"), "Main Co");
+}
+
+// A user code with path characters must not move the file out of the Session folder.
+TEST_F(SessionFileTest, PathCharactersInTheSessionNameStayInTheFileName) {
+    Session.ModCode = "FLT";
+    Session.SessionName = "01-HQ-..\\..\\x/y:z";
+    sg_WriteSession("DBDisplayName", "A");
+    EXPECT_EQ(sg_SessionFileName(), Session.AppFolder + "Session\\velSSN-01-HQ-.._.._x_y_z.ini");
+    EXPECT_FALSE(readFile("app/Session/velSSN-01-HQ-.._.._x_y_z.ini").isEmpty());
+}
+
+class BatchAndStampTest : public CoreFixture {};
+
+TEST_F(BatchAndStampTest, AddSqlAppendsLinesAndNewInAnyCaseStartsAfresh) {
+    sg_AddSQL("DELETE FROM A", "");
+    sg_AddSQL("UPDATE B SET X = 1", "new");
+    sg_AddSQL("UPDATE C SET Y = 2", "");
+    EXPECT_EQ(Session.SQLBatch[1], QStringList({"UPDATE B SET X = 1 ;", "UPDATE C SET Y = 2 ;"}));
+    EXPECT_EQ(sg_BatchText(1), "UPDATE B SET X = 1 ;\nUPDATE C SET Y = 2 ;");
+    EXPECT_TRUE(Session.SQLBatch[2].isEmpty());
+    sg_AddSQL("X", "NeW");
+    EXPECT_EQ(Session.SQLBatch[1].size(), 1);
+    sg_ClearSQL();
+    EXPECT_TRUE(Session.SQLBatch[1].isEmpty());
+}
+
+// The date comes from the server and the time from the workstation, even across midnight.
+TEST_F(BatchAndStampTest, StampsTakeServerDateWorkstationTimeUserAndMachine) {
+    serverClock.set(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 58)));
+    workstationClock.set(QDateTime(QDate(2024, 3, 2), QTime(0, 0, 3)));
+    Session.UserCode = "O'BRIEN";
+    Session.MacID = "TILL1";
+    EXPECT_EQ(sg_DTOValues(), "'2024/03/01','00:00:03','O''BRIEN','TILL1')");
+    EXPECT_EQ(sg_DTOUpdate(),
+              "[DTODate]  = '2024/03/01',[DTOTime]  = '00:00:03',[DTOUser]  = 'O''BRIEN',[DTOMacID] = 'TILL1'");
+}
+
+TEST_F(BatchAndStampTest, ServerDateOffsetsCrossMonthsAndLeapDays) {
+    struct Case {
+        QDate server;
+        int days;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QDate(2024, 3, 1), 0, "2024/03/01"},  {QDate(2024, 3, 1), -1, "2024/02/29"},
+        {QDate(2023, 3, 1), -1, "2023/02/28"}, {QDate(2024, 2, 28), 1, "2024/02/29"},
+        {QDate(2024, 12, 31), 1, "2025/01/01"}, {QDate(2024, 1, 1), -1, "2023/12/31"},
+        {QDate(2024, 2, 29), 365, "2025/02/28"},
+    };
+    for (const auto& c : cases) {
+        serverClock.set(QDateTime(c.server, QTime(12, 0)));
+        EXPECT_EQ(sg_GetServerDate(c.days), c.expected) << c.server.toString().toStdString() << " " << c.days;
+    }
+}
+
+TEST_F(BatchAndStampTest, ServerDateSourceIsReplaceableAndANotFoundDateIsAnError) {
+    sg_SetServerDateSource([] { return QString("2024/1/5"); });
+    EXPECT_EQ(sg_GetServerDate(0), "2024/01/05");
+    sg_SetServerDateSource([] { return QString("Not Found"); });
+    EXPECT_THROW(sg_GetServerDate(0), std::runtime_error);
+    EXPECT_THROW(sg_DTOValues(), std::runtime_error);
+    sg_SetServerDateSource({});
+    EXPECT_EQ(sg_GetServerDate(0), "2024/03/01");
+}
+
+TEST_F(BatchAndStampTest, TimeAndDateTexts) {
+    workstationClock.set(QDateTime(QDate(2024, 3, 1), QTime(7, 5, 9, 42)));
+    EXPECT_EQ(sg_GetTime(), "07:05:09");
+    EXPECT_EQ(sg_DateDigits("2023/11/30"), "20231130");
+    EXPECT_EQ(sg_DateDigits(""), "20240301");
+    EXPECT_EQ(sg_DateTimeStamp(), "20240301-070509");
+    EXPECT_EQ(sg_TimeStamp(), "20240301070509042");
+    for (int year : {1000, 9999}) {
+        workstationClock.set(QDateTime(QDate(year, 1, 2), QTime(0, 0)));
+        EXPECT_EQ(sg_TimeStamp().size(), 17);
+    }
+}
+
+TEST(TextRoutines, ExtractCode) {
+    EXPECT_EQ(sg_ExtractCode(" AB 12 - Bus", "-", "Y"), "AB 12");
+    EXPECT_EQ(sg_ExtractCode(" AB 12 - Bus", "-", "N"), "AB12");
+    EXPECT_EQ(sg_ExtractCode("  Bus  ", "-", "Y"), "Bus");
+    EXPECT_EQ(sg_ExtractCode("", "-", "Y"), "");
+}
+
+TEST(TextRoutines, FindComboIndexComparesWithLetterCase) {
+    const QStringList items = {"BUS - Bus", "car - Small car", "CAR - Car", " VAN "};
+    EXPECT_EQ(sg_FindComboIndex("car", items, true), 1);
+    EXPECT_EQ(sg_FindComboIndex(" CAR ", items, true), 2);
+    EXPECT_EQ(sg_FindComboIndex("Car", items, true), -1);
+    EXPECT_EQ(sg_FindComboIndex("VAN", items, false), 3);
+    EXPECT_EQ(sg_FindComboIndex("BUS", items, false), -1);
+    QComboBox combo;
+    combo.addItems(items);
+    EXPECT_EQ(sg_FindComboIndex("CAR", &combo, true), 2);
+}
+
+TEST(TextRoutines, PadLeftAndQuoting) {
+    EXPECT_EQ(sg_PadLeft("7", '0', 2), "07");
+    EXPECT_EQ(sg_PadLeft("123", '0', 2), "123");
+    EXPECT_EQ(sg_QuotedList({"O'Neil", "AB"}), "'O''Neil', 'AB'");
+    EXPECT_EQ(sg_QuotedList({}), "");
+    EXPECT_EQ(sg_QuotedStr("'; DROP TABLE x --"), "'''; DROP TABLE x --'");
+}
+
+TEST(TextRoutines, NumericValue) {
+    const std::pair<const char*, double> cases[] = {
+        {"12.5", 12.5}, {" 12.5", 0}, {"-3", -3}, {"", 0}, {"   ", 0}, {"1,5", 0}, {"1e5", 0}, {"5.", 5},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_DOUBLE_EQ(sg_NumericValue(text), expected) << text;
+    for (const char* bad : {"1.2.3", "1-2", "-", "."}) EXPECT_THROW(sg_NumericValue(bad), std::invalid_argument) << bad;
+}
+
+TEST(TextRoutines, TrimCutsControlCharactersAndBlanksOnly) {
+    EXPECT_EQ(sg_Trim(QString("\t\r A b \n\x01")), "A b");
+    EXPECT_EQ(sg_Trim(QString::fromUtf8("\u00A0x\u00A0")), QString::fromUtf8("\u00A0x\u00A0"));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "CoreFixture.h"
+
+#include "core/SysINI.h"
+
+namespace {
+
+class SysINITest : public CoreFixture {
+protected:
+    QString path() const { return temp.path() + "/test.ini"; }
+};
+
+TEST_F(SysINITest, ReadsAsWindowsDoes) {
+    writeFile("test.ini",
+              "; a comment line\r\n"
+              "[ Common ]\r\n"
+              "  Host  =  server1  \r\n"
+              "User=\"sa\"\r\n"
+              "Pswd='se;cret'\r\n"
+              "Half=\"open\r\n"
+              "host=second\r\n"
+              "   ;Skip=1\r\n"
+              "Empty=\r\n"
+              "[common]\r\n"
+              "Late=1\r\n"
+              "[Till]\r\n"
+              "BDActive=Y\r\n");
+    const TIniFile file(path());
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"COMMON", "HOST", "server1"},  // names without letter case or blanks, value trimmed
+        {"Common", "User", "sa"},       // one pair of quotes removed
+        {"Common", "Pswd", "se;cret"},  // ";" inside a value is part of it
+        {"Common", "Half", "\"open"},   // unpaired quote stays
+        {"Common", "Skip", "-"},        // comment
+        {"Common", "Empty", ""},
+        {"Common", "Late", "-"},        // the first of two equal sections wins
+        {"Till", "BDActive ", "Y"},     // key requested with a trailing blank
+        {"Local", "Host", "-"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(file.ReadString(c.section, c.key, "-"), c.expected) << c.key;
+}
+
+TEST_F(SysINITest, MissingFileReadsDefaults) {
+    const TIniFile file(temp.path() + "/none.ini");
+    EXPECT_EQ(file.ReadString("A", "B", "dflt"), "dflt");
+}
+
+TEST_F(SysINITest, WritingOneKeyKeepsTheRestOfTheFile) {
+    writeFile("test.ini", "; keep me\r\n[velFLT]\r\nOther = 1\r\ndbdisplayname=Old\r\n\r\n[Next]\r\nA=2\r\n");
+    TIniFile file(path());
+    file.WriteString("VELFLT", "DBDisplayName", "New Co");
+    file.WriteString("velFLT", "Added", "x");
+    file.WriteString("Fresh", "K", "v");
+    EXPECT_EQ(readFile("test.ini"),
+              "; keep me\r\n[velFLT]\r\nOther = 1\r\nDBDisplayName=New Co\r\nAdded=x\r\n\r\n[Next]\r\nA=2\r\n"
+              "\r\n[Fresh]\r\nK=v\r\n");
+    EXPECT_EQ(TIniFile(path()).ReadString("velflt", "dbdisplayname", ""), "New Co");
+}
+
+TEST_F(SysINITest, WritingCreatesAMissingFileAndFailsLoudlyWhereItCannot) {
+    TIniFile fresh(temp.path() + "/new.ini");
+    fresh.WriteString("S", "K", "V");
+    EXPECT_EQ(readFile("new.ini"), "[S]\r\nK=V\r\n");
+
+    TIniFile nowhere(temp.path() + "/no/such/folder/x.ini");
+    EXPECT_THROW(nowhere.WriteString("S", "K", "V"), std::runtime_error);
+}
+
+// An 8-bit code-page file is written back byte for byte apart from the key written.
+TEST_F(SysINITest, EightBitFileKeepsItsBytes) {
+    writeFile("test.ini", "[S]\nName=Caf\xE9\nK=1\n");
+    TIniFile file(path());
+    EXPECT_EQ(file.ReadString("S", "Name", ""), QString::fromUtf8("Café"));
+    file.WriteString("S", "K", "2");
+    EXPECT_EQ(readFile("test.ini"), QByteArray("[S]\nName=Caf\xE9\nK=2\n"));
+
+    // A value the code page cannot hold turns the file into UTF-8 without losing the others.
+    file.WriteString("S", "K", QString::fromUtf8("\u20AC"));
+    const TIniFile reread(path());
+    EXPECT_EQ(reread.ReadString("S", "Name", ""), QString::fromUtf8("Café"));
+    EXPECT_EQ(reread.ReadString("S", "K", ""), QString::fromUtf8("\u20AC"));
+}
+
+}  // namespace
