@@ -60,107 +60,114 @@ bool Token::isWord(std::string_view word) const {
     return kind == Kind::Word && equalsNoCase(text, word);
 }
 
-std::vector<Token> tokenize(std::string_view sql) {
-    std::vector<Token> out;
-    out.reserve(sql.size() / 4 + 4);
-    size_t i = 0;
+namespace {
+
+// Reads the token that starts at i into 'out' and returns the position after it.
+size_t lexOne(std::string_view sql, size_t i, Token& out) {
     const size_t n = sql.size();
-    auto push = [&](Kind kind, size_t from, size_t to) {
-        out.push_back(Token{kind, sql.substr(from, to - from)});
+    const unsigned char c = sql[i];
+    const size_t start = i;
+    auto make = [&](Kind kind, size_t to) {
+        out = Token{kind, sql.substr(start, to - start)};
+        return to;
     };
-    while (i < n) {
-        const unsigned char c = sql[i];
-        const size_t start = i;
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
-            while (i < n && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n' ||
-                             sql[i] == '\f' || sql[i] == '\v'))
-                ++i;
-            push(Kind::Space, start, i);
-        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-            while (i < n && sql[i] != '\n') ++i;
-            push(Kind::Comment, start, i);
-        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-            int depth = 0;
-            while (i < n) {
-                if (sql[i] == '/' && i + 1 < n && sql[i + 1] == '*') {
-                    ++depth;
-                    i += 2;
-                } else if (sql[i] == '*' && i + 1 < n && sql[i + 1] == '/') {
-                    i += 2;
-                    if (--depth == 0) break;
-                } else {
-                    ++i;
-                }
-            }
-            if (depth != 0) throw Error("Missing end comment mark '*/'.");
-            push(Kind::Comment, start, i);
-        } else if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && sql[i + 1] == '\'')) {
-            const size_t open = (c == '\'') ? i : i + 1;
-            const size_t end = quotedEnd(sql, open, '\'');
-            if (end == std::string_view::npos)
-                throw Error("Unclosed quotation mark after the character string '" +
-                            firstChars(sql.substr(open + 1)) + "'.");
-            i = end;
-            push(c == '\'' ? Kind::String : Kind::NString, start, i);
-        } else if (c == '[') {
-            const size_t end = quotedEnd(sql, i, ']');
-            if (end == std::string_view::npos)
-                throw Error("Unclosed quotation mark after the character string '" +
-                            firstChars(sql.substr(i + 1)) + "'.");
-            i = end;
-            push(Kind::Name, start, i);
-        } else if (c == '"') {
-            const size_t end = quotedEnd(sql, i, '"');
-            if (end == std::string_view::npos)
-                throw Error("Unclosed quotation mark after the character string '" +
-                            firstChars(sql.substr(i + 1)) + "'.");
-            i = end;
-            push(Kind::Name, start, i);
-        } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(sql[i + 1]))) {
-            if (c == '0' && i + 1 < n && (sql[i + 1] == 'x' || sql[i + 1] == 'X')) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+        while (i < n && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n' || sql[i] == '\f' ||
+                         sql[i] == '\v'))
+            ++i;
+        return make(Kind::Space, i);
+    }
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+        while (i < n && sql[i] != '\n') ++i;
+        return make(Kind::Comment, i);
+    }
+    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+        int depth = 0;
+        while (i < n) {
+            if (sql[i] == '/' && i + 1 < n && sql[i + 1] == '*') {
+                ++depth;
                 i += 2;
-                while (i < n && std::isxdigit(static_cast<unsigned char>(sql[i]))) ++i;
+            } else if (sql[i] == '*' && i + 1 < n && sql[i + 1] == '/') {
+                i += 2;
+                if (--depth == 0) break;
             } else {
+                ++i;
+            }
+        }
+        if (depth != 0) throw Error("Missing end comment mark '*/'.");
+        return make(Kind::Comment, i);
+    }
+    if (c == '\'' || ((c == 'N' || c == 'n') && i + 1 < n && sql[i + 1] == '\'')) {
+        const size_t open = (c == '\'') ? i : i + 1;
+        const size_t end = quotedEnd(sql, open, '\'');
+        if (end == std::string_view::npos)
+            throw Error("Unclosed quotation mark after the character string '" + firstChars(sql.substr(open + 1)) +
+                        "'.");
+        return make(c == '\'' ? Kind::String : Kind::NString, end);
+    }
+    if (c == '[' || c == '"') {
+        const size_t end = quotedEnd(sql, i, c == '[' ? ']' : '"');
+        if (end == std::string_view::npos)
+            throw Error("Unclosed quotation mark after the character string '" + firstChars(sql.substr(i + 1)) +
+                        "'.");
+        return make(Kind::Name, end);
+    }
+    if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(sql[i + 1]))) {
+        if (c == '0' && i + 1 < n && (sql[i + 1] == 'x' || sql[i + 1] == 'X')) {
+            i += 2;
+            while (i < n && std::isxdigit(static_cast<unsigned char>(sql[i]))) ++i;
+        } else {
+            while (i < n && isDigit(sql[i])) ++i;
+            if (i < n && sql[i] == '.') {
+                ++i;
                 while (i < n && isDigit(sql[i])) ++i;
-                if (i < n && sql[i] == '.') {
-                    ++i;
+            }
+            if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
+                size_t j = i + 1;
+                if (j < n && (sql[j] == '+' || sql[j] == '-')) ++j;
+                if (j < n && isDigit(sql[j])) {
+                    i = j;
                     while (i < n && isDigit(sql[i])) ++i;
                 }
-                if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
-                    size_t j = i + 1;
-                    if (j < n && (sql[j] == '+' || sql[j] == '-')) ++j;
-                    if (j < n && isDigit(sql[j])) {
-                        i = j;
-                        while (i < n && isDigit(sql[i])) ++i;
-                    }
-                }
             }
-            push(Kind::Number, start, i);
-        } else if (c == ':' && i + 1 < n && isWordStart(sql[i + 1]) && sql[i + 1] != '#') {
-            ++i;
-            while (i < n && isWordChar(sql[i])) ++i;
-            push(Kind::Param, start, i);
-        } else if (c == '@') {
-            ++i;
-            if (i < n && sql[i] == '@') ++i;
-            while (i < n && isWordChar(sql[i])) ++i;
-            push(Kind::Variable, start, i);
-        } else if (isWordStart(c)) {
-            while (i < n && isWordChar(sql[i])) ++i;
-            push(Kind::Word, start, i);
-        } else if (c == ';') {
-            ++i;
-            push(Kind::Semicolon, start, i);
-        } else {
-            ++i;
-            if (i < n) {
-                const char d = sql[i];
-                if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=') ||
-                    (c == '!' && (d == '=' || d == '<' || d == '>')))
-                    ++i;
-            }
-            push(Kind::Op, start, i);
         }
+        return make(Kind::Number, i);
+    }
+    if (c == ':' && i + 1 < n && isWordStart(sql[i + 1]) && sql[i + 1] != '#') {
+        ++i;
+        while (i < n && isWordChar(sql[i])) ++i;
+        return make(Kind::Param, i);
+    }
+    if (c == '@') {
+        ++i;
+        if (i < n && sql[i] == '@') ++i;
+        while (i < n && isWordChar(sql[i])) ++i;
+        return make(Kind::Variable, i);
+    }
+    if (isWordStart(c)) {
+        while (i < n && isWordChar(sql[i])) ++i;
+        return make(Kind::Word, i);
+    }
+    if (c == ';') return make(Kind::Semicolon, i + 1);
+    ++i;
+    if (i < n) {
+        const char d = sql[i];
+        if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=') ||
+            (c == '!' && (d == '=' || d == '<' || d == '>')))
+            ++i;
+    }
+    return make(Kind::Op, i);
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view sql) {
+    std::vector<Token> out;
+    out.reserve(sql.size() / 2 + 4);
+    Token t{Kind::Space, {}};
+    for (size_t i = 0; i < sql.size();) {
+        i = lexOne(sql, i, t);
+        out.push_back(t);
     }
     return out;
 }
@@ -215,6 +222,35 @@ std::vector<Range> splitStatements(const std::vector<Token>& tokens) {
         first = end + 1;
     }
     return out;
+}
+
+bool StatementScanner::next(std::vector<Token>& tokens) {
+    tokens.clear();
+    Token t{Kind::Space, {}};
+    bool procedure = false;
+    while (pos_ < sql_.size()) {
+        pos_ = lexOne(sql_, pos_, t);
+        if (t.kind == Kind::Semicolon && !procedure) {
+            if (startsProcedure(tokens, 0, tokens.size())) {
+                procedure = true;  // runs to the end of the batch, inner ';' included
+            } else {
+                trim(tokens);
+                if (!tokens.empty()) return true;
+                continue;
+            }
+        }
+        if (tokens.empty() && !t.significant()) continue;
+        tokens.push_back(t);
+    }
+    trim(tokens);
+    if (procedure)
+        while (!tokens.empty() && (!tokens.back().significant() || tokens.back().is(Kind::Semicolon)))
+            tokens.pop_back();
+    return !tokens.empty();
+}
+
+void StatementScanner::trim(std::vector<Token>& tokens) {
+    while (!tokens.empty() && !tokens.back().significant()) tokens.pop_back();
 }
 
 std::string identifier(const Token& token) {

@@ -47,6 +47,20 @@ struct Range {
 };
 std::vector<Range> splitStatements(const std::vector<Token>& tokens);
 
+// Reads a batch statement by statement with the same rules as splitStatements, reusing the
+// caller's token buffer, so a long batch is never held as tokens all at once.
+class StatementScanner {
+public:
+    explicit StatementScanner(std::string_view sql) : sql_(sql) {}
+    // The next statement's tokens, blanks and comments at both ends left out; false at the end.
+    bool next(std::vector<Token>& tokens);
+
+private:
+    static void trim(std::vector<Token>& tokens);
+    std::string_view sql_;
+    size_t pos_ = 0;
+};
+
 // The identifier a Word or Name token stands for ([a]]b] -> a]b, "a""b" -> a"b).
 std::string identifier(const Token& token);
 // The text a String or NString token stands for ('it''s' -> it's).

@@ -303,10 +303,14 @@ void SqliteConnection::runOne(const std::vector<sql::Token>& tokens, sql::Range 
         run(statements[s], params, s + 1 == statements.size() ? rows : nullptr);
 }
 
-void SqliteConnection::runStatements(const std::vector<sql::Token>& tokens, const std::vector<sql::Range>& ranges,
-                                     const Params& params, ResultSet* rows) {
-    for (size_t s = 0; s < ranges.size(); ++s)
-        runOne(tokens, ranges[s], params, s + 1 == ranges.size() ? rows : nullptr);
+void SqliteConnection::runStatements(const std::string& text, const Params& params, ResultSet* rows) {
+    sql::StatementScanner scanner(text);
+    std::vector<sql::Token> tokens;
+    tokens.reserve(64);
+    while (scanner.next(tokens)) {
+        if (rows) *rows = ResultSet();  // the rows of the batch's last statement are the answer
+        runOne(tokens, sql::Range{0, tokens.size()}, params, rows);
+    }
 }
 
 void SqliteConnection::execBatch(const QString& text) {
@@ -316,20 +320,14 @@ void SqliteConnection::execBatch(const QString& text) {
 void SqliteConnection::exec(const QString& sqlText, const Params& params) {
     requireOpen();
     const std::string text = sqlText.toStdString();
-    const auto tokens = sql::tokenize(text);
-    const auto ranges = sql::splitStatements(tokens);
-    if (ranges.empty()) return;
-    atomically([&] { runStatements(tokens, ranges, params, nullptr); });
+    atomically([&] { runStatements(text, params, nullptr); });
 }
 
 ResultSet SqliteConnection::query(const QString& sqlText, const Params& params) {
     requireOpen();
     const std::string text = sqlText.toStdString();
-    const auto tokens = sql::tokenize(text);
-    const auto ranges = sql::splitStatements(tokens);
     ResultSet rows;
-    if (ranges.empty()) return rows;
-    atomically([&] { runStatements(tokens, ranges, params, &rows); });
+    atomically([&] { runStatements(text, params, &rows); });
     return rows;
 }
 

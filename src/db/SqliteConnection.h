@@ -65,9 +65,8 @@ public:
 
 private:
     void requireOpen() const;
-    // Runs every statement of the token ranges; the last one's rows go into 'rows'.
-    void runStatements(const std::vector<sql::Token>& tokens, const std::vector<sql::Range>& ranges,
-                       const Params& params, ResultSet* rows);
+    // Runs every statement of the batch text; the last one's rows go into 'rows'.
+    void runStatements(const std::string& text, const Params& params, ResultSet* rows);
     void runOne(const std::vector<sql::Token>& tokens, sql::Range range, const Params& params,
                 ResultSet* rows);
     // Runs fn inside a savepoint: all of it or nothing.

@@ -5,6 +5,7 @@
 
 #include "db/SqlTokenizer.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 namespace db {
 
 class SqliteConnection;
+
+namespace catalogue {
+class Catalogue;
+}
 
 class SqliteSchema {
 public:
@@ -31,8 +36,13 @@ public:
     // (schema empty when the name had none): INFORMATION_SCHEMA.TABLES, sys.indexes, SysIndexes, …
     std::optional<std::string> catalogueTable(std::string_view schema, std::string_view name) const;
 
+    // The database name the catalogue reports (TABLE_CATALOG): the file name without extension.
+    const std::string& catalogName() const { return catalogName_; }
+
 private:
     SqliteConnection& connection_;
+    std::string catalogName_;
+    std::unique_ptr<catalogue::Catalogue> catalogue_;
 };
 
 }  // namespace db

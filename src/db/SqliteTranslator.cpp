@@ -1,104 +1,843 @@
 #include "db/SqliteTranslator.h"
 
+#include "db/SqliteCatalogue.h"
+#include "db/SqliteFunctions.h"
 #include "db/SqliteSchema.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
 
 namespace db {
 
 using sql::Kind;
 using sql::Token;
 
-SqliteTranslator::SqliteTranslator(SqliteConnection& connection, const SqliteSchema& schema)
-    : connection_(connection), schema_(schema) {}
-
-void SqliteTranslator::attach() {}
-
 namespace {
 
-size_t nextSignificant(const std::vector<Token>& tokens, size_t i, size_t last) {
-    while (i < last && !tokens[i].significant()) ++i;
-    return i;
+// SQL Server hands out session ids from 51 up; so do we, one per connection of the process.
+std::atomic<int> nextSpid{51};
+
+constexpr size_t npos = size_t(-1);
+
+// Lower-case copy of a short word into buf; false when it is too long to be a keyword.
+bool lowerWord(std::string_view w, std::array<char, 24>& buf, std::string_view& out) {
+    if (w.size() >= buf.size()) return false;
+    for (size_t i = 0; i < w.size(); ++i) {
+        const char c = w[i];
+        buf[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    out = std::string_view(buf.data(), w.size());
+    return true;
 }
 
-std::string quotedIdentifier(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    out += '"';
-    return out;
+// Words that end an operand; everything else that is a plain word is a name.
+bool isKeyword(std::string_view word) {
+    static constexpr std::array<std::string_view, 58> words = {
+        "all",     "and",       "any",    "apply",   "as",      "asc",     "between", "by",     "case",
+        "collate", "cross",     "default", "delete", "desc",    "distinct", "else",   "end",    "escape",
+        "except",  "exists",    "fetch",  "for",     "from",    "full",    "group",   "having", "in",
+        "inner",   "insert",    "intersect", "into", "is",      "join",    "left",    "like",   "merge",
+        "not",     "null",      "offset", "on",      "option",  "or",      "order",   "outer",  "output",
+        "over",    "partition", "percent", "right",  "select",  "set",     "some",    "then",   "top",
+        "union",   "update",    "values", "when"};
+    static constexpr std::array<std::string_view, 3> more = {"where", "with", "using"};
+    std::array<char, 24> buf;
+    std::string_view lw;
+    if (!lowerWord(word, buf, lw)) return false;
+    return std::find(words.begin(), words.end(), lw) != words.end() ||
+           std::find(more.begin(), more.end(), lw) != more.end();
 }
+
+// The SQL Server functions the embedded engine knows, and what they become.
+struct Function {
+    std::string_view name;
+    std::string_view target;
+    int minArgs;
+    int maxArgs;  // -1: no limit
+    bool text;    // a text result compares as the default collation
+};
+
+constexpr Function kFunctions[] = {
+    {"count", "count", 1, 1, false},
+    {"sum", "sum", 1, 1, false},
+    {"avg", "avg", 1, 1, false},
+    {"min", "min", 1, 1, false},
+    {"max", "max", 1, 1, false},
+    {"abs", "abs", 1, 1, false},
+    {"round", "round", 2, 2, false},
+    {"coalesce", "coalesce", 2, -1, true},
+    {"isnull", "ifnull", 2, 2, true},
+    {"nullif", "nullif", 2, 2, true},
+    {"iif", "iif", 3, 3, true},
+    {"upper", "vel_upper", 1, 1, true},
+    {"lower", "vel_lower", 1, 1, true},
+    {"ltrim", "ltrim", 1, 2, true},
+    {"rtrim", "rtrim", 1, 2, true},
+    {"trim", "trim", 1, 1, true},
+    {"len", "vel_len", 1, 1, false},
+    {"substring", "vel_substring", 3, 3, true},
+    {"left", "vel_left", 2, 2, true},
+    {"right", "vel_right", 2, 2, true},
+    {"concat", "vel_concat", 2, 254, true},
+    {"replace", "vel_replace", 3, 3, true},
+    {"charindex", "vel_charindex", 2, 3, false},
+    {"getdate", "vel_now", 0, 0, false},
+    {"sysdatetime", "vel_now", 0, 0, false},
+    {"row_number", "row_number", 0, 0, false},
+    {"rank", "rank", 0, 0, false},
+    {"dense_rank", "dense_rank", 0, 0, false},
+    {"char", "char", 1, 1, true},
+    {"nchar", "char", 1, 1, true},
+    {"ascii", "unicode", 1, 1, false},
+    // the catalogue's own, registered by SqliteSchema
+    {"object_id", "OBJECT_ID", 1, 2, false},
+    {"object_name", "OBJECT_NAME", 1, 2, true},
+    {"col_name", "COL_NAME", 2, 2, true},
+    {"unicode", "unicode", 1, 1, false},
+};
+
+const Function* findFunction(std::string_view name) {
+    for (const Function& f : kFunctions)
+        if (sql::equalsNoCase(f.name, name)) return &f;
+    return nullptr;
+}
+
+const std::string kCollate = std::string(" COLLATE ") + kTextCollation;
+
+// Where a text operand came from, for the wording of conversion errors.
+enum Origin : unsigned char { kUnknown, kVarcharLiteral, kNvarcharLiteral };
+
+// A CAST/CONVERT target type.
+struct TargetType {
+    enum Kind { Text, Int, Bit, Float, Decimal, DateTime, Date } kind = Text;
+    int length = 30;  // text: -1 for max
+    bool pad = false;
+    int scale = 0;
+};
+
+// The source columns of a MERGE, replaced by their values wherever Source.column appears.
+struct MergeSource {
+    std::string alias;
+    std::vector<std::string> columns;
+    std::vector<sql::Range> values;  // significant-token ranges
+};
+
+class Rewriter {
+public:
+    Rewriter(const std::vector<Token>& tokens, sql::Range range, const SqliteSchema& schema, int spid)
+        : schema_(schema), spid_(spid) {
+        t_.reserve(range.last - range.first);
+        for (size_t i = range.first; i < range.last; ++i)
+            if (tokens[i].significant()) t_.push_back(&tokens[i]);
+        match_.assign(t_.size(), npos);
+        std::vector<size_t> open;
+        for (size_t i = 0; i < t_.size(); ++i) {
+            if (t_[i]->isOp("(")) {
+                open.push_back(i);
+            } else if (t_[i]->isOp(")")) {
+                if (open.empty()) throw Error("Incorrect syntax near ')'.");
+                match_[open.back()] = i;
+                match_[i] = open.back();
+                open.pop_back();
+            }
+        }
+        if (!open.empty()) throw Error("Incorrect syntax near '('.");
+    }
+
+    std::vector<SqliteStatement> run() {
+        if (t_.empty()) return {};
+        if (word(0, "merge")) return merge();
+        if (!(word(0, "select") || word(0, "insert") || word(0, "update") || word(0, "delete") ||
+              word(0, "with") || op(0, "(")))
+            throw Error("Unsupported statement on the embedded engine: " + std::string(t_[0]->text));
+        SqliteStatement out;
+        out.sql.reserve(160);
+        level(0, t_.size(), out);
+        return {std::move(out)};
+    }
+
+private:
+    struct Operand {
+        size_t start;
+        size_t end;
+        Origin origin;
+        bool number;  // a number literal: arithmetic on it alone stays SQLite's own
+    };
+    struct Run {
+        std::vector<Operand> operands;
+        std::string ops;
+        bool expectsOperand() const { return operands.size() == ops.size(); }
+    };
+    struct Node {
+        std::string text;
+        Origin origin;
+        bool number;
+    };
+
+    const Token& tok(size_t i) const { return *t_[i]; }
+    bool word(size_t i, std::string_view w) const { return i < t_.size() && t_[i]->isWord(w); }
+    bool op(size_t i, std::string_view o) const { return i < t_.size() && t_[i]->isOp(o); }
+    bool isNameToken(size_t i) const {
+        return i < t_.size() && (t_[i]->is(Kind::Name) || (t_[i]->is(Kind::Word) && !isKeyword(t_[i]->text)));
+    }
+
+    // The output position after a separating blank.
+    static size_t mark(SqliteStatement& o) {
+        if (!o.sql.empty()) o.sql += ' ';
+        return o.sql.size();
+    }
+
+    static void param(std::string_view token, SqliteStatement& o) {
+        const std::string_view name = token.substr(1);
+        size_t index = 0;
+        while (index < o.params.size() && !sql::equalsNoCase(o.params[index], name)) ++index;
+        if (index == o.params.size()) o.params.emplace_back(name);
+        o.sql += '?';
+        o.sql += std::to_string(index + 1);
+    }
+
+    // The translation of tokens [lo, hi) as a separate text (parameters still go into o).
+    std::string text(size_t lo, size_t hi, SqliteStatement& o) {
+        const size_t start = o.sql.size();
+        level(lo, hi, o);
+        std::string s = o.sql.substr(start);
+        o.sql.resize(start);
+        if (!s.empty() && s.front() == ' ') s.erase(0, 1);
+        return s;
+    }
+
+    // Comma-separated ranges of [lo, hi) at the top parenthesis level.
+    std::vector<sql::Range> splitArgs(size_t lo, size_t hi) const {
+        std::vector<sql::Range> out;
+        if (lo >= hi) return out;
+        size_t start = lo;
+        for (size_t i = lo; i < hi; ++i) {
+            if (op(i, "(")) i = match_[i];
+            else if (tok(i).is(Kind::Op) && tok(i).text == ",") {
+                out.push_back({start, i});
+                start = i + 1;
+            }
+        }
+        out.push_back({start, hi});
+        for (const sql::Range& r : out)
+            if (r.first >= r.last) throw Error("Incorrect syntax near ','.");
+        return out;
+    }
+
+    size_t caseEnd(size_t i, size_t hi) const {
+        int depth = 0;
+        for (size_t j = i; j < hi; ++j) {
+            if (word(j, "case")) ++depth;
+            else if (word(j, "end") && --depth == 0) return j;
+        }
+        throw Error("Incorrect syntax near the keyword 'CASE'.");
+    }
+
+    // The next WHEN of a MERGE at the top level, or hi.
+    size_t nextWhen(size_t i, size_t hi) const {
+        for (; i < hi; ++i) {
+            if (op(i, "(")) i = match_[i];
+            else if (word(i, "case")) i = caseEnd(i, hi);
+            else if (word(i, "when")) return i;
+        }
+        return hi;
+    }
+
+    // ---- operands and '+' ---------------------------------------------------------------------
+
+    static Node combine(const Node& a, char op, const Node& b) {
+        if (a.number && b.number) return {"(" + a.text + " " + op + " " + b.text + ")", kUnknown, true};
+        const char* fn = op == '+' ? "vel_add(" : op == '-' ? "vel_sub(" : op == '*' ? "vel_mul(" : op == '/' ? "vel_div(" : "vel_mod(";
+        std::string s = fn;
+        s += a.text;
+        s += ", ";
+        s += b.text;
+        const int origins = (a.origin == kVarcharLiteral ? 1 : 0) | (b.origin == kVarcharLiteral ? 2 : 0);
+        if (origins) {
+            s += ", ";
+            s += char('0' + origins);
+        }
+        s += ')';
+        if (op == '+') s += kCollate;
+        return {std::move(s), kUnknown, false};
+    }
+
+    // Rewrites a run "a op b op c …" by SQL Server's precedence (* / % before + -).
+    static void flush(Run& run, SqliteStatement& o) {
+        if (run.operands.empty()) return;
+        if (!run.ops.empty()) {
+            if (run.expectsOperand())
+                throw Error(std::string("Incorrect syntax near '") + run.ops.back() + "'.");
+            std::vector<Node> pieces;
+            pieces.reserve(run.operands.size());
+            for (const Operand& p : run.operands)
+                pieces.push_back({o.sql.substr(p.start, p.end - p.start), p.origin, p.number});
+            std::vector<Node> terms{pieces[0]};
+            std::string addOps;
+            for (size_t k = 0; k < run.ops.size(); ++k) {
+                const char c = run.ops[k];
+                if (c == '*' || c == '/' || c == '%') {
+                    terms.back() = combine(terms.back(), c, pieces[k + 1]);
+                } else {
+                    addOps += c;
+                    terms.push_back(pieces[k + 1]);
+                }
+            }
+            Node result = terms[0];
+            for (size_t k = 0; k < addOps.size(); ++k) result = combine(result, addOps[k], terms[k + 1]);
+            o.sql.resize(run.operands[0].start);
+            o.sql += result.text;
+        }
+        run.operands.clear();
+        run.ops.clear();
+    }
+
+    // Translates the tokens [lo, hi) of one parenthesis level.
+    void level(size_t lo, size_t hi, SqliteStatement& o) {
+        Run run;
+        size_t unaryStart = npos;
+        size_t selectStart = npos;
+        std::string limit;
+        bool compound = false;
+
+        auto beginOperand = [&]() -> size_t {
+            if (!run.expectsOperand()) flush(run, o);  // two operands side by side: the run ended
+            if (unaryStart != npos) return unaryStart;
+            return mark(o);
+        };
+        auto endOperand = [&](size_t start, Origin origin, bool number) {
+            run.operands.push_back({start, o.sql.size(), origin, number});
+            unaryStart = npos;
+        };
+        auto boundary = [&](std::string_view text) {
+            if (unaryStart != npos) throw Error("Incorrect syntax near '" + std::string(text) + "'.");
+            flush(run, o);
+            if (!text.empty()) {
+                mark(o);
+                o.sql += text;
+            }
+        };
+
+        for (size_t i = lo; i < hi; ++i) {
+            const Token& k = tok(i);
+            switch (k.kind) {
+            case Kind::Number: {
+                const size_t s = beginOperand();
+                o.sql += k.text;
+                endOperand(s, kUnknown, true);
+                break;
+            }
+            case Kind::String: {
+                const size_t s = beginOperand();
+                o.sql += k.text;
+                endOperand(s, kVarcharLiteral, false);
+                break;
+            }
+            case Kind::NString: {
+                const size_t s = beginOperand();
+                o.sql += k.text.substr(1);
+                endOperand(s, kNvarcharLiteral, false);
+                break;
+            }
+            case Kind::Param: {
+                const size_t s = beginOperand();
+                param(k.text, o);
+                endOperand(s, kUnknown, false);
+                break;
+            }
+            case Kind::Variable: {
+                if (!sql::equalsNoCase(k.text, "@@spid"))
+                    throw Error("Must declare the scalar variable \"" + std::string(k.text) + "\".");
+                const size_t s = beginOperand();
+                o.sql += std::to_string(spid_);
+                endOperand(s, kUnknown, true);
+                break;
+            }
+            case Kind::Name:
+                i = nameChain(i, hi, o, beginOperand, endOperand);
+                break;
+            case Kind::Word:
+                if (op(i + 1, "(") && i + 1 < hi && isFunctionPosition(i)) {
+                    const size_t s = beginOperand();
+                    i = function(i, o);
+                    endOperand(s, kUnknown, false);
+                } else if (k.isWord("null")) {
+                    const size_t s = beginOperand();
+                    o.sql += "NULL";
+                    endOperand(s, kUnknown, false);
+                } else if (k.isWord("current_timestamp")) {
+                    const size_t s = beginOperand();
+                    o.sql += "vel_now()";
+                    endOperand(s, kUnknown, false);
+                } else if (k.isWord("case")) {
+                    const size_t end = caseEnd(i, hi);
+                    const size_t s = beginOperand();
+                    enclosed("CASE", i + 1, end, " END", o);
+                    endOperand(s, kUnknown, false);
+                    i = end;
+                } else if (!isKeyword(k.text)) {
+                    i = nameChain(i, hi, o, beginOperand, endOperand);
+                } else if (k.isWord("select")) {
+                    boundary({});
+                    selectStart = mark(o);
+                    o.sql += "SELECT";
+                    if (word(i + 1, "distinct") || word(i + 1, "all")) {
+                        o.sql += ' ';
+                        o.sql += tok(++i).text;
+                    }
+                    if (word(i + 1, "top")) {
+                        if (compound) throw Error("TOP in a later part of a UNION is not supported on the embedded engine.");
+                        i = top(i + 1, hi, o, limit);
+                    }
+                } else if (k.isWord("union") || k.isWord("except") || k.isWord("intersect")) {
+                    boundary({});
+                    if (!limit.empty()) {
+                        // TOP belongs to its own SELECT, not to the whole compound
+                        o.sql.insert(selectStart, "SELECT * FROM (");
+                        o.sql += " LIMIT " + limit + ")";
+                        limit.clear();
+                    }
+                    compound = true;
+                    boundary(k.text);
+                } else if (k.isWord("with")) {
+                    if (op(i + 1, "(")) {
+                        i = tableHints(i + 1);  // locking hints: nothing to do on this engine
+                    } else {
+                        boundary("WITH");
+                    }
+                } else if (k.isWord("top")) {
+                    throw Error("TOP is not supported here on the embedded engine.");
+                } else if (k.isWord("delete")) {
+                    boundary("DELETE");
+                    if (word(i + 1, "top")) throw Error("DELETE TOP is not supported on the embedded engine.");
+                    if (!word(i + 1, "from")) o.sql += " FROM";
+                } else if (k.isWord("insert")) {
+                    boundary("INSERT");
+                    if (!word(i + 1, "into")) o.sql += " INTO";
+                } else if (k.isWord("update") && word(i + 1, "top")) {
+                    throw Error("UPDATE TOP is not supported on the embedded engine.");
+                } else {
+                    boundary(k.text);
+                }
+                break;
+            case Kind::Op: {
+                const std::string_view t = k.text;
+                if (t == "(") {
+                    const size_t close = match_[i];
+                    const size_t s = beginOperand();
+                    enclosed("(", i + 1, close, " )", o);
+                    endOperand(s, kUnknown, false);
+                    i = close;
+                } else if (t == "+" || t == "-" || t == "*" || t == "/" || t == "%") {
+                    if (!run.expectsOperand()) {
+                        run.ops += t[0];
+                    } else if (t == "-" || t == "+") {
+                        if (unaryStart == npos) unaryStart = mark(o);
+                        o.sql += t;
+                    } else {
+                        boundary(t);  // SELECT *, COUNT(*)
+                    }
+                } else if (t == "~") {
+                    if (unaryStart == npos) {
+                        if (!run.expectsOperand()) flush(run, o);
+                        unaryStart = mark(o);
+                    }
+                    o.sql += t;
+                } else if (t == "|" && op(i + 1, "|")) {
+                    throw Error("Incorrect syntax near '|'.");  // SQL Server has no || operator
+                } else if (t == "!<") {
+                    boundary(">=");
+                } else if (t == "!>") {
+                    boundary("<=");
+                } else {
+                    boundary(t);
+                }
+                break;
+            }
+            default:
+                boundary(k.text);
+            }
+        }
+        boundary({});
+        if (!limit.empty()) o.sql += " LIMIT " + limit;
+    }
+
+    void enclosed(const char* before, size_t lo, size_t hi, const char* after, SqliteStatement& o) {
+        o.sql += before;
+        level(lo, hi, o);
+        o.sql += after;
+    }
+
+    // A word followed by '(' is a function call unless it names a table or CTE with a column list.
+    bool isFunctionPosition(size_t i) const {
+        if (isKeyword(tok(i).text) && !tok(i).isWord("left") && !tok(i).isWord("right")) return false;
+        if (i > 0 && (word(i - 1, "into") || word(i - 1, "as") || word(i - 1, "with") || word(i - 1, "table")))
+            return false;
+        const size_t close = match_[i + 1];
+        if (word(close + 1, "as") && op(close + 2, "(")) return false;  // WITH cte (columns) AS (…)
+        if (i > 0 && op(i - 1, ".")) return false;
+        return true;
+    }
+
+    // Table or column name: [schema.]name[.member], the default schema dropped, catalogue objects
+    // mapped, a MERGE source column replaced by its value.
+    template <typename Begin, typename End>
+    size_t nameChain(size_t i, size_t hi, SqliteStatement& o, Begin& beginOperand, End& endOperand) {
+        size_t parts[4];
+        size_t n = 0;
+        parts[n++] = i;
+        bool star = false;
+        size_t j = i;
+        while (j + 2 < hi && op(j + 1, ".") && n < 4) {
+            if (isNameToken(j + 2) || tok(j + 2).is(Kind::Word)) {
+                parts[n++] = j + 2;
+                j += 2;
+            } else if (op(j + 2, "*")) {
+                star = true;
+                j += 2;
+                break;
+            } else {
+                break;
+            }
+        }
+        size_t first = 0;
+        if (n - first >= 2 && sql::equalsNoCase(sql::identifier(tok(parts[0])), "dbo")) ++first;
+
+        const size_t s = beginOperand();
+        const size_t count = n - first;
+        if (!star && subst_ && count == 2 && sql::equalsNoCase(sql::identifier(tok(parts[first])), subst_->alias)) {
+            const std::string column = sql::identifier(tok(parts[first + 1]));
+            for (size_t c = 0; c < subst_->columns.size(); ++c) {
+                if (sql::equalsNoCase(subst_->columns[c], column)) {
+                    enclosed("(", subst_->values[c].first, subst_->values[c].last, " )", o);
+                    endOperand(s, kUnknown, false);
+                    return j;
+                }
+            }
+            throw Error("The multi-part identifier \"" + subst_->alias + "." + column + "\" could not be bound.");
+        }
+        if (!star && (count == 1 || count == 2)) {
+            const std::string a = sql::identifier(tok(parts[first]));
+            std::optional<std::string> table =
+                count == 2 ? schema_.catalogueTable(a, sql::identifier(tok(parts[first + 1])))
+                           : schema_.catalogueTable({}, a);
+            if (table) {
+                o.sql += *table;
+                endOperand(s, kUnknown, false);
+                return j;
+            }
+        }
+        for (size_t p = first; p < n; ++p) {
+            if (p > first) o.sql += '.';
+            o.sql += catalogue::sqliteName(sql::identifier(tok(parts[p])));
+        }
+        if (star) o.sql += ".*";
+        endOperand(s, kUnknown, false);
+        return j;
+    }
+
+    // TOP n / TOP (expr) after SELECT; the limit goes to the end of the SELECT.
+    size_t top(size_t i, size_t hi, SqliteStatement& o, std::string& limit) {
+        size_t j = i + 1;
+        if (j < hi && tok(j).is(Kind::Number)) {
+            limit = std::string(tok(j).text);
+        } else if (j < hi && tok(j).is(Kind::Param)) {
+            SqliteStatement scratch;
+            scratch.params = o.params;
+            param(tok(j).text, scratch);
+            o.params = scratch.params;
+            limit = scratch.sql;
+        } else if (op(j, "(")) {
+            limit = "(" + text(j + 1, match_[j], o) + ")";
+            j = match_[j];
+        } else {
+            throw Error("Incorrect syntax near 'TOP'.");
+        }
+        if (word(j + 1, "percent")) throw Error("TOP … PERCENT is not supported on the embedded engine.");
+        if (word(j + 1, "with") && word(j + 2, "ties")) throw Error("TOP … WITH TIES is not supported on the embedded engine.");
+        return j;
+    }
+
+    // WITH ( hint [, hint …] ) after a table or alias: returns the index of ')'.
+    size_t tableHints(size_t open) const {
+        static constexpr std::array<std::string_view, 19> hints = {
+            "nolock",    "readuncommitted", "readcommitted", "readcommittedlock", "repeatableread",
+            "serializable", "holdlock",     "rowlock",       "paglock",           "tablock",
+            "tablockx",  "updlock",         "xlock",         "readpast",          "nowait",
+            "forceseek", "forcescan",       "noexpand",      "keepidentity"};
+        const size_t close = match_[open];
+        if (close == open + 1) throw Error("Incorrect syntax near ')'.");
+        for (size_t i = open + 1; i < close; ++i) {
+            if (op(i, ",")) continue;
+            if (word(i, "index")) {  // INDEX(ix) or INDEX = ix: only a plan choice
+                if (op(i + 1, "(")) i = match_[i + 1];
+                else if (op(i + 1, "=")) i += 2;
+                continue;
+            }
+            std::array<char, 24> buf;
+            std::string_view lw;
+            if (tok(i).is(Kind::Word) && lowerWord(tok(i).text, buf, lw) &&
+                std::find(hints.begin(), hints.end(), lw) != hints.end())
+                continue;
+            throw Error("Unsupported table hint on the embedded engine: " + std::string(tok(i).text));
+        }
+        return close;
+    }
+
+    // ---- functions, CAST and CONVERT ------------------------------------------------------------
+
+    TargetType targetType(sql::Range r) const {
+        if (r.first >= r.last || !(tok(r.first).is(Kind::Word) || tok(r.first).is(Kind::Name)))
+            throw Error("Incorrect syntax near 'AS'.");
+        const std::string name = sql::lowerAscii(sql::identifier(tok(r.first)));
+        std::vector<std::string> args;
+        if (r.first + 1 < r.last) {
+            if (!op(r.first + 1, "(") || match_[r.first + 1] != r.last - 1)
+                throw Error("Incorrect syntax near '" + std::string(tok(r.first + 1).text) + "'.");
+            for (const sql::Range& a : splitArgs(r.first + 2, r.last - 1))
+                args.push_back(sql::lowerAscii(tok(a.first).text));
+        }
+        auto number = [&](size_t k, int fallback) {
+            if (k >= args.size()) return fallback;
+            if (args[k] == "max") return -1;
+            return std::atoi(args[k].c_str());
+        };
+        TargetType t;
+        if (name == "varchar" || name == "nvarchar" || name == "char" || name == "nchar") {
+            t.kind = TargetType::Text;
+            t.length = number(0, 30);
+            t.pad = name == "char" || name == "nchar";
+        } else if (name == "text" || name == "ntext") {
+            t.kind = TargetType::Text;
+            t.length = -1;
+        } else if (name == "sysname") {
+            t.kind = TargetType::Text;
+            t.length = 128;
+        } else if (name == "int" || name == "bigint" || name == "smallint" || name == "tinyint") {
+            t.kind = TargetType::Int;
+        } else if (name == "bit") {
+            t.kind = TargetType::Bit;
+        } else if (name == "float" || name == "real") {
+            t.kind = TargetType::Float;
+        } else if (name == "decimal" || name == "numeric") {
+            t.kind = TargetType::Decimal;
+            t.scale = number(1, 0);
+        } else if (name == "money" || name == "smallmoney") {
+            t.kind = TargetType::Decimal;
+            t.scale = 4;
+        } else if (name == "datetime" || name == "datetime2" || name == "smalldatetime") {
+            t.kind = TargetType::DateTime;
+        } else if (name == "date") {
+            t.kind = TargetType::Date;
+        } else {
+            throw Error("Type " + sql::identifier(tok(r.first)) + " is not a defined system type.");
+        }
+        return t;
+    }
+
+    Origin literalOrigin(sql::Range r) const {
+        if (r.last != r.first + 1) return kUnknown;
+        if (tok(r.first).is(Kind::String)) return kVarcharLiteral;
+        if (tok(r.first).is(Kind::NString)) return kNvarcharLiteral;
+        return kUnknown;
+    }
+
+    static std::string conversion(const TargetType& t, const std::string& expr, Origin origin, int style) {
+        const std::string from = origin == kVarcharLiteral ? "1" : "0";
+        switch (t.kind) {
+        case TargetType::Text:
+            return "vel_to_text(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") + ", " +
+                   std::to_string(style) + ")" + kCollate;
+        case TargetType::Int: return "vel_to_int(" + expr + ", " + from + ", 0)";
+        case TargetType::Bit: return "vel_to_int(" + expr + ", " + from + ", 1)";
+        case TargetType::Float: return "vel_to_float(" + expr + ", " + from + ")";
+        case TargetType::Decimal: return "vel_to_decimal(" + expr + ", " + std::to_string(t.scale) + ", " + from + ")";
+        case TargetType::DateTime: return "vel_to_datetime(" + expr + ", " + std::to_string(style) + ", 0)";
+        case TargetType::Date: return "vel_to_datetime(" + expr + ", " + std::to_string(style) + ", 1)";
+        }
+        return expr;
+    }
+
+    // The function call at i (its name) to its ')': returns the index of ')'.
+    size_t function(size_t i, SqliteStatement& o) {
+        const size_t open = i + 1, close = match_[open];
+        const std::string_view name = tok(i).text;
+        if (tok(i).isWord("cast")) {
+            size_t as = npos;
+            for (size_t j = open + 1; j < close; ++j) {
+                if (op(j, "(")) j = match_[j];
+                else if (word(j, "case")) j = caseEnd(j, close);
+                else if (word(j, "as")) as = j;
+            }
+            if (as == npos || as == open + 1) throw Error("Incorrect syntax near 'CAST'.");
+            const TargetType t = targetType({as + 1, close});
+            o.sql += conversion(t, text(open + 1, as, o), literalOrigin({open + 1, as}), -1);
+            return close;
+        }
+        const std::vector<sql::Range> args = splitArgs(open + 1, close);
+        if (tok(i).isWord("convert")) {
+            if (args.size() < 2 || args.size() > 3) throw Error("The convert function requires 2 to 3 arguments.");
+            const TargetType t = targetType(args[0]);
+            int style = -1;
+            if (args.size() == 3) {
+                if (args[2].last != args[2].first + 1 || !tok(args[2].first).is(Kind::Number))
+                    throw Error("The style of CONVERT must be a number on the embedded engine.");
+                style = std::atoi(std::string(tok(args[2].first).text).c_str());
+            }
+            o.sql += conversion(t, text(args[1].first, args[1].last, o), literalOrigin(args[1]), style);
+            return close;
+        }
+        const Function* f = findFunction(name);
+        if (!f) throw Error("'" + std::string(name) + "' is not a recognized built-in function name.");
+        const int n = int(args.size());
+        if (n < f->minArgs || (f->maxArgs >= 0 && n > f->maxArgs)) {
+            const std::string fn = sql::lowerAscii(name);
+            if (f->minArgs == f->maxArgs)
+                throw Error("The " + fn + " function requires " + std::to_string(f->minArgs) + " argument(s).");
+            if (f->maxArgs < 0)
+                throw Error("The " + fn + " function requires at least " + std::to_string(f->minArgs) + " arguments.");
+            throw Error("The " + fn + " function requires " + std::to_string(f->minArgs) + " to " +
+                        std::to_string(f->maxArgs) + " arguments.");
+        }
+        o.sql += f->target;
+        o.sql += '(';
+        for (size_t a = 0; a < args.size(); ++a) {
+            if (a) o.sql += ", ";
+            o.sql += text(args[a].first, args[a].last, o);
+        }
+        o.sql += ')';
+        if (f->text) o.sql += kCollate;
+        return close;
+    }
+
+    // ---- MERGE ----------------------------------------------------------------------------------
+
+    [[noreturn]] static void mergeError(const std::string& what) {
+        throw Error("Unsupported MERGE form on the embedded engine: " + what);
+    }
+
+    size_t expectWord(size_t i, std::string_view w) const {
+        if (!word(i, w)) mergeError("expected " + sql::lowerAscii(w) + " at '" + (i < t_.size() ? std::string(tok(i).text) : std::string("end")) + "'");
+        return i + 1;
+    }
+
+    // MERGE INTO t [AS] a USING (VALUES (…)) AS s (cols) ON cond
+    //   WHEN MATCHED THEN UPDATE SET … WHEN NOT MATCHED [BY TARGET] THEN INSERT (…) VALUES (…)
+    // becomes an UPDATE and an INSERT of the row when the UPDATE changed nothing; the connection
+    // runs both inside the statement's savepoint.
+    std::vector<SqliteStatement> merge() {
+        const size_t n = t_.size();
+        size_t i = 1;
+        if (word(i, "into")) ++i;
+        const size_t targetLo = i;
+        if (!isNameToken(i)) mergeError("target table");
+        while (op(i + 1, ".") && isNameToken(i + 2)) i += 2;
+        const size_t targetHi = ++i;
+        std::string alias;
+        if (word(i, "as")) ++i;
+        if (isNameToken(i)) alias = sql::identifier(tok(i++));
+        i = expectWord(i, "using");
+        if (!op(i, "(") || !word(i + 1, "values") || !op(i + 2, "(") || match_[i + 2] + 1 != match_[i])
+            mergeError("USING takes one VALUES row");
+        MergeSource source;
+        source.values = splitArgs(i + 3, match_[i + 2]);
+        i = match_[i] + 1;
+        if (word(i, "as")) ++i;
+        if (!isNameToken(i)) mergeError("source alias");
+        source.alias = sql::identifier(tok(i++));
+        if (!op(i, "(")) mergeError("source column list");
+        for (const sql::Range& c : splitArgs(i + 1, match_[i])) {
+            if (c.last != c.first + 1) mergeError("source column list");
+            source.columns.push_back(sql::identifier(tok(c.first)));
+        }
+        if (source.columns.size() != source.values.size())
+            throw Error("The MERGE source has " + std::to_string(source.values.size()) + " values for " +
+                        std::to_string(source.columns.size()) + " columns.");
+        i = expectWord(match_[i] + 1, "on");
+        const sql::Range condition{i, nextWhen(i, n)};
+        sql::Range set{0, 0}, insertColumns{0, 0}, insertValues{0, 0};
+        bool matched = false, notMatched = false;
+        for (i = condition.last; i < n;) {
+            i = expectWord(i, "when");
+            if (word(i, "matched")) {
+                if (matched) mergeError("two WHEN MATCHED clauses");
+                i = expectWord(expectWord(expectWord(i + 1, "then"), "update"), "set");
+                set = {i, nextWhen(i, n)};
+                i = set.last;
+                matched = true;
+            } else if (word(i, "not") && word(i + 1, "matched")) {
+                if (notMatched) mergeError("two WHEN NOT MATCHED clauses");
+                i += 2;
+                if (word(i, "by")) i = expectWord(i + 1, "target");
+                i = expectWord(expectWord(i, "then"), "insert");
+                if (!op(i, "(")) mergeError("INSERT column list");
+                insertColumns = {i + 1, match_[i]};
+                i = expectWord(match_[i] + 1, "values");
+                if (!op(i, "(")) mergeError("INSERT VALUES");
+                insertValues = {i + 1, match_[i]};
+                i = match_[i] + 1;
+                notMatched = true;
+            } else {
+                mergeError("WHEN " + std::string(i < n ? tok(i).text : std::string_view("")));
+            }
+        }
+        if (!matched && !notMatched) mergeError("no WHEN clause");
+
+        subst_ = &source;
+        std::vector<SqliteStatement> out;
+        auto targetAs = [&](SqliteStatement& s) {
+            std::string t = text(targetLo, targetHi, s);
+            if (!alias.empty()) t += " AS " + catalogue::sqliteName(alias);
+            return t;
+        };
+        if (matched) {
+            SqliteStatement u;
+            u.sql = "UPDATE " + targetAs(u) + " SET ";
+            const std::vector<sql::Range> assignments = splitArgs(set.first, set.last);
+            for (size_t a = 0; a < assignments.size(); ++a) {
+                const sql::Range r = assignments[a];
+                size_t eq = r.first;
+                while (eq < r.last && !op(eq, "=")) ++eq;
+                if (eq == r.first || eq >= r.last || !isNameToken(eq - 1)) mergeError("SET clause");
+                if (a) u.sql += ", ";
+                u.sql += catalogue::sqliteName(sql::identifier(tok(eq - 1))) + " = " + text(eq + 1, r.last, u);
+            }
+            u.sql += " WHERE " + text(condition.first, condition.last, u);
+            out.push_back(std::move(u));
+        }
+        if (notMatched) {
+            SqliteStatement s;
+            s.sql = "INSERT INTO " + text(targetLo, targetHi, s) + " (" + text(insertColumns.first, insertColumns.last, s) +
+                    ") SELECT " + text(insertValues.first, insertValues.last, s);
+            if (matched) {
+                s.sql += " WHERE changes() = 0";  // the UPDATE just before found no row
+            } else {
+                s.sql += " WHERE NOT EXISTS (SELECT 1 FROM " + targetAs(s) + " WHERE " +
+                         text(condition.first, condition.last, s) + ")";
+            }
+            out.push_back(std::move(s));
+        }
+        subst_ = nullptr;
+        return out;
+    }
+
+    const SqliteSchema& schema_;
+    int spid_;
+    std::vector<const Token*> t_;
+    std::vector<size_t> match_;
+    const MergeSource* subst_ = nullptr;
+};
 
 }  // namespace
 
+SqliteTranslator::SqliteTranslator(SqliteConnection& connection, const SqliteSchema& schema)
+    : connection_(connection), schema_(schema), spid_(nextSpid.fetch_add(1)) {}
+
+void SqliteTranslator::attach() { registerSqlServerFunctions(connection_.handle(), connection_); }
+
 std::vector<SqliteStatement> SqliteTranslator::translate(const std::vector<Token>& tokens, sql::Range range) const {
-    SqliteStatement out;
-    std::string& s = out.sql;
-    s.reserve(128);
-    for (size_t i = range.first; i < range.last; ++i) {
-        const Token& t = tokens[i];
-        switch (t.kind) {
-        case Kind::Space:
-        case Kind::Comment:
-            s += ' ';
-            break;
-        case Kind::Name:
-        case Kind::Word: {
-            const std::string name = sql::identifier(t);
-            const size_t dot = nextSignificant(tokens, i + 1, range.last);
-            if (sql::equalsNoCase(name, "dbo") && dot < range.last && tokens[dot].isOp(".")) {
-                i = dot;  // the default schema says nothing here
-                break;
-            }
-            // catalogue objects: INFORMATION_SCHEMA.[TABLES], sys.indexes, SysIndexes, …
-            if (dot < range.last && tokens[dot].isOp(".")) {
-                const size_t member = nextSignificant(tokens, dot + 1, range.last);
-                if (member < range.last && (tokens[member].is(Kind::Word) || tokens[member].is(Kind::Name))) {
-                    if (auto table = schema_.catalogueTable(name, sql::identifier(tokens[member]))) {
-                        s += *table;
-                        i = member;
-                        break;
-                    }
-                }
-            } else if (auto table = schema_.catalogueTable({}, name)) {
-                s += *table;
-                break;
-            }
-            if (t.kind == Kind::Word && t.isWord("with")) {
-                // table hint WITH (NOLOCK): reads are never blocked here anyway
-                size_t open = dot;
-                size_t hint = open < range.last && tokens[open].isOp("(") ? nextSignificant(tokens, open + 1, range.last)
-                                                                            : range.last;
-                size_t close = hint < range.last && tokens[hint].isWord("nolock")
-                                   ? nextSignificant(tokens, hint + 1, range.last)
-                                   : range.last;
-                if (close < range.last && tokens[close].isOp(")")) {
-                    i = close;
-                    break;
-                }
-            }
-            s += t.kind == Kind::Name ? quotedIdentifier(name) : std::string(t.text);
-            break;
-        }
-        case Kind::NString:
-            s.append(t.text.substr(1));
-            break;
-        case Kind::Param: {
-            const std::string name(t.text.substr(1));
-            size_t index = 0;
-            while (index < out.params.size() && !sql::equalsNoCase(out.params[index], name)) ++index;
-            if (index == out.params.size()) out.params.push_back(name);
-            s += '?';
-            s += std::to_string(index + 1);
-            break;
-        }
-        default:
-            s.append(t.text);
-        }
-    }
-    (void)connection_;
-    (void)schema_;
-    return {std::move(out)};
+    return Rewriter(tokens, range, schema_, spid_).run();
 }
 
 }  // namespace db

@@ -66,3 +66,27 @@ TEST(SqlTokenizer, UnclosedLiteralIsSqlServersError) {
     EXPECT_THROW(tokenize("SELECT [abc"), db::Error);
     EXPECT_THROW(tokenize("SELECT /* abc"), db::Error);
 }
+
+TEST(SqlTokenizer, ScannerReadsTheSameStatementsAsTheSplitter) {
+    const std::string batch =
+        "INSERT INTO T VALUES ('a;b') ;\n -- only a comment ;\n ; SELECT [x;y] /* ; */ FROM T ;\n"
+        " CREATE PROCEDURE dbo.p\r\nAS\r\nBEGIN\r\n  SELECT 1 ;\r\nEND ;\r\n";
+    const auto all = tokenize(batch);
+    std::vector<std::string> split;
+    for (const Range& r : splitStatements(all)) {
+        std::string s;
+        for (size_t i = r.first; i < r.last; ++i) s += all[i].text;
+        split.push_back(s);
+    }
+    std::vector<std::string> scanned;
+    StatementScanner scanner(batch);
+    std::vector<Token> tokens;
+    while (scanner.next(tokens)) {
+        std::string s;
+        for (const Token& t : tokens) s += t.text;
+        scanned.push_back(s);
+    }
+    EXPECT_EQ(scanned, split);
+    ASSERT_EQ(scanned.size(), 3u);
+    EXPECT_EQ(scanned[2], "CREATE PROCEDURE dbo.p\r\nAS\r\nBEGIN\r\n  SELECT 1 ;\r\nEND");
+}

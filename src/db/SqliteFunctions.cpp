@@ -1,0 +1,741 @@
+#include "db/SqliteFunctions.h"
+
+#include "db/SqliteConnection.h"
+#include "platform/Clock.h"
+
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace db {
+
+namespace {
+
+// ---- values as SQL Server types -------------------------------------------------------------
+
+enum class Type { Null, Int, Float, Text, DateTime, Blob };
+
+struct Value {
+    Type type = Type::Null;
+    sqlite3_int64 i = 0;
+    double f = 0;
+    std::string_view text;
+};
+
+Value valueOf(sqlite3_value* v) {
+    Value out;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        out.type = Type::Int;
+        out.i = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        out.type = Type::Float;
+        out.f = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        out.text = std::string_view(p, size_t(sqlite3_value_bytes(v)));
+        out.type = isDateTimeText(out.text) ? Type::DateTime : Type::Text;
+        break;
+    }
+    case SQLITE_BLOB:
+        out.type = Type::Blob;
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+// Thrown inside a function body; reported to SQLite as the statement's error.
+struct SqlError {
+    std::string message;
+};
+
+const char* textTypeName(int origin) { return origin == kOriginVarchar ? "varchar" : "nvarchar"; }
+
+std::string_view trimBlanks(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
+}
+
+// SQL Server's text -> int: blanks around, an optional sign, digits; a blank text is 0.
+std::optional<sqlite3_int64> textToInt(std::string_view t) {
+    t = trimBlanks(t);
+    if (t.empty()) return 0;
+    size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (i == t.size()) return std::nullopt;
+    sqlite3_int64 n = 0;
+    for (size_t k = i; k < t.size(); ++k) {
+        if (t[k] < '0' || t[k] > '9') return std::nullopt;
+        if (__builtin_mul_overflow(n, 10, &n) || __builtin_add_overflow(n, t[k] - '0', &n)) return std::nullopt;
+    }
+    return t[0] == '-' ? -n : n;
+}
+
+// SQL Server's text -> float: a decimal number with an optional exponent; a blank text is 0.
+std::optional<double> textToFloat(std::string_view t) {
+    t = trimBlanks(t);
+    if (t.empty()) return 0.0;
+    for (char c : t)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
+            return std::nullopt;
+    const std::string s(t);
+    char* end = nullptr;
+    const double d = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size()) return std::nullopt;
+    return d;
+}
+
+std::string intConversionError(std::string_view text, int origin, const char* type) {
+    return std::string("Conversion failed when converting the ") + textTypeName(origin) + " value '" +
+           std::string(text) + "' to data type " + type + ".";
+}
+
+std::string floatConversionError(int origin, const char* type) {
+    return std::string("Error converting data type ") + textTypeName(origin) + " to " + type + ".";
+}
+
+const char* kDateConversionError = "Conversion failed when converting date and/or time from character string.";
+
+// The text SQL Server converts a value to where a string is wanted.
+std::string implicitText(const Value& v) {
+    switch (v.type) {
+    case Type::Int:
+        return std::to_string(v.i);
+    case Type::Float:
+        return sqlServerFloatText(v.f);
+    case Type::DateTime:
+        return sqlServerDateTimeText(dateTimeFromText(v.text), 0);
+    case Type::Text:
+        return std::string(v.text);
+    default:
+        return {};
+    }
+}
+
+// ---- UTF-8 character positions --------------------------------------------------------------
+
+size_t charCount(std::string_view t) {
+    size_t n = 0;
+    for (unsigned char c : t)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Byte offset of character 'index' (0-based), or t.size() past the end.
+size_t byteOffset(std::string_view t, size_t index) {
+    size_t chars = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) {
+            if (chars == index) return i;
+            ++chars;
+        }
+    }
+    return t.size();
+}
+
+// Characters [first, first + count) by 0-based position, clipped to the text.
+std::string_view charSlice(std::string_view t, size_t first, size_t count) {
+    const size_t from = byteOffset(t, first);
+    const std::string_view rest = t.substr(from);
+    return rest.substr(0, byteOffset(rest, count));
+}
+
+// ---- function plumbing ----------------------------------------------------------------------
+
+void resultText(sqlite3_context* ctx, const std::string& s) {
+    sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+}
+
+void resultText(sqlite3_context* ctx, std::string_view s) {
+    sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+}
+
+bool anyNull(int argc, sqlite3_value** argv, int upTo) {
+    for (int i = 0; i < argc && i < upTo; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+int intArg(sqlite3_value** argv, int argc, int index, int fallback) {
+    return index < argc && sqlite3_value_type(argv[index]) != SQLITE_NULL ? sqlite3_value_int(argv[index]) : fallback;
+}
+
+template <void (*Body)(sqlite3_context*, int, sqlite3_value**)>
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    try {
+        Body(ctx, argc, argv);
+    } catch (const SqlError& e) {
+        sqlite3_result_error(ctx, e.message.c_str(), int(e.message.size()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// ---- arithmetic and '+' ---------------------------------------------------------------------
+
+enum class Op { Add, Subtract, Multiply, Divide, Modulo };
+
+const char* opName(Op op) {
+    switch (op) {
+    case Op::Add: return "add";
+    case Op::Subtract: return "subtract";
+    case Op::Multiply: return "multiply";
+    case Op::Divide: return "divide";
+    case Op::Modulo: return "modulo";
+    }
+    return "";
+}
+
+// A text operand meeting a number takes the number's type, as SQL Server's type precedence says.
+Value textAsNumberLike(const Value& text, const Value& number, int origin) {
+    Value out;
+    if (number.type == Type::Int) {
+        const auto n = textToInt(text.text);
+        if (!n) throw SqlError{intConversionError(text.text, origin, "int")};
+        out.type = Type::Int;
+        out.i = *n;
+    } else {
+        const auto d = textToFloat(text.text);
+        if (!d) throw SqlError{floatConversionError(origin, "float")};
+        out.type = Type::Float;
+        out.f = *d;
+    }
+    return out;
+}
+
+void numberResult(sqlite3_context* ctx, Op op, const Value& a, const Value& b) {
+    if (a.type == Type::Int && b.type == Type::Int) {
+        sqlite3_int64 r = 0;
+        bool overflow = false;
+        switch (op) {
+        case Op::Add: overflow = __builtin_add_overflow(a.i, b.i, &r); break;
+        case Op::Subtract: overflow = __builtin_sub_overflow(a.i, b.i, &r); break;
+        case Op::Multiply: overflow = __builtin_mul_overflow(a.i, b.i, &r); break;
+        case Op::Divide:
+        case Op::Modulo:
+            if (b.i == 0) throw SqlError{"Divide by zero error encountered."};
+            if (a.i == INT64_MIN && b.i == -1) overflow = true;
+            else r = op == Op::Divide ? a.i / b.i : a.i % b.i;
+            break;
+        }
+        if (overflow) throw SqlError{"Arithmetic overflow error converting expression to data type bigint."};
+        sqlite3_result_int64(ctx, r);
+        return;
+    }
+    const double x = a.type == Type::Int ? double(a.i) : a.f;
+    const double y = b.type == Type::Int ? double(b.i) : b.f;
+    switch (op) {
+    case Op::Add: sqlite3_result_double(ctx, x + y); return;
+    case Op::Subtract: sqlite3_result_double(ctx, x - y); return;
+    case Op::Multiply: sqlite3_result_double(ctx, x * y); return;
+    case Op::Divide:
+        if (y == 0) throw SqlError{"Divide by zero error encountered."};
+        sqlite3_result_double(ctx, x / y);
+        return;
+    case Op::Modulo:
+        throw SqlError{"The data types float and float are incompatible in the modulo operator."};
+    }
+}
+
+bool isNumber(const Value& v) { return v.type == Type::Int || v.type == Type::Float; }
+
+// vel_add(a, b [, origins]) and its siblings: bit 0 of origins marks a as a varchar literal, bit 1 b.
+void arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const Op op = static_cast<Op>(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx)));
+    const int origins = intArg(argv, argc, 2, 0);
+    const int originA = origins & 1 ? kOriginVarchar : kOriginNvarchar;
+    const int originB = origins & 2 ? kOriginVarchar : kOriginNvarchar;
+    Value a = valueOf(argv[0]);
+    Value b = valueOf(argv[1]);
+    if (a.type == Type::Null || b.type == Type::Null) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (a.type == Type::Blob || b.type == Type::Blob)
+        throw SqlError{std::string("Operand data type varbinary is invalid for ") + opName(op) + " operator."};
+    // datetime +/- a number of days
+    if ((op == Op::Add || op == Op::Subtract) && a.type == Type::DateTime && isNumber(b)) {
+        const double days = b.type == Type::Int ? double(b.i) : b.f;
+        const qint64 ms = qint64(std::llround(days * 86400000.0)) * (op == Op::Add ? 1 : -1);
+        resultText(ctx, dateTimeText(dateTimeFromText(a.text).addMSecs(ms)));
+        return;
+    }
+    if (op == Op::Add && b.type == Type::DateTime && isNumber(a)) {
+        const double days = a.type == Type::Int ? double(a.i) : a.f;
+        resultText(ctx, dateTimeText(dateTimeFromText(b.text).addMSecs(qint64(std::llround(days * 86400000.0)))));
+        return;
+    }
+    if (a.type == Type::DateTime || b.type == Type::DateTime) throw SqlError{kDateConversionError};
+    const bool textA = a.type == Type::Text, textB = b.type == Type::Text;
+    if (textA && textB) {
+        if (op != Op::Add)
+            throw SqlError{std::string("Operand data type ") + textTypeName(originA) + " is invalid for " +
+                           opName(op) + " operator."};
+        std::string s;
+        s.reserve(a.text.size() + b.text.size());
+        s.append(a.text).append(b.text);
+        resultText(ctx, s);
+        return;
+    }
+    if (textA) a = textAsNumberLike(a, b, originA);
+    if (textB) b = textAsNumberLike(b, a, originB);
+    numberResult(ctx, op, a, b);
+}
+
+// ---- text functions -------------------------------------------------------------------------
+
+// LEN: characters without the trailing blanks.
+void lenFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const Value v = valueOf(argv[0]);
+    if (v.type == Type::Null) return sqlite3_result_null(ctx);
+    if (v.type == Type::Blob) return sqlite3_result_int64(ctx, sqlite3_value_bytes(argv[0]));
+    std::string owned;
+    std::string_view t = v.text;
+    if (v.type != Type::Text) {
+        owned = implicitText(v);
+        t = owned;
+    }
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    sqlite3_result_int64(ctx, sqlite3_int64(charCount(t)));
+}
+
+// The text of any argument, as SQL Server converts it for a string function.
+struct TextArg {
+    std::string owned;
+    std::string_view text;
+    explicit TextArg(sqlite3_value* arg) {
+        const Value v = valueOf(arg);
+        if (v.type == Type::Text) {
+            text = v.text;
+        } else {
+            owned = implicitText(v);
+            text = owned;
+        }
+    }
+};
+
+// SUBSTRING(s, start, length): positions before 1 count towards the length.
+void substringFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
+    const sqlite3_int64 start = sqlite3_value_int64(argv[1]);
+    const sqlite3_int64 length = sqlite3_value_int64(argv[2]);
+    if (length < 0) throw SqlError{"Invalid length parameter passed to the substring function."};
+    const sqlite3_int64 first = start < 1 ? 1 : start;
+    const sqlite3_int64 end = start + length;  // exclusive, 1-based
+    if (end <= first) return resultText(ctx, std::string_view());
+    const TextArg s(argv[0]);
+    resultText(ctx, charSlice(s.text, size_t(first - 1), size_t(end - first)));
+}
+
+template <bool Left>
+void leftRightFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    const sqlite3_int64 n = sqlite3_value_int64(argv[1]);
+    if (n < 0)
+        throw SqlError{std::string("Invalid length parameter passed to the ") + (Left ? "left" : "right") +
+                       " function."};
+    const TextArg s(argv[0]);
+    const size_t count = charCount(s.text);
+    const size_t take = size_t(n) < count ? size_t(n) : count;
+    resultText(ctx, Left ? charSlice(s.text, 0, take) : charSlice(s.text, count - take, take));
+}
+
+// CONCAT: NULL is an empty text, numbers and dates their text.
+void concatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string s;
+    for (int i = 0; i < argc; ++i) {
+        const Value v = valueOf(argv[i]);
+        if (v.type == Type::Text) s.append(v.text);
+        else s += implicitText(v);
+    }
+    resultText(ctx, s);
+}
+
+bool isAscii(std::string_view t) {
+    for (unsigned char c : t)
+        if (c & 0x80) return false;
+    return true;
+}
+
+template <bool Upper>
+void caseFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const Value v = valueOf(argv[0]);
+    if (v.type == Type::Null) return sqlite3_result_null(ctx);
+    const TextArg s(argv[0]);
+    if (isAscii(s.text)) {
+        std::string out(s.text);
+        for (char& c : out) {
+            if (Upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+            if (!Upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        }
+        return resultText(ctx, out);
+    }
+    const QString q = QString::fromUtf8(s.text.data(), qsizetype(s.text.size()));
+    resultText(ctx, (Upper ? q.toUpper() : q.toLower()).toStdString());
+}
+
+QString qText(std::string_view t) { return QString::fromUtf8(t.data(), qsizetype(t.size())); }
+
+// REPLACE under the default collation: the search text matches without regard to letter case.
+void replaceFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
+    const TextArg s(argv[0]), find(argv[1]), with(argv[2]);
+    if (find.text.empty()) return resultText(ctx, s.text);
+    QString q = qText(s.text);
+    q.replace(qText(find.text), qText(with.text), Qt::CaseInsensitive);
+    resultText(ctx, q.toStdString());
+}
+
+// CHARINDEX(find, s [, start]): 1-based position, 0 when absent.
+void charindexFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    const TextArg find(argv[0]), s(argv[1]);
+    const int start = std::max(1, intArg(argv, argc, 2, 1));
+    const QString hay = qText(s.text);
+    const qsizetype at = hay.indexOf(qText(find.text), start - 1, Qt::CaseInsensitive);
+    sqlite3_result_int64(ctx, at < 0 ? 0 : sqlite3_int64(at + 1));
+}
+
+// ---- CAST / CONVERT -------------------------------------------------------------------------
+
+// vel_to_text(x, length, pad, style): length -1 for max; pad fills char(n) with blanks.
+void toTextFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const Value v = valueOf(argv[0]);
+    if (v.type == Type::Null) return sqlite3_result_null(ctx);
+    const int length = intArg(argv, argc, 1, -1);
+    const bool pad = intArg(argv, argc, 2, 0) != 0;
+    const int style = intArg(argv, argc, 3, -1);
+    std::string s;
+    if (v.type == Type::DateTime) s = sqlServerDateTimeText(dateTimeFromText(v.text), style < 0 ? 0 : style);
+    else s = implicitText(v);
+    if (length >= 0) {
+        const size_t count = charCount(s);
+        if (count > size_t(length)) s = std::string(charSlice(s, 0, size_t(length)));
+        else if (pad) s.append(size_t(length) - count, ' ');
+    }
+    resultText(ctx, s);
+}
+
+// vel_to_int(x, origin, bit)
+void toIntFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const Value v = valueOf(argv[0]);
+    const int origin = intArg(argv, argc, 1, kOriginNvarchar);
+    const bool bit = intArg(argv, argc, 2, 0) != 0;
+    sqlite3_int64 n = 0;
+    switch (v.type) {
+    case Type::Null: return sqlite3_result_null(ctx);
+    case Type::Int: n = v.i; break;
+    case Type::Float:
+        if (!std::isfinite(v.f) || std::fabs(v.f) >= 9.2e18)
+            throw SqlError{"Arithmetic overflow error converting expression to data type int."};
+        n = sqlite3_int64(std::trunc(v.f));
+        break;
+    case Type::Text: {
+        if (bit) {
+            const std::string_view t = trimBlanks(v.text);
+            if (t.size() == 4 && QString(qText(t)).compare("true", Qt::CaseInsensitive) == 0) n = 1;
+            else if (t.size() == 5 && QString(qText(t)).compare("false", Qt::CaseInsensitive) == 0) n = 0;
+            else if (auto i = textToInt(t)) n = *i;
+            else throw SqlError{intConversionError(v.text, origin, "bit")};
+            break;
+        }
+        const auto i = textToInt(v.text);
+        if (!i) throw SqlError{intConversionError(v.text, origin, "int")};
+        n = *i;
+        break;
+    }
+    case Type::DateTime:
+    case Type::Blob:
+        throw SqlError{"Explicit conversion to data type int is not allowed."};
+    }
+    sqlite3_result_int64(ctx, bit ? (n != 0 ? 1 : 0) : n);
+}
+
+double floatValue(const Value& v, int origin, const char* type) {
+    switch (v.type) {
+    case Type::Int: return double(v.i);
+    case Type::Float: return v.f;
+    case Type::Text:
+        if (auto d = textToFloat(v.text)) return *d;
+        throw SqlError{floatConversionError(origin, type)};
+    default:
+        throw SqlError{std::string("Explicit conversion to data type ") + type + " is not allowed."};
+    }
+}
+
+// vel_to_float(x, origin)
+void toFloatFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const Value v = valueOf(argv[0]);
+    if (v.type == Type::Null) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, floatValue(v, intArg(argv, argc, 1, kOriginNvarchar), "float"));
+}
+
+// vel_to_decimal(x, scale, origin): rounded half away from zero to the scale.
+void toDecimalFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const Value v = valueOf(argv[0]);
+    if (v.type == Type::Null) return sqlite3_result_null(ctx);
+    const int scale = intArg(argv, argc, 1, 0);
+    const double d = floatValue(v, intArg(argv, argc, 2, kOriginNvarchar), "numeric");
+    if (scale <= 0) return sqlite3_result_int64(ctx, sqlite3_int64(std::round(d)));
+    const double f = std::pow(10.0, scale);
+    sqlite3_result_double(ctx, std::round(d * f) / f);
+}
+
+// vel_to_datetime(x, style, dateOnly)
+void toDateTimeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const Value v = valueOf(argv[0]);
+    const int style = intArg(argv, argc, 1, -1);
+    const bool dateOnly = intArg(argv, argc, 2, 0) != 0;
+    QDateTime dt;
+    switch (v.type) {
+    case Type::Null: return sqlite3_result_null(ctx);
+    case Type::DateTime: dt = dateTimeFromText(v.text); break;
+    case Type::Text:
+        dt = sqlServerParseDateTime(v.text, style);
+        if (!dt.isValid()) throw SqlError{kDateConversionError};
+        break;
+    case Type::Int:
+    case Type::Float: {
+        // a number is days since 1900-01-01
+        const double days = v.type == Type::Int ? double(v.i) : v.f;
+        dt = QDateTime(QDate(1900, 1, 1), QTime(0, 0)).addMSecs(qint64(std::llround(days * 86400000.0)));
+        break;
+    }
+    case Type::Blob: throw SqlError{"Explicit conversion to data type datetime is not allowed."};
+    }
+    if (dateOnly) dt = QDateTime(dt.date(), QTime(0, 0));
+    resultText(ctx, dateTimeText(dt));
+}
+
+void nowFn(sqlite3_context* ctx, int, sqlite3_value**) {
+    const auto* connection = static_cast<const SqliteConnection*>(sqlite3_user_data(ctx));
+    resultText(ctx, dateTimeText(connection->serverClock().now()));
+}
+
+void likeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    // like(pattern, value [, escape]) is how SQLite calls "value LIKE pattern"
+    if (anyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    const TextArg pattern(argv[0]), value(argv[1]);
+    int escape = -1;
+    if (argc == 3) {
+        const TextArg e(argv[2]);
+        const QString q = qText(e.text);
+        if (q.size() != 1) throw SqlError{"The invalid escape character \"" + std::string(e.text) + "\" was specified in a LIKE predicate."};
+        escape = q[0].unicode();
+    }
+    sqlite3_result_int(ctx, sqlServerLike(value.text, pattern.text, escape) ? 1 : 0);
+}
+
+struct Definition {
+    const char* name;
+    int args;  // -1: any number
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic = true;
+    void* data = nullptr;
+};
+
+// LIKE ------------------------------------------------------------------------------------------
+
+QChar fold(QChar c) { return c.toCaseFolded(); }
+
+// Matches pattern[p..] at a set "[...]" starting at p (just past '['); returns the index past ']'
+// and whether c is in the set, or -1 when the set is not closed.
+qsizetype matchSet(const QString& pattern, qsizetype p, QChar c, bool& in) {
+    bool negate = false;
+    if (p < pattern.size() && pattern[p] == '^') {
+        negate = true;
+        ++p;
+    }
+    bool found = false;
+    const qsizetype start = p;
+    while (p < pattern.size() && (pattern[p] != ']' || p == start)) {
+        QChar lo = fold(pattern[p]);
+        if (p + 2 < pattern.size() && pattern[p + 1] == '-' && pattern[p + 2] != ']') {
+            const QChar hi = fold(pattern[p + 2]);
+            if (c >= lo && c <= hi) found = true;
+            p += 3;
+        } else {
+            if (c == lo) found = true;
+            ++p;
+        }
+    }
+    if (p >= pattern.size()) return -1;
+    in = found != negate;
+    return p + 1;
+}
+
+bool likeAt(const QString& v, qsizetype vi, const QString& pattern, qsizetype pi, int escape) {
+    while (pi < pattern.size()) {
+        const QChar pc = pattern[pi];
+        if (escape >= 0 && pc.unicode() == escape && pi + 1 < pattern.size()) {
+            if (vi >= v.size() || fold(v[vi]) != fold(pattern[pi + 1])) return false;
+            ++vi;
+            pi += 2;
+            continue;
+        }
+        if (pc == '%') {
+            while (pi < pattern.size() && pattern[pi] == '%') ++pi;
+            if (pi == pattern.size()) return true;
+            for (qsizetype k = vi; k <= v.size(); ++k)
+                if (likeAt(v, k, pattern, pi, escape)) return true;
+            return false;
+        }
+        if (vi >= v.size()) return false;
+        if (pc == '_') {
+            ++vi;
+            ++pi;
+            continue;
+        }
+        if (pc == '[') {
+            bool in = false;
+            const qsizetype next = matchSet(pattern, pi + 1, fold(v[vi]), in);
+            if (next >= 0) {
+                if (!in) return false;
+                ++vi;
+                pi = next;
+                continue;
+            }
+            // an unclosed '[' stands for itself
+        }
+        if (fold(v[vi]) != fold(pc)) return false;
+        ++vi;
+        ++pi;
+    }
+    return vi == v.size();
+}
+
+}  // namespace
+
+std::string sqlServerFloatText(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", value);
+    std::string s(buf);
+    // SQL Server writes three exponent digits: 1.23457e+006
+    const size_t e = s.find('e');
+    if (e != std::string::npos && e + 2 < s.size()) {
+        std::string digits = s.substr(e + 2);
+        while (digits.size() < 3) digits.insert(digits.begin(), '0');
+        s = s.substr(0, e + 2) + digits;
+    }
+    return s;
+}
+
+std::string sqlServerDateTimeText(const QDateTime& value, int style) {
+    const QDate d = value.date();
+    const QTime t = value.time();
+    auto f = [&](const char* format) { return value.toString(QString::fromLatin1(format)).toStdString(); };
+    switch (style) {
+    case 0:
+    case 100: {
+        static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        int hour = t.hour() % 12;
+        if (hour == 0) hour = 12;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%s %2d %04d %2d:%02d%s", months[d.month() - 1], d.day(), d.year(), hour,
+                      t.minute(), t.hour() < 12 ? "AM" : "PM");
+        return buf;
+    }
+    case 101: return f("MM/dd/yyyy");
+    case 103: return f("dd/MM/yyyy");
+    case 104: return f("dd.MM.yyyy");
+    case 105: return f("dd-MM-yyyy");
+    case 108: return f("HH:mm:ss");
+    case 111: return f("yyyy/MM/dd");
+    case 112: return f("yyyyMMdd");
+    case 20:
+    case 120: return f("yyyy-MM-dd HH:mm:ss");
+    case 21:
+    case 121: return f("yyyy-MM-dd HH:mm:ss.zzz");
+    case 23: return f("yyyy-MM-dd");
+    case 126: return t.msec() ? f("yyyy-MM-ddTHH:mm:ss.zzz") : f("yyyy-MM-ddTHH:mm:ss");
+    default:
+        throw Error(std::to_string(style) +
+                    " is not a valid style number when converting from datetime to a character string.");
+    }
+}
+
+QDateTime sqlServerParseDateTime(std::string_view text, int style) {
+    const QString s = qText(trimBlanks(text));
+    // the date part, then an optional time after a blank or 'T'
+    qsizetype cut = s.indexOf(' ');
+    if (cut < 0) cut = s.indexOf('T');
+    const QString datePart = cut < 0 ? s : s.left(cut);
+    const QString timePart = cut < 0 ? QString() : s.mid(cut + 1).trimmed();
+    QDate date;
+    if (datePart.size() == 8 && !datePart.contains('/') && !datePart.contains('-') && !datePart.contains('.')) {
+        date = QDate::fromString(datePart, QStringLiteral("yyyyMMdd"));
+    } else {
+        const QStringList parts = datePart.split(QRegularExpression(QStringLiteral("[/.-]")));
+        if (parts.size() != 3) return {};
+        bool ok1 = false, ok2 = false, ok3 = false;
+        const int a = parts[0].toInt(&ok1), b = parts[1].toInt(&ok2), c = parts[2].toInt(&ok3);
+        if (!ok1 || !ok2 || !ok3) return {};
+        if (parts[0].size() == 4) date = QDate(a, b, c);                    // y m d
+        else if (style == 103 || style == 104 || style == 105) date = QDate(c, b, a);  // d m y
+        else date = QDate(c, a, b);                                         // m d y
+    }
+    if (!date.isValid()) return {};
+    QTime time(0, 0);
+    if (!timePart.isEmpty()) {
+        for (const char* format : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"}) {
+            time = QTime::fromString(timePart, QString::fromLatin1(format));
+            if (time.isValid()) break;
+        }
+        if (!time.isValid()) return {};
+    }
+    return QDateTime(date, time);
+}
+
+bool sqlServerLike(std::string_view value, std::string_view pattern, int escape) {
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    return likeAt(qText(value), 0, qText(pattern), 0, escape);
+}
+
+void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection) {
+    auto op = [](Op o) { return reinterpret_cast<void*>(static_cast<intptr_t>(o)); };
+    const Definition definitions[] = {
+        {"vel_add", -1, guarded<arithmetic>, true, op(Op::Add)},
+        {"vel_sub", -1, guarded<arithmetic>, true, op(Op::Subtract)},
+        {"vel_mul", -1, guarded<arithmetic>, true, op(Op::Multiply)},
+        {"vel_div", -1, guarded<arithmetic>, true, op(Op::Divide)},
+        {"vel_mod", -1, guarded<arithmetic>, true, op(Op::Modulo)},
+        {"vel_len", 1, guarded<lenFn>},
+        {"vel_substring", 3, guarded<substringFn>},
+        {"vel_left", 2, guarded<leftRightFn<true>>},
+        {"vel_right", 2, guarded<leftRightFn<false>>},
+        {"vel_concat", -1, guarded<concatFn>},
+        {"vel_upper", 1, guarded<caseFn<true>>},
+        {"vel_lower", 1, guarded<caseFn<false>>},
+        {"vel_replace", 3, guarded<replaceFn>},
+        {"vel_charindex", -1, guarded<charindexFn>},
+        {"vel_to_text", -1, guarded<toTextFn>},
+        {"vel_to_int", -1, guarded<toIntFn>},
+        {"vel_to_float", -1, guarded<toFloatFn>},
+        {"vel_to_decimal", -1, guarded<toDecimalFn>},
+        {"vel_to_datetime", -1, guarded<toDateTimeFn>},
+        {"vel_now", 0, guarded<nowFn>, false, const_cast<SqliteConnection*>(&connection)},
+        // replaces SQLite's own LIKE operator (2 and 3 arguments)
+        {"like", 2, guarded<likeFn>},
+        {"like", 3, guarded<likeFn>},
+    };
+    for (const Definition& d : definitions) {
+        const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
+        if (sqlite3_create_function_v2(db, d.name, d.args, flags, d.data, d.fn, nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
+            throw Error(std::string("Cannot register function ") + d.name + ": " + sqliteMessage(db));
+    }
+}
+
+}  // namespace db

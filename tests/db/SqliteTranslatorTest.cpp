@@ -1,0 +1,298 @@
+#include "db/Connection.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteFunctions.h"
+#include "platform/Clock.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kServerNow(QDate(2024, 3, 1), QTime(23, 59, 58, 250));
+
+// An embedded database with fixture tables made by plain SQLite SQL, so these tests do not
+// depend on the DDL translation.
+class EmbeddedSql : public ::testing::Test {
+protected:
+    void SetUp() override {
+        connection = open();
+        sqlite()->runPlain(
+            "CREATE TABLE T (A integer, B text COLLATE SQLSERVER_CI, F real);"
+            "INSERT INTO T VALUES (1, 'x', 1.5), (2, 'Y', NULL), (3, '5', 2.0), (4, 'abc  ', 0);"
+            "CREATE TABLE \"Q]x\" (\"a]b\" text COLLATE SQLSERVER_CI);"
+            "INSERT INTO \"Q]x\" VALUES ('bracketed');"
+            "CREATE TABLE FLTCourierMst (RecID integer PRIMARY KEY, CO text COLLATE SQLSERVER_CI,"
+            " CourierCode text COLLATE SQLSERVER_CI, Name text COLLATE SQLSERVER_CI);"
+            "CREATE TABLE FLTCourierVehicles (CO text COLLATE SQLSERVER_CI, CourierCode text COLLATE SQLSERVER_CI);"
+            "INSERT INTO FLTCourierMst VALUES (1, 'C1', 'K1', 'Ann'), (2, 'C1', 'K2', 'Bob'), (3, 'C2', 'K1', 'Cy');"
+            "INSERT INTO FLTCourierVehicles VALUES ('C1', 'k1'), ('C1', 'K1'), ('C2', 'K1');"
+            "CREATE TABLE SYSSaveGrids (RecID integer PRIMARY KEY, CO text COLLATE SQLSERVER_CI,"
+            " UserCode text COLLATE SQLSERVER_CI, ScreenID text COLLATE SQLSERVER_CI, GridSettings text);");
+    }
+
+    std::unique_ptr<db::Connection> open() {
+        db::ConnectionSettings s;
+        s.connector = "SQLite";
+        s.host = dir.path();
+        s.database = "t.db";
+        s.createIfMissing = true;
+        return db::openConnection(s, &clock);
+    }
+    db::SqliteConnection* sqlite() { return dynamic_cast<db::SqliteConnection*>(connection.get()); }
+
+    QVariant scalar(const QString& sql, const db::Params& params = {}) {
+        const db::ResultSet r = connection->query(sql, params);
+        if (r.isEmpty()) return QVariant(QStringLiteral("<no row>"));
+        return r.rows()[0][0];
+    }
+    QString error(const QString& sql) {
+        try {
+            connection->query(sql);
+        } catch (const db::Error& e) {
+            return e.message();
+        }
+        return QStringLiteral("<no error>");
+    }
+    qint64 count(const QString& table) {
+        return connection->query("SELECT COUNT(*) AS N FROM " + table).integer(0, "N");
+    }
+
+    QTemporaryDir dir;
+    platform::FixedClock clock{kServerNow};
+    std::unique_ptr<db::Connection> connection;
+};
+
+struct Case {
+    const char* name;
+    const char* sql;
+    QVariant expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Answers : public EmbeddedSql, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(Answers, AsSqlServer) {
+    const Case& c = GetParam();
+    const QVariant got = scalar(QString::fromUtf8(c.sql));
+    EXPECT_EQ(got, c.expected) << c.sql << "\n got: " << got.toString().toStdString();
+}
+
+const QVariant kNull;
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Answers,
+    ::testing::Values(
+        Case{"BracketsAndDefaultSchema", "SELECT [B] FROM [dbo].[T] WHERE [A] = 1", QVariant("x")},
+        Case{"DoubledCloseBracket", "SELECT [a]]b] FROM dbo.[Q]]x]", QVariant("bracketed")},
+        Case{"NationalLiteral", "SELECT N'it''s' AS V", QVariant("it's")},
+        Case{"NoLockAfterAliasAndAmongHints",
+             "SELECT t.B FROM T t WITH(NOLOCK, ROWLOCK) INNER JOIN T u WITH (NOLOCK) ON u.A = t.A WHERE t.A = 2",
+             QVariant("Y")},
+        Case{"RecursiveCteWithoutKeyword",
+             "WITH c (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 5) SELECT COUNT(*) AS N FROM c",
+             QVariant(qlonglong(5))},
+        Case{"QuotedNumberAgainstIntColumn", "SELECT B FROM T WITH (NOLOCK) WHERE A = '3'", QVariant("5")},
+        // SUBSTRING: positions before 1 use up length
+        Case{"SubstringFromZero", "SELECT SUBSTRING('abcdef', 0, 3)", QVariant("ab")},
+        Case{"SubstringNegativeStart", "SELECT SUBSTRING('abcdef', -1, 3)", QVariant("a")},
+        Case{"SubstringPastEnd", "SELECT SUBSTRING('abc', 2, 10)", QVariant("bc")},
+        Case{"SubstringBirthday", "SELECT SUBSTRING('1990/03/01', 6, 5)", QVariant("03/01")},
+        Case{"SubstringNull", "SELECT SUBSTRING(NULL, 1, 2)", kNull},
+        Case{"LtrimBlanksOnly", "SELECT LTRIM('  a ') + '|'", QVariant("a |")},
+        Case{"RtrimKeepsTabs", "SELECT RTRIM(CONCAT(CHAR(9), 'a  '))", QVariant("\ta")},
+        Case{"LenIgnoresTrailingBlanks", "SELECT LEN(B) FROM T WHERE A = 4", QVariant(qlonglong(3))},
+        Case{"LenOfNumber", "SELECT LEN(12345)", QVariant(qlonglong(5))},
+        Case{"IsNull", "SELECT ISNULL(F, -1) FROM T WHERE A = 2", QVariant(qlonglong(-1))},
+        Case{"ConcatNullIsEmpty", "SELECT CONCAT('FROM ', NULL, ' TO ', 7)", QVariant("FROM  TO 7")},
+        Case{"UpperBeyondAscii", "SELECT UPPER(N'straße äb')", QVariant("STRASSE ÄB")},
+        Case{"CastCutsToLength", "SELECT CAST(N'abcdef' AS nvarchar(3))", QVariant("abc")},
+        Case{"CastCharPads", "SELECT CAST('ab' AS char(4)) + '|'", QVariant("ab  |")},
+        Case{"CastIntToText", "SELECT CAST(A AS nvarchar(6)) + ' - ' + CAST(A + 1 AS nvarchar(6)) FROM T WHERE A = 1",
+             QVariant("1 - 2")},
+        Case{"CastTextToInt", "SELECT CAST(' 12 ' AS int)", QVariant(qlonglong(12))},
+        Case{"CastFloatToIntTruncates", "SELECT CAST(-1.9 AS int)", QVariant(qlonglong(-1))},
+        Case{"ConvertToFloat", "SELECT CONVERT(float, '1.25')", QVariant(1.25)},
+        Case{"ConvertDateStyle111",
+             "SELECT CONVERT(varchar(10), CAST('2024-05-01 13:04:05' AS datetime), 111)", QVariant("2024/05/01")},
+        Case{"ConvertTimeStyle108", "SELECT CONVERT(varchar(8), CAST('2024/05/01 13:04:05' AS datetime), 108)",
+             QVariant("13:04:05")},
+        Case{"CastToDatetime", "SELECT CAST('2024/05/01' AS datetime)",
+             QVariant(QDateTime(QDate(2024, 5, 1), QTime(0, 0)))},
+        Case{"FloatTextSixDigits", "SELECT CAST(1234567.0e0 AS varchar(20))", QVariant("1.23457e+006")},
+        Case{"TopBecomesLimit", "SELECT TOP 1 B FROM T WITH (NOLOCK) ORDER BY A DESC", QVariant("abc  ")},
+        Case{"TopOnlyFirstUnionPart", "SELECT COUNT(*) FROM (SELECT TOP 1 A FROM T UNION ALL SELECT A FROM T) x",
+             QVariant(qlonglong(5))},
+        // '+' by operand types
+        Case{"TextPlusText", "SELECT 'a' + N'b' + B FROM T WHERE A = 1", QVariant("abx")},
+        Case{"NumbersAdd", "SELECT A + F FROM T WHERE A = 1", QVariant(2.5)},
+        Case{"NullPlusAnything", "SELECT NULL + 'a'", kNull},
+        Case{"NumberPlusNumericText", "SELECT A + B FROM T WHERE A = 3", QVariant(qlonglong(8))},
+        Case{"MultiplyBindsTighter", "SELECT 2 + A * 4 - 1 FROM T WHERE A = 3", QVariant(qlonglong(13))},
+        Case{"SubtractLeftToRight", "SELECT A - 2 - 3 FROM T WHERE A = 4", QVariant(qlonglong(-1))},
+        Case{"UnaryMinus", "SELECT -A + 10 FROM T WHERE A = 3", QVariant(qlonglong(7))},
+        Case{"CaseIsOneOperand", "SELECT CASE WHEN A = 1 THEN 'p' ELSE 'q' END + 'z' FROM T WHERE A = 1",
+             QVariant("pz")},
+        Case{"IntegerDivision", "SELECT 7 / A FROM T WHERE A = 2", QVariant(qlonglong(3))},
+        Case{"DatePlusDays", "SELECT GETDATE() + 1",
+             QVariant(kServerNow.addDays(1))},
+        Case{"ServerClock", "SELECT current_timestamp AS SDate", QVariant(kServerNow)},
+        // the default collation
+        Case{"EqualIgnoresCaseAndTrailingBlanks", "SELECT A FROM T WHERE B = 'X  '", QVariant(qlonglong(1))},
+        Case{"InIgnoresCase", "SELECT A FROM T WHERE B IN ('y')", QVariant(qlonglong(2))},
+        Case{"OrderByIgnoresCase", "SELECT TOP 1 B FROM T WHERE A IN (1, 2) ORDER BY B DESC", QVariant("Y")},
+        Case{"GroupByIgnoresCase",
+             "SELECT COUNT(*) FROM (SELECT CourierCode FROM FLTCourierVehicles GROUP BY CourierCode) g",
+             QVariant(qlonglong(1))},
+        Case{"LessThanAsText", "SELECT COUNT(*) FROM T WHERE B < 'Z'", QVariant(qlonglong(4))},
+        Case{"LikeIgnoresCase", "SELECT A FROM T WHERE B LIKE 'ABC'", QVariant(qlonglong(4))},
+        Case{"LikeRange", "SELECT COUNT(*) FROM T WHERE B LIKE '[w-y]'", QVariant(qlonglong(2))},
+        Case{"LikeNegatedSet", "SELECT COUNT(*) FROM T WHERE B LIKE '[^x]%'", QVariant(qlonglong(3))},
+        Case{"LikeUnderscore", "SELECT COUNT(*) FROM T WHERE B LIKE 'a_c'", QVariant(qlonglong(1))},
+        Case{"FunctionResultsCompareAsText", "SELECT COUNT(*) FROM T WHERE UPPER(B) = 'x'", QVariant(qlonglong(1))},
+        Case{"LeftOuterJoinUnionAll",
+             "SELECT SUM(N) FROM (SELECT COUNT(T1.CO) AS N FROM FLTCourierMst T0 WITH (NOLOCK) LEFT OUTER JOIN "
+             "FLTCourierVehicles T1 ON T1.CO = T0.CO AND T1.CourierCode = T0.CourierCode WHERE T0.CO = 'C1' "
+             "GROUP BY T0.CourierCode UNION ALL SELECT 10) x",
+             QVariant(qlonglong(12))}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+struct Failure {
+    const char* name;
+    const char* sql;
+    const char* message;
+};
+
+void PrintTo(const Failure& c, std::ostream* os) { *os << c.name; }
+
+class Errors : public EmbeddedSql, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(Errors, NameTheProblem) {
+    const Failure& c = GetParam();
+    EXPECT_EQ(error(QString::fromUtf8(c.sql)).toStdString(), c.message) << c.sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Errors,
+    ::testing::Values(
+        Failure{"NumberPlusWordVarchar", "SELECT 1 + 'abc'",
+                "Conversion failed when converting the varchar value 'abc' to data type int."},
+        Failure{"NumberPlusWordNvarchar", "SELECT N'abc' + 1",
+                "Conversion failed when converting the nvarchar value 'abc' to data type int."},
+        Failure{"IntColumnPlusTextColumn", "SELECT A + B FROM T WHERE A = 1",
+                "Conversion failed when converting the nvarchar value 'x' to data type int."},
+        Failure{"FloatPlusWord", "SELECT 1.5e0 + 'x'", "Error converting data type varchar to float."},
+        Failure{"CastWordToInt", "SELECT CAST('1.5' AS int)",
+                "Conversion failed when converting the varchar value '1.5' to data type int."},
+        Failure{"DivideByZero", "SELECT A / 0 FROM T", "Divide by zero error encountered."},
+        Failure{"NegativeSubstringLength", "SELECT SUBSTRING('abc', 1, -1)",
+                "Invalid length parameter passed to the substring function."},
+        Failure{"NoDoublePipe", "SELECT 'a' || 'b'", "Incorrect syntax near '|'."},
+        Failure{"UnknownFunction", "SELECT FOO(1)", "'FOO' is not a recognized built-in function name."},
+        Failure{"SqliteOnlyFunction", "SELECT substr('abc', 1, 1)",
+                "'substr' is not a recognized built-in function name."},
+        Failure{"DoubleQuotesAreNames", "SELECT \"x\" FROM T", "no such column: x"},
+        Failure{"ArgumentCount", "SELECT SUBSTRING('abc', 1)", "The substring function requires 3 argument(s)."},
+        Failure{"UnknownType", "SELECT CAST(1 AS uniqueidentifier)", "Type uniqueidentifier is not a defined system type."},
+        Failure{"UnknownHint", "SELECT A FROM T WITH (FASTFIRSTROW)",
+                "Unsupported table hint on the embedded engine: FASTFIRSTROW"},
+        Failure{"UnknownStyle", "SELECT CONVERT(varchar(20), GETDATE(), 999)",
+                "999 is not a valid style number when converting from datetime to a character string."},
+        Failure{"OtherStatement", "SET NOCOUNT ON", "Unsupported statement on the embedded engine: SET"},
+        Failure{"LocalVariable", "SELECT @x", "Must declare the scalar variable \"@x\"."}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+TEST_F(EmbeddedSql, CourierGridCountsVehiclesWithCorrelatedSubquery) {
+    const db::ResultSet r = connection->query(
+        "SELECT T0.*,  COALESCE(  (SELECT COUNT(*) FROM FLTCourierVehicles T1   WHERE T0.CO = T1.CO AND "
+        "T0.CourierCode = T1.CourierCode), 0) AS VehCnt  FROM FLTCourierMst T0  WHERE [CO] = 'c1' ORDER BY "
+        "[CourierCode] ");
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.text(0, "Name"), "Ann");
+    EXPECT_EQ(r.integer(0, "VehCnt"), 2);  // 'k1' and 'K1' are the same code
+    EXPECT_EQ(r.integer(1, "VehCnt"), 0);
+}
+
+TEST_F(EmbeddedSql, SpidIsStablePerConnectionAndDiffersBetweenThem) {
+    const qint64 first = scalar("SELECT @@SPID AS SPID").toLongLong();
+    EXPECT_GE(first, 51);
+    EXPECT_EQ(scalar("SELECT @@SPID").toLongLong(), first);
+    auto other = open();
+    EXPECT_NE(other->query("SELECT @@SPID AS SPID").integer(0, "SPID"), first);
+}
+
+TEST_F(EmbeddedSql, ServerClockIsReadAtEachStatement) {
+    clock.set(kServerNow.addSecs(3600));
+    EXPECT_EQ(connection->query("SELECT GETDATE() AS D").dateTime(0, "D"), kServerNow.addSecs(3600));
+}
+
+TEST_F(EmbeddedSql, NamedParametersBindEveryOccurrenceAndNeverInsideLiterals) {
+    const db::ResultSet r = connection->query(
+        "SELECT ':A' AS L, [x:A] AS N, B FROM (SELECT 1 AS [x:A]) q, T -- :A\n WHERE A = :a OR A = :A + 1 ORDER BY A",
+        {{"A", 1}});
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.text(0, "L"), ":A");
+    EXPECT_EQ(r.integer(0, "N"), 1);
+    EXPECT_EQ(r.text(1, "B"), "Y");
+}
+
+TEST_F(EmbeddedSql, GridLayoutMergeUpsertsOneRow) {
+    // the statement exactly as the grid-layout save sends it
+    const QString merge = QStringLiteral(
+        "MERGE INTO SYSSaveGrids AS [Target]  USING (VALUES (:CO, :UserCode, :ScreenID))     AS [Source] ([CO], "
+        "[UserCode], [ScreenID])     ON Target.CO = Source.CO    AND Target.UserCode = Source.UserCode    AND "
+        "Target.ScreenID = Source.ScreenID   WHEN MATCHED THEN UPDATE SET [GridSettings] = :GridSettings   WHEN NOT "
+        "MATCHED THEN INSERT ([CO], [UserCode], [ScreenID], [GridSettings]) VALUES (:CO, :UserCode, :ScreenID, "
+        ":GridSettings);");
+    auto save = [&](const char* screen, const char* layout) {
+        connection->exec(merge, {{"CO", "C1"}, {"UserCode", "U1"}, {"ScreenID", screen}, {"GridSettings", layout}});
+    };
+    save("FLT100", "[Grid]\nA=1");
+    save("flt100", "[Grid]\nA=2");  // same screen under the default collation
+    save("FLT200", "[Grid]\nB=1");
+    const db::ResultSet r =
+        connection->query("SELECT ScreenID, GridSettings FROM SYSSaveGrids WITH (NOLOCK) ORDER BY ScreenID");
+    ASSERT_EQ(r.rowCount(), 2);
+    EXPECT_EQ(r.text(0, "ScreenID"), "FLT100");
+    EXPECT_EQ(r.text(0, "GridSettings"), "[Grid]\nA=2");
+    EXPECT_EQ(r.text(1, "GridSettings"), "[Grid]\nB=1");
+}
+
+TEST_F(EmbeddedSql, MergeWithoutMatchedClauseInsertsOnlyMissingRows) {
+    const QString merge = QStringLiteral(
+        "MERGE SYSSaveGrids T USING (VALUES ('C1', 'U1', 'S1')) AS S (CO, UserCode, ScreenID) ON T.CO = S.CO AND "
+        "T.ScreenID = S.ScreenID WHEN NOT MATCHED BY TARGET THEN INSERT (CO, UserCode, ScreenID) VALUES (S.CO, "
+        "S.UserCode, S.ScreenID);");
+    connection->execBatch(merge);
+    connection->execBatch(merge);
+    EXPECT_EQ(count("SYSSaveGrids"), 1);
+}
+
+TEST_F(EmbeddedSql, FailingStatementRollsTheWholeBatchBack) {
+    EXPECT_THROW(connection->execBatch("INSERT INTO [dbo].[T] ([A], [B]) VALUES (10, N'a') ;\n"
+                                       "INSERT INTO [dbo].[T] ([A], [B]) VALUES (11 + 'oops', N'b') ;\n"
+                                       "INSERT INTO [dbo].[T] ([A], [B]) VALUES (12, N'c') ;"),
+                 db::Error);
+    EXPECT_EQ(count("T"), 4);
+    connection->execBatch("INSERT INTO T (A, B) VALUES (10, 'a;b') ;\r\nUPDATE T SET B = B + '!' WHERE A = 10 ;");
+    EXPECT_EQ(scalar("SELECT B FROM T WHERE A = 10"), QVariant("a;b!"));
+}
+
+TEST(SqlServerLike, Patterns) {
+    struct Row {
+        const char* value;
+        const char* pattern;
+        bool match;
+    } rows[] = {
+        {"Abc", "a%", true},     {"abc", "%C", true},     {"abc  ", "abc", true},  {"abc", "abc ", false},
+        {"b", "[a-c]", true},    {"B", "[a-c]", true},    {"d", "[a-c]", false},   {"d", "[^a-c]", true},
+        {"a", "[^a]", false},    {"a_c", "a[_]c", true},  {"abc", "a_c", true},    {"ac", "a_c", false},
+        {"50%", "50[%]", true},  {"Émile", "é%", true},  {"[x", "[x", true},
+    };
+    for (const Row& r : rows) EXPECT_EQ(db::sqlServerLike(r.value, r.pattern), r.match) << r.value << " LIKE " << r.pattern;
+    EXPECT_TRUE(db::sqlServerLike("10%", "10!%", '!'));
+    EXPECT_FALSE(db::sqlServerLike("105", "10!%", '!'));
+}
+
+}  // namespace
