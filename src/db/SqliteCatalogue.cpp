@@ -7,18 +7,57 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace db::catalogue {
 
 // ---------------------------------------------------------------------------------------------
 // Statements
 
-Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+namespace {
+
+// The bookkeeping runs the same few statements for every column and object of a schema run:
+// prepared once per connection and reused, so a run does not parse them again each time.
+using StatementPool = std::unordered_map<std::string, std::vector<sqlite3_stmt*>>;
+std::unordered_map<sqlite3*, StatementPool>& pools() {
+    static std::unordered_map<sqlite3*, StatementPool> all;
+    return all;
+}
+
+}  // namespace
+
+Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
+    auto& pool = pools()[db][sql_];
+    if (!pool.empty()) {
+        stmt_ = pool.back();
+        pool.pop_back();
+        return;
+    }
+    if (sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
         throw Error(sqliteMessage(db));
 }
 
-Stmt::~Stmt() { sqlite3_finalize(stmt_); }
+Stmt::~Stmt() {
+    if (!stmt_) return;
+    auto found = pools().find(db_);
+    if (found == pools().end()) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    found->second[sql_].push_back(stmt_);
+}
+
+void releaseStatements(sqlite3* db) {
+    auto found = pools().find(db);
+    if (found == pools().end()) return;
+    for (auto& [sql, statements] : found->second)
+        for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
+    pools().erase(found);
+}
 
 Stmt& Stmt::bind(int index, int64_t value) {
     sqlite3_bind_int64(stmt_, index, value);
@@ -595,7 +634,10 @@ void columnNameFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 Catalogue::Catalogue(sqlite3* db) : db_(db) {}
 
-Catalogue::~Catalogue() { delete functions_; }
+Catalogue::~Catalogue() {
+    delete functions_;
+    releaseStatements(db_);
+}
 
 void Catalogue::attach(const std::string& catalogName) {
     if (!hasTable(db_, "main", "velcat_objects") && !hasTable(db_, "temp", "velcat_objects")) {

@@ -1,0 +1,69 @@
+#pragma once
+
+// The grid printer of the list screens: page layout, a page header of two text blocks (left and
+// right, lines separated by carriage returns, "[Page #]" standing for the page number) and the
+// grid's visible columns and lines in view order with every group expanded. Pages are laid out
+// by arithmetic (fixed row height), so a page is painted without touching the others.
+
+#include <QPageLayout>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "core/VelGrid.h"
+
+class QPaintDevice;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+// Page settings in the grid printer's page units: thousandths of a millimetre.
+struct TVelPageSettings {
+    int Header = 5000;  // from the top edge of the paper to the page header
+    int MarginLeft = 12700;
+    int MarginTop = 12700;
+    int MarginRight = 12700;
+    int MarginBottom = 12700;
+    QString HeaderFontName = QStringLiteral("Arial");
+    int HeaderFontSize = 8;
+    QString LeftHeader;
+    QString RightHeader;
+    QPageSize PageSize = QPageSize(QPageSize::A4);
+    QPageLayout::Orientation Orientation = QPageLayout::Portrait;
+};
+
+class TVelGridPrinter {
+public:
+    explicit TVelGridPrinter(TVelGrid* grid) : grid_(grid) {}
+
+    TVelPageSettings PageSettings;
+
+    // The header block's text for a page (1-based): "[Page #]" replaced by the number.
+    static QString headerText(const QString& block, int page);
+
+    // Sets the printer's page size, orientation and full-page mode from PageSettings.
+    void preparePrinter(QPrinter& printer) const;
+    // Pages for the grid's lines on that printer (at least 1).
+    int pageCount(QPrinter& printer) const;
+    // Paints the pages from first to last (1-based, inclusive; 0 for last means the final page);
+    // false when the printer could not be painted on.
+    bool print(QPrinter& printer, int firstPage = 1, int lastPage = 0) const;
+    // Paints pages on the painter's device, whose paper is the given rectangle in its pixels;
+    // newPage starts the next page (false stops). Returns the number of pages painted.
+    int paint(QPainter& painter, const QRectF& paper, int firstPage, int lastPage,
+              const std::function<bool()>& newPage) const;
+    // Prints every page into a PDF file; false when the file could not be written.
+    bool printToPdf(const QString& path) const;
+    // The print preview of the grid, modal.
+    void preview(QWidget* parent) const;
+
+private:
+    struct Layout;
+    static QRectF paperRect(QPrinter& printer);
+    Layout layoutFor(QPaintDevice* device, const QRectF& paper, const std::vector<TVelDisplayRow>& rows) const;
+    void paintPage(QPainter& painter, const Layout& layout, const std::vector<TVelDisplayRow>& rows,
+                   int page) const;
+
+    TVelGrid* grid_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+// The stored layout of a grid view as INI text: one section for the view (sort, grouping,
+// the column count) and one per column in view order (position, caption, visibility, width,
+// sort and group place). The format is our own and stable; nothing in the program reads it
+// back, it is kept in SYSSaveGrids for the user's screen.
+
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+class TVelGrid;
+
+// Collects sections and values as the lines of an in-memory INI file.
+class TcxIniFileWriter {
+public:
+    virtual ~TcxIniFileWriter() = default;
+    void WriteSection(const QString& name);
+    void WriteValue(const QString& key, const QString& value);
+    const QStringList& Lines() const { return lines_; }
+    // Called once everything is written.
+    virtual void EndWrite() {}
+
+protected:
+    QStringList lines_;
+};
+
+// Saves the collected lines into the target stream as text lines (UTF-8, CR LF).
+class TcxTextStreamWriter : public TcxIniFileWriter {
+public:
+    explicit TcxTextStreamWriter(QIODevice* stream) : stream_(stream) {}
+    void EndWrite() override;
+
+private:
+    QIODevice* stream_;
+};
+
+enum TcxGridStorageOption : unsigned {
+    gsoUseFilter = 1,  // also store the column filters
+};
+using TcxGridStorageOptions = unsigned;
+
+// Stores the view's layout into Stream (already open for writing) at its current position.
+void StoreViewToTextStream(const TVelGrid* View, QIODevice* Stream, TcxGridStorageOptions Options,
+                           const QString& ViewName, const QString& OwnerName);
