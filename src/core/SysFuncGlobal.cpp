@@ -35,6 +35,8 @@ std::vector<ConfigKey> configKeys(TSession& s) {
     auto& d = s.TillDevices;
     return {
         {"System", "Format", "A", &s.Format},
+        {"System", "SuperUsers", "SYSTEM,VURURE", &s.SuperUsers},
+        {"System", "DefaultPassword", "KWT582", &s.DefaultPassword},
         {"Common", "Connector", "", &s.CommonConnector},
         {"Common", "Host", "", &s.CommonDB.Host},
         {"Common", "User", "", &s.CommonDB.User},
@@ -112,6 +114,7 @@ bool sg_ReadMachineConfig() {
 
     Session.SessionName = sg_Trim(Session.CO) + "-" + sg_Trim(Session.Branch);
     if (sg_Trim(Session.SvrCat) == QLatin1String("ALL")) Session.SvrCat.clear();
+    if (sg_Trim(Session.DefaultPassword).isEmpty()) Session.DefaultPassword = QStringLiteral("KWT582");
     for (QString* connector : {&Session.TillConnector, &Session.LocalConnector, &Session.CommonConnector})
         if (sg_Trim(*connector).isEmpty()) *connector = Session.DBConnector;
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/SysFuncGlobal.h"
 #include "core/SysMachine.h"
+#include "core/SysProgram.h"
 #include "platform/WindowsPaths.h"
 
 #include <QCoreApplication>
@@ -9,20 +10,11 @@
 
 TSession Session;
 
-namespace {
-
-QString executablePath() {
-    if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-}
-
-}  // namespace
-
 void sg_InitGlobals() {
     // The program folder is the platform's (the executable's folder unless the environment names
     // another); it ends in a separator like the suite's folder texts.
     Session.AppFolder = platform::programFolder();
-    Session.EXEName = QFileInfo(executablePath()).fileName();
+    Session.EXEName = QString::fromLatin1(kSuiteEXEName);  // the suite's name, not this file's
 
     Session.MacAddress = sm_GetMACAddress();
     Session.VolumeSerial = sm_GetVolumeSerial();

@@ -108,6 +108,12 @@ struct TSession {
     TTillDevices TillDevices;
     QString BDActive;
     QString BDDeviceCode;
+    // [System] SuperUsers: user codes (comma-separated, compared exactly) that the access loader
+    // grants every UTL access point.
+    QString SuperUsers;
+    // [System] DefaultPassword: the suite's initial password, which a user must change at sign-in
+    // and no change accepts.
+    QString DefaultPassword = QStringLiteral("KWT582");
 
     // Company database, user, company, branch and period (filled by the sign-in).
     int DBIndex = 0;

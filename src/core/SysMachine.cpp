@@ -2,7 +2,9 @@
 
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
+#include "core/SysGlobals.h"
 #include "platform/Identity.h"
+#include "platform/RunningModules.h"
 
 #include <QHostAddress>
 
@@ -73,4 +75,18 @@ QString sm_GetEXEVersion() {
     dialogs().messageBox(MsgIcon::Error, QString(), QStringLiteral("Get Program Version FAILED"), MsgOk);
     return QStringLiteral("0.0.0");
 #endif
+}
+
+QString sm_FindRunningApp(const QString& Title) {
+    Session.RunningPrograms = platform::runningModules();
+    const QString wanted = Title.toUpper();
+    for (const QString& entry : std::as_const(Session.RunningPrograms)) {
+        // The title is what stands before the first "[", so a title that holds one matches
+        // only its first part.
+        const qsizetype open = entry.indexOf('[');
+        if (open < 0 || entry.left(open).toUpper() != wanted) continue;
+        const qsizetype close = entry.indexOf(']', open + 1);
+        return sg_Trim(entry.mid(open + 1, close < 0 ? -1 : close - open - 1));
+    }
+    return {};
 }

@@ -16,3 +16,7 @@ QString sm_GetEXEVersion();
 
 // major + "." + minor and release padded to two digits.
 QString sm_FormatVersion(int major, int minor, int release);
+
+// The handle (decimal text) of the first running suite module whose window title equals Title,
+// letter case aside; empty when there is none. Rebuilds Session.RunningPrograms.
+QString sm_FindRunningApp(const QString& Title);

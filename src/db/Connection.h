@@ -24,6 +24,13 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// The link to the server went while a statement ran (SQLSTATE 08S01, 08003, 08007, or 08001 on
+// a connection that was open): the connection is unusable and has to be opened again.
+class ConnectionLost : public Error {
+public:
+    using Error::Error;
+};
+
 // Named parameters: name without the leading ':' and its value. A null QVariant binds NULL.
 using Params = QList<QPair<QString, QVariant>>;
 

@@ -30,9 +30,19 @@ QString fromWide(const SQLWCHAR* text, qsizetype length) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
 }
 
+// The SQLSTATEs by which the driver says the link to the server is gone. 08001 belongs here
+// only once connected: while connecting it is an ordinary refusal (and never passes check()).
+bool isLostConnectionState(const SQLWCHAR* state) {
+    const QString s = QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5);
+    return s == QLatin1String("08S01") || s == QLatin1String("08003") || s == QLatin1String("08007") ||
+           s == QLatin1String("08001");
+}
+
 // The driver's diagnostic records of a handle, one line each. cannotOpenDatabase, when
-// given, tells whether one of them is SQL Server's "Cannot open database".
-QString diagnostics(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, bool* cannotOpenDatabase = nullptr) {
+// given, tells whether one of them is SQL Server's "Cannot open database"; lostConnection
+// whether one says the link to the server is gone.
+QString diagnostics(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, bool* cannotOpenDatabase = nullptr,
+                    bool* lostConnection = nullptr) {
     QStringList lines;
     std::vector<SQLWCHAR> message(1024);
     for (SQLSMALLINT record = 1;; ++record) {
@@ -48,6 +58,7 @@ QString diagnostics(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, bool* cann
         }
         if (!SQL_SUCCEEDED(r)) break;
         if (native == kCannotOpenDatabase && cannotOpenDatabase) *cannotOpenDatabase = true;
+        if (lostConnection && isLostConnectionState(state)) *lostConnection = true;
         lines << fromWide(message.data(), qMin<qsizetype>(length, qsizetype(message.size()) - 1));
     }
     if (lines.isEmpty()) return QStringLiteral("ODBC call failed (return code %1)").arg(rc);
@@ -55,7 +66,11 @@ QString diagnostics(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, bool* cann
 }
 
 void check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle) {
-    if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) throw Error(diagnostics(type, handle, rc));
+    if (rc != SQL_ERROR && rc != SQL_INVALID_HANDLE) return;
+    bool lost = false;
+    const QString message = diagnostics(type, handle, rc, nullptr, &lost);
+    if (lost) throw ConnectionLost(message);
+    throw Error(message);
 }
 
 // One statement handle, freed with the scope (which also discards unread results).

@@ -2,6 +2,7 @@
 
 // SQL Server through ODBC (unixODBC with the FreeTDS driver here, Microsoft's driver on Windows).
 // The program's SQL is sent as it is: a batch is one SQLExecDirectW, every result checked.
+// A statement whose link to the server goes throws db::ConnectionLost.
 
 #include "db/Connection.h"
 

@@ -1,0 +1,71 @@
+#pragma once
+
+// The common database data module: the suite's control tables.
+
+#include "core/ConnectionLoss.h"
+#include "db/Connection.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// ---- shared by the three data modules ----
+
+// What a data module opens: the engine from the connector (the embedded one takes Host as its
+// folder and DBName as its file), the values passed as they are.
+db::ConnectionSettings dm_ConnectionSettings(const QString& Connector, const QString& Host, const QString& DBName,
+                                             const QString& User, const QString& Pswd);
+
+// How the data modules open their connections; tests put another engine in place.
+using DataConnectionOpener = std::function<std::unique_ptr<db::Connection>(const db::ConnectionSettings&)>;
+void dm_SetConnectionOpener(DataConnectionOpener opener);  // empty restores db::openConnection
+std::unique_ptr<db::Connection> dm_OpenConnection(const db::ConnectionSettings& settings);
+
+// Replaces the error file (a Windows path) with the SQL text of a failed batch, one statement a
+// line, readable by its owner only: the text may hold the suite's passwords. False when it could
+// not be written; it never throws.
+bool dm_SaveErrorFile(const QString& FileName, const QString& SQLText);
+
+// The text of a failure as the database client gives it.
+QString dm_ErrorText(const std::exception& e);
+
+// A connect error from its format ("%1" module, "%2" database, "%3" the client's text).
+QString dm_ConnectErrorText(const char* Format, const char* Module, const QString& Database, const std::exception& e);
+
+// Runs the SQL text of a batch, in one transaction when Transaction says so. A transaction that
+// cannot start (no connection among the causes) saves the text to ErrorFile and the error
+// escapes. A failure after that is rolled back and saved to ErrorFile, and its reason returned;
+// nullopt when the batch ran.
+std::optional<QString> dm_RunBatch(const std::function<db::Connection&()>& connection, const QString& SQLText,
+                                   const QString& ErrorFile, bool Transaction);
+
+class TcData {
+public:
+    TcData();
+    ~TcData();
+
+    // Opens the common connection from the [Common] settings of Session; throws
+    // std::runtime_error with the "DataUCMN.CommonConnect - Failed to connect …" text.
+    bool ConnectDB_Common();
+    void CloseDB_Common();
+    void Close_Query_Common();
+    bool Connected() const;
+
+    // Runs batch buffer 1 in one transaction; nothing shown on failure.
+    bool cmn_ExecSQL();
+
+    // The answer to a lost common connection (sg_ConnectionLossAnswer).
+    TRetryMode VelmoraCommonConnectionLost(TConnLostCause Cause, bool InTransaction) const;
+
+    // The open common connection (throws db::Error when there is none).
+    db::Connection& VelmoraCommon();
+
+private:
+    // A lost link is answered by the connection-loss table (ConnectionLoss.h).
+    std::unique_ptr<db::Connection> connection_;
+    bool sourcesInstalled_ = false;  // the server date and error messages come from here
+};
+
+extern TcData* cData;

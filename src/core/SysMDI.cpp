@@ -1,0 +1,150 @@
+#include "core/SysMDI.h"
+
+#include "core/SysGlobals.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+QPointer<QWidget> mainWindow;
+QPointer<QMdiArea> area;
+
+// The child's running number lives in a property of its own; it shows nowhere.
+const char* const kHintProperty = "mdiFormNumber";
+
+MdiWait& closeWait() {
+    static MdiWait wait;
+    return wait;
+}
+
+void defaultWait(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void enableButton(const char* name, bool enabled) {
+    QObject* button = mainWindow ? mainWindow->findChild<QObject*>(QLatin1String(name)) : nullptr;
+    if (auto* action = qobject_cast<QAction*>(button))
+        action->setEnabled(enabled);
+    else if (auto* widget = qobject_cast<QWidget*>(button))
+        widget->setEnabled(enabled);
+}
+
+// The children, the topmost first (the one the user last worked in leads).
+QList<QMdiSubWindow*> children() {
+    QList<QMdiSubWindow*> list = area->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+void requireArea() {
+    if (!mainWindow || !area) throw std::logic_error("SysMDI: no main window with an MDI area");
+}
+
+// Top and left of a child: centred across the main window, at the height Position chooses.
+// An open child is put back in the middle; a new one comes in near the top.
+QPoint placement(const QMdiSubWindow* child, const QString& Position, bool existing) {
+    const int left = (mainWindow->width() - child->width()) / 2;
+    const int middle = (mainWindow->height() - child->height()) / 2;
+    if (Position == QLatin1String("1")) return existing ? QPoint(left + 10, middle + 10) : QPoint(left + 20, 50);
+    if (Position == QLatin1String("2")) return existing ? QPoint(left + 20, middle + 15) : QPoint(left + 20, 80);
+    return QPoint(left, 5);
+}
+
+}  // namespace
+
+void mdi_SetMainWindow(QWidget* MainWindow, QMdiArea* Area) {
+    mainWindow = MainWindow;
+    area = Area;
+}
+
+QMdiArea* mdi_Area() { return area; }
+
+void mdi_SetFormNumber(QWidget* Form, int Number) { Form->setProperty(kHintProperty, QString::number(Number)); }
+
+QString mdi_FormNumber(const QWidget* Form) { return Form->property(kHintProperty).toString(); }
+
+void mdi_SetToolbar(const QString& Mask) {
+    static const char* const gridButtons[] = {"btnMainGridCustom", "btnMainGridExcel", "btnMainGridGroupBox",
+                                              "btnMainGridColSort", "btnMainGridRestore"};
+    auto on = [&](int position) { return Mask.mid(position - 1, 1) == QLatin1String("Y"); };
+    enableButton("btnMainPrint", false);
+    for (const char* name : gridButtons) enableButton(name, false);
+    if (on(1)) enableButton("btnMainPrint", true);
+    if (on(2))
+        for (const char* name : gridButtons) enableButton(name, true);
+    if (on(3)) enableButton("btnMainGridExcel", true);
+}
+
+bool mdi_OpenForm(const TFormClass& FormClass, bool ForceNew, const QString& Position) {
+    requireArea();
+    if (!ForceNew) {
+        for (QMdiSubWindow* child : children()) {
+            if (!child->widget() || !child->widget()->metaObject()->inherits(FormClass.meta)) continue;
+            child->move(placement(child, Position, true));
+            child->show();
+            area->setActiveSubWindow(child);
+            return true;
+        }
+    }
+
+    Session.FormCounter += 1;
+    QWidget* form = FormClass.create();
+    // A form that set its own size keeps it inside the child's frame.
+    const bool sized = form->testAttribute(Qt::WA_Resized);
+    const QSize size = form->size();
+    QMdiSubWindow* child = area->addSubWindow(form);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->resize(sized ? size.grownBy(child->contentsMargins()) : child->sizeHint());
+    child->move(placement(child, Position, false));
+    mdi_SetFormNumber(form, Session.FormCounter);
+    child->show();
+    mdi_RegisterForm(form->objectName());
+    return false;
+}
+
+void mdi_RegisterForm(const QString& FormName) {
+    TOpenForm entry;
+    entry.FormTitle = Session.PendingTitle;
+    entry.FormName = FormName;
+    entry.FormNumber = Session.FormCounter;
+    Session.OpenForms.add(entry);
+    Session.PendingTitle.clear();
+}
+
+void mdi_UnregisterForm(const QString& FormNumber) {
+    bool isNumber = false;
+    const int number = FormNumber.toInt(&isNumber);
+    if (!isNumber) return;
+    for (int i = Session.OpenForms.count() - 1; i >= 0; --i) {
+        if (Session.OpenForms[i].FormNumber == number) {
+            Session.OpenForms.removeAt(i);
+            return;
+        }
+    }
+}
+
+void mdi_CloseAllForms() {
+    if (!area) return;
+    // The children counted now, each closed once; one that is already gone is passed over.
+    QList<QPointer<QMdiSubWindow>> counted;
+    for (QMdiSubWindow* child : children()) counted << child;
+    const MdiWait wait = closeWait() ? closeWait() : MdiWait(defaultWait);
+    for (const QPointer<QMdiSubWindow>& child : counted) {
+        if (child) child->close();
+        wait(500);
+    }
+}
+
+void mdi_SetCloseWait(MdiWait Wait) { closeWait() = std::move(Wait); }

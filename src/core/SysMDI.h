@@ -1,0 +1,61 @@
+#pragma once
+
+// MDI child management: the running numbers of the main window's MDI children, the open-forms
+// list (Session.OpenForms), the toolbar buttons that follow the active child, opening a child by
+// class and closing them all.
+
+#include <QMetaObject>
+#include <QString>
+
+#include <functional>
+
+class QMdiArea;
+class QWidget;
+
+// The main window hands over itself and its MDI area at start-up. The toolbar buttons are found
+// below it by name: btnMainPrint, btnMainGridCustom, btnMainGridExcel, btnMainGridGroupBox,
+// btnMainGridColSort, btnMainGridRestore (buttons or actions). Null detaches.
+void mdi_SetMainWindow(QWidget* MainWindow, QMdiArea* Area);
+QMdiArea* mdi_Area();
+
+// The running number a child holds (its hint); empty for a child opened without one.
+void mdi_SetFormNumber(QWidget* Form, int Number);
+QString mdi_FormNumber(const QWidget* Form);
+
+// A form class: what a child must be (or derive from) to count as one, and how a new one is made.
+struct TFormClass {
+    const QMetaObject* meta = nullptr;
+    std::function<QWidget*()> create;
+};
+template <class Form>
+TFormClass mdi_FormClass() {
+    return {&Form::staticMetaObject, [] { return static_cast<QWidget*>(new Form()); }};
+}
+
+// Mask of "Y" and "N": character 1 print, 2 the five grid buttons, 3 Excel; a missing character
+// counts as "N".
+void mdi_SetToolbar(const QString& Mask);
+
+// Unless ForceNew, brings the topmost open child of FormClass forward at the place Position
+// ("", "1" or "2") chooses and returns True; otherwise opens a new one, numbered and registered,
+// and returns False. Throws std::logic_error when no main window was handed over.
+bool mdi_OpenForm(const TFormClass& FormClass, bool ForceNew, const QString& Position);
+template <class Form>
+bool mdi_OpenForm(bool ForceNew, const QString& Position) {
+    return mdi_OpenForm(mdi_FormClass<Form>(), ForceNew, Position);
+}
+
+// An entry for the child just opened: Session.PendingTitle (then emptied), FormName and
+// Session.FormCounter.
+void mdi_RegisterForm(const QString& FormName);
+// Removes the last entry with that number; nothing when FormNumber is no whole number.
+void mdi_UnregisterForm(const QString& FormNumber);
+
+// Closes every child open at the call, waiting between them; a child is freed once the message
+// loop runs again.
+void mdi_CloseAllForms();
+
+// The wait after each child closed by mdi_CloseAllForms (500 ms); the default keeps painting and
+// timers going while user input waits. An empty function restores it.
+using MdiWait = std::function<void(int Milliseconds)>;
+void mdi_SetCloseWait(MdiWait Wait);

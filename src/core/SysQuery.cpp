@@ -1,0 +1,36 @@
+#include "core/SysQuery.h"
+
+#include "core/DataUCMN.h"
+#include "core/SysDialogs.h"
+#include "core/SysFuncGlobal.h"
+
+db::ResultSet sg_OpenQuery(const std::function<db::Connection&()>& connection, const QString& sql,
+                           const QString& table, const QString& errorNumber, const QString& program,
+                           const QString& routine, const db::Params& params) {
+    try {
+        // Every row is read when the query opens, as the server's default result set gives them.
+        return connection().query(sql, params);
+    } catch (const db::Error& e) {
+        sg_ShowSystemError(errorNumber, "SQL Error on Table: " + table + " :-\r" + e.message(), program, routine);
+        throw;
+    }
+}
+
+db::ResultSet sg_OpenQuery(db::Connection& connection, const QString& sql, const QString& table,
+                           const QString& errorNumber, const QString& program, const QString& routine,
+                           const db::Params& params) {
+    return sg_OpenQuery([&]() -> db::Connection& { return connection; }, sql, table, errorNumber, program, routine,
+                        params);
+}
+
+QString sg_QueryServerDate() {
+    const db::ResultSet rows = sg_OpenQuery(
+        []() -> db::Connection& {
+            if (!cData) throw db::Error("The common database is not connected");
+            return cData->VelmoraCommon();
+        },
+        QStringLiteral("SELECT current_timestamp as SDate"), QStringLiteral("XXXXX"));
+    if (rows.isEmpty()) return QStringLiteral("Not Found");
+    // "yyyy/mm/dd HH:mm:ss": the date is what stands before the first blank
+    return sg_Trim(rows.text(0, QStringLiteral("SDate")).section(' ', 0, 0));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The read pattern: a query on a data module's connection whose database error is shown with
+// the system error dialog — number, "SQL Error on Table: " + table + " :-\r" + the client's
+// message, program and routine — and then raised again to the caller as db::Error.
+
+#include "db/Connection.h"
+
+#include <QString>
+
+#include <functional>
+
+db::ResultSet sg_OpenQuery(db::Connection& connection, const QString& sql, const QString& table,
+                           const QString& errorNumber = QStringLiteral("999999"),
+                           const QString& program = QStringLiteral("Uni"), const QString& routine = QString(),
+                           const db::Params& params = {});
+
+// The same on the connection a data module gives, so that a module without one is reported
+// like any other database error.
+db::ResultSet sg_OpenQuery(const std::function<db::Connection&()>& connection, const QString& sql,
+                           const QString& table, const QString& errorNumber = QStringLiteral("999999"),
+                           const QString& program = QStringLiteral("Uni"), const QString& routine = QString(),
+                           const db::Params& params = {});
+
+// The server's date "yyyy/mm/dd" from the common database, "Not Found" when no row came.
+QString sg_QueryServerDate();

@@ -1,0 +1,241 @@
+#include "core/SysGlobals.h"
+#include "core/SysMDI.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list screen as the MDI children are: it gives up its open-forms entry when it closes.
+class TestList : public QWidget {
+    Q_OBJECT
+public:
+    TestList() {
+        setObjectName(QStringLiteral("frmTestList"));
+        resize(400, 300);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        mdi_UnregisterForm(mdi_FormNumber(this));
+        QWidget::closeEvent(event);
+    }
+};
+
+class TestDerivedList : public TestList {
+    Q_OBJECT
+public:
+    TestDerivedList() { setObjectName(QStringLiteral("frmTestDerivedList")); }
+};
+
+class TestViewer : public QWidget {
+    Q_OBJECT
+public:
+    TestViewer() {
+        setObjectName(QStringLiteral("frmTestViewer"));
+        resize(600, 200);
+    }
+};
+
+const char* const kButtons[] = {"btnMainPrint",        "btnMainGridCustom",  "btnMainGridExcel",
+                                "btnMainGridGroupBox", "btnMainGridColSort", "btnMainGridRestore"};
+
+class MDITest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Session = TSession{};
+        main.resize(1000, 700);
+        auto* layout = new QVBoxLayout(&main);
+        // The print button as an action, the grid buttons as tool buttons: both kinds follow the mask.
+        print = new QAction(QStringLiteral("Print"), &main);
+        print->setObjectName(kButtons[0]);
+        for (int i = 1; i < 6; ++i) {
+            auto* button = new QToolButton(&main);
+            button->setObjectName(kButtons[i]);
+            layout->addWidget(button);
+        }
+        area = new QMdiArea(&main);
+        layout->addWidget(area, 1);
+        main.show();
+        mdi_SetMainWindow(&main, area);
+        mdi_SetCloseWait([this](int ms) {
+            waits << ms;
+            openAtWait << area->subWindowList().size();
+        });
+    }
+    void TearDown() override {
+        mdi_SetCloseWait({});
+        mdi_SetMainWindow(nullptr, nullptr);
+        Session = TSession{};
+    }
+
+    QMdiSubWindow* windowOf(int formNumber) const {
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (mdi_FormNumber(w->widget()) == QString::number(formNumber)) return w;
+        return nullptr;
+    }
+    QList<int> entryNumbers() const {
+        QList<int> numbers;
+        for (const TOpenForm& f : Session.OpenForms) numbers << f.FormNumber;
+        return numbers;
+    }
+    QString enabledButtons() const {
+        QString state;
+        state += print->isEnabled() ? 'Y' : 'N';
+        for (int i = 1; i < 6; ++i) state += main.findChild<QToolButton*>(kButtons[i])->isEnabled() ? 'Y' : 'N';
+        return state;
+    }
+
+    QWidget main;
+    QMdiArea* area = nullptr;
+    QAction* print = nullptr;
+    QList<int> waits;
+    QList<int> openAtWait;
+};
+
+TEST_F(MDITest, ForceNewOpensSuccessivelyNumberedWindowsAndClosingOneRemovesOnlyItsEntry) {
+    Session.FormCounter = 4;
+    Session.PendingTitle = QStringLiteral("Day-End Log");
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(mdi_OpenForm<TestList>(true, QString()));
+
+    ASSERT_EQ(area->subWindowList().size(), 3);
+    EXPECT_EQ(Session.FormCounter, 7);
+    EXPECT_EQ(entryNumbers(), (QList<int>{5, 6, 7}));
+    EXPECT_EQ(Session.OpenForms[0].FormTitle, "Day-End Log");
+    EXPECT_EQ(Session.OpenForms[1].FormTitle, "");  // no pending title: an empty one
+    EXPECT_EQ(Session.OpenForms[2].FormName, "frmTestList");
+    EXPECT_TRUE(Session.PendingTitle.isEmpty());
+    ASSERT_NE(windowOf(5), nullptr);
+    ASSERT_NE(windowOf(7), nullptr);
+
+    // The form keeps its own size inside the child's frame.
+    EXPECT_EQ(windowOf(5)->widget()->size(), QSize(400, 300));
+
+    windowOf(6)->close();
+    EXPECT_EQ(entryNumbers(), (QList<int>{5, 7}));
+    EXPECT_EQ(area->subWindowList().size(), 2);
+
+    // A number is never given twice in a session.
+    EXPECT_FALSE(mdi_OpenForm<TestList>(true, QString()));
+    EXPECT_EQ(entryNumbers(), (QList<int>{5, 7, 8}));
+}
+
+TEST_F(MDITest, PositionPlacesNewAndReopenedWindows) {
+    struct Case {
+        QString position;
+        int newTop;
+        int newLeftShift;
+        bool reopenedMiddle;  // reopened: top from the middle of the main window, else 5
+        int reopenedTopShift;
+        int reopenedLeftShift;
+    };
+    const Case cases[] = {{"", 5, 0, false, 0, 0}, {"1", 50, 20, true, 10, 10}, {"2", 80, 20, true, 15, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position.toStdString());
+        EXPECT_FALSE(mdi_OpenForm<TestList>(true, c.position));
+        QMdiSubWindow* child = area->subWindowList().last();
+        const int left = (main.width() - child->width()) / 2;
+        const int middle = (main.height() - child->height()) / 2;
+        EXPECT_EQ(child->pos(), QPoint(left + c.newLeftShift, c.newTop));
+
+        child->move(0, 0);
+        const int counter = Session.FormCounter;
+        const int entries = Session.OpenForms.count();
+        EXPECT_TRUE(mdi_OpenForm<TestList>(false, c.position));
+        EXPECT_EQ(child->pos(),
+                  QPoint(left + c.reopenedLeftShift, c.reopenedMiddle ? middle + c.reopenedTopShift : 5));
+        EXPECT_EQ(Session.FormCounter, counter);
+        EXPECT_EQ(Session.OpenForms.count(), entries);
+        child->close();
+    }
+}
+
+TEST_F(MDITest, ReopeningFindsTheTopmostWindowOfTheClassOrOfADerivedClass) {
+    mdi_OpenForm<TestDerivedList>(true, QString());
+    mdi_OpenForm<TestList>(true, QString());
+    mdi_OpenForm<TestViewer>(true, QString());
+    QMdiSubWindow* derived = windowOf(1);
+    QMdiSubWindow* viewer = windowOf(3);
+
+    // The derived list was the last of the two lists the user worked in.
+    area->setActiveSubWindow(derived);
+    area->setActiveSubWindow(viewer);
+    EXPECT_TRUE(mdi_OpenForm<TestList>(false, QString()));
+    EXPECT_EQ(area->activeSubWindow(), derived);
+
+    // A base-class window does not count for the derived class.
+    derived->close();
+    EXPECT_FALSE(mdi_OpenForm<TestDerivedList>(false, QString()));
+    EXPECT_EQ(Session.FormCounter, 4);
+    EXPECT_EQ(area->subWindowList().size(), 3);
+}
+
+TEST_F(MDITest, ToolbarFollowsTheFirstThreeCharactersOfTheMask) {
+    struct Case {
+        QString mask;
+        QString enabled;  // print, customise, Excel, group box, column sort, restore
+    };
+    const Case cases[] = {
+        {"YYYYNYNNNN", "YYYYYY"}, {"YYY", "YYYYYY"}, {"NNNNNNNNNN", "NNNNNN"}, {"NNN", "NNNNNN"},
+        {"NYN", "NYYYYY"},        {"NNY", "NNYNNN"}, {"YNNYYYYYYY", "YNNNNN"}, {"yyy", "NNNNNN"},
+        {"Y", "YNNNNN"},          {"", "NNNNNN"},
+    };
+    for (const Case& c : cases) {
+        mdi_SetToolbar(QStringLiteral("YYY"));
+        mdi_SetToolbar(c.mask);
+        EXPECT_EQ(enabledButtons(), c.enabled) << c.mask.toStdString();
+    }
+}
+
+TEST_F(MDITest, UnregisterRemovesTheLastEntryWithTheNumberAndIgnoresNonNumbers) {
+    for (const auto& [title, number] : {std::pair{"A", 1}, {"B", 2}, {"C", 1}}) {
+        Session.PendingTitle = QString::fromLatin1(title);
+        Session.FormCounter = number;
+        mdi_RegisterForm(QStringLiteral("frmX"));
+    }
+    for (const QString& hint : {QString(), QStringLiteral("abc"), QStringLiteral("1.5"), QStringLiteral("9")})
+        mdi_UnregisterForm(hint);
+    EXPECT_EQ(entryNumbers(), (QList<int>{1, 2, 1}));
+
+    mdi_UnregisterForm(QStringLiteral("1"));
+    ASSERT_EQ(entryNumbers(), (QList<int>{1, 2}));
+    EXPECT_EQ(Session.OpenForms[0].FormTitle, "A");
+}
+
+TEST_F(MDITest, CloseAllClosesEveryWindowOnceWaitingHalfASecondAfterEach) {
+    for (int i = 0; i < 3; ++i) mdi_OpenForm<TestList>(true, QString());
+    mdi_OpenForm<TestViewer>(true, QString());
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow* w : area->subWindowList()) children << w;
+
+    mdi_CloseAllForms();
+
+    EXPECT_EQ(waits, (QList<int>{500, 500, 500, 500}));  // two seconds in all
+    EXPECT_EQ(openAtWait, (QList<int>{3, 2, 1, 0}));
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    // The viewer keeps no entry of its own to give up; the lists gave up theirs.
+    EXPECT_EQ(entryNumbers(), (QList<int>{4}));
+    // Freed once the message loop runs again.
+    for (const auto& child : children) EXPECT_FALSE(child.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& child : children) EXPECT_TRUE(child.isNull());
+}
+
+TEST(MDIWithoutMainWindow, OpeningIsRefusedAndTheOtherRoutinesDoNothing) {
+    mdi_SetMainWindow(nullptr, nullptr);
+    EXPECT_THROW(mdi_OpenForm<TestList>(true, QString()), std::logic_error);
+    mdi_SetToolbar(QStringLiteral("YYY"));
+    mdi_CloseAllForms();
+}
+
+}  // namespace
+
+#include "MDITest.moc"
