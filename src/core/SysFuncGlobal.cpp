@@ -6,6 +6,7 @@
 #include "platform/WindowsPaths.h"
 
 #include <QComboBox>
+#include <QTableWidget>
 
 #include <charconv>
 #include <stdexcept>
@@ -269,4 +270,22 @@ double sg_NumericValue(const QString& Text) {
     if (ec != std::errc() || end != digits.data() + digits.size())
         throw std::invalid_argument("'" + digits + "' is not a valid floating point value");
     return value;
+}
+
+void sg_ResetGrid(QTableWidget* Grid, bool HasFooter, int Mode) {
+    if (!Grid) return;
+    const int columns = Grid->columnCount();
+    const int dataRows = Grid->rowCount() - (HasFooter ? 1 : 0);
+    for (int row = 0; row < dataRows; ++row)
+        for (int column = 0; column < columns; ++column)
+            if (QTableWidgetItem* item = Grid->item(row, column)) {
+                item->setText(QString());
+                item->setBackground(QBrush());
+            }
+    if (Mode != 0 && Mode != 1) return;
+    Grid->setRowCount(HasFooter ? 2 : 1);
+    if (!HasFooter) return;
+    for (int column = 0; column < columns; ++column)
+        if (Mode == 0 || !Grid->isColumnHidden(column))
+            if (QTableWidgetItem* item = Grid->item(1, column)) item->setText(QString());
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTableWidget;
+
 #include <functional>
 
 class QComboBox;
@@ -53,3 +55,9 @@ int sg_FindComboIndex(const QString& Code, const QComboBox* Combo, bool CodeOnly
 QString sg_PadLeft(const QString& Text, QChar Ch, int Len);
 // Throws std::invalid_argument for a text that passes the character test but is no number.
 double sg_NumericValue(const QString& Text);
+
+// Empties a work grid: its header is the grid's own header, so the grid's row 1 is the table's
+// row 0. Every data row loses its colour and its text (hidden columns too); Mode 0 then leaves one
+// data row (two with a footer, the footer emptied), Mode 1 the same with the footer emptied over
+// the visible columns only, any other Mode keeps the row count.
+void sg_ResetGrid(QTableWidget* Grid, bool HasFooter, int Mode);

@@ -4,6 +4,7 @@
 #include "core/SysGlobals.h"
 
 #include <QComboBox>
+#include <QTableWidget>
 
 namespace {
 
@@ -229,3 +230,39 @@ TEST(TextRoutines, TrimCutsControlCharactersAndBlanksOnly) {
 }
 
 }  // namespace
+
+TEST(TextRoutines, ResetGridEmptiesRowsAndSetsTheRowCountByMode) {
+    // Three data rows and a footer; column 1 hidden.
+    auto fill = [](QTableWidget& grid) {
+        grid.clear();
+        grid.setColumnCount(2);
+        grid.setRowCount(4);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 2; ++c) {
+                auto* item = new QTableWidgetItem(QStringLiteral("r%1c%2").arg(r).arg(c));
+                item->setBackground(Qt::red);
+                grid.setItem(r, c, item);
+            }
+        grid.setColumnHidden(1, true);
+    };
+    struct Case {
+        bool footer;
+        int mode;
+        int rows;
+    };
+    const Case cases[] = {{true, 0, 2}, {true, 1, 2}, {false, 0, 1}, {true, 7, 4}};
+    for (const Case& c : cases) {
+        QTableWidget grid;
+        fill(grid);
+        sg_ResetGrid(&grid, c.footer, c.mode);
+        EXPECT_EQ(grid.rowCount(), c.rows) << c.mode;
+        EXPECT_EQ(grid.item(0, 0)->text(), QString());
+        EXPECT_EQ(grid.item(0, 1)->text(), QString());  // hidden columns are emptied too
+        EXPECT_EQ(grid.item(0, 0)->background(), QBrush());
+    }
+    // The footer of a grid that keeps its rows is left as it is.
+    QTableWidget grid;
+    fill(grid);
+    sg_ResetGrid(&grid, true, 7);
+    EXPECT_EQ(grid.item(3, 0)->text(), QStringLiteral("r3c0"));
+}
