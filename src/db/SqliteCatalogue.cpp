@@ -20,7 +20,11 @@ namespace {
 
 // The bookkeeping runs the same few statements for every column and object of a schema run:
 // prepared once per connection and reused, so a run does not parse them again each time.
-using StatementPool = std::unordered_map<std::string, std::vector<sqlite3_stmt*>>;
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+using StatementPool = std::unordered_map<std::string, std::vector<sqlite3_stmt*>, TextHash, std::equal_to<>>;
 std::unordered_map<sqlite3*, StatementPool>& pools() {
     static std::unordered_map<sqlite3*, StatementPool> all;
     return all;
@@ -28,11 +32,14 @@ std::unordered_map<sqlite3*, StatementPool>& pools() {
 
 }  // namespace
 
-Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
-    auto& pool = pools()[db][sql_];
-    if (!pool.empty()) {
-        stmt_ = pool.back();
-        pool.pop_back();
+Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
+    auto& statements = pools()[db];
+    auto found = statements.find(sql);
+    if (found == statements.end()) found = statements.emplace(std::string(sql), std::vector<sqlite3_stmt*>()).first;
+    home_ = &found->second;
+    if (!home_->empty()) {
+        stmt_ = home_->back();
+        home_->pop_back();
         return;
     }
     if (sqlite3_prepare_v3(db, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
@@ -41,14 +48,14 @@ Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db), sql_(sql) {
 
 Stmt::~Stmt() {
     if (!stmt_) return;
-    auto found = pools().find(db_);
-    if (found == pools().end()) {
+    // The pool goes with the connection; a statement still alive then is finalized here.
+    if (pools().find(db_) == pools().end()) {
         sqlite3_finalize(stmt_);
         return;
     }
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
-    found->second[sql_].push_back(stmt_);
+    home_->push_back(stmt_);
 }
 
 void releaseStatements(sqlite3* db) {
@@ -334,7 +341,6 @@ CREATE TABLE velcat_objects (
   column_id INTEGER NOT NULL DEFAULT 0,
   definition TEXT);
 CREATE INDEX velcat_objects_name ON velcat_objects (name);
-CREATE INDEX velcat_objects_parent ON velcat_objects (parent_id);
 CREATE TABLE velcat_columns (
   object_id INTEGER NOT NULL,
   column_id INTEGER NOT NULL,
@@ -361,7 +367,6 @@ CREATE TABLE velcat_columns (
   increment INTEGER,
   default_object_id INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (object_id, column_id)) WITHOUT ROWID;
-CREATE UNIQUE INDEX velcat_columns_name ON velcat_columns (object_id, name);
 CREATE TABLE velcat_indexes (
   object_id INTEGER NOT NULL,
   index_id INTEGER NOT NULL,
@@ -372,7 +377,6 @@ CREATE TABLE velcat_indexes (
   is_unique_constraint INTEGER NOT NULL,
   sqlite_index TEXT,
   PRIMARY KEY (object_id, index_id)) WITHOUT ROWID;
-CREATE INDEX velcat_indexes_name ON velcat_indexes (name);
 CREATE TABLE velcat_index_columns (
   object_id INTEGER NOT NULL,
   index_id INTEGER NOT NULL,

@@ -38,7 +38,7 @@ public:
 
 private:
     sqlite3* db_;
-    std::string sql_;
+    std::vector<sqlite3_stmt*>* home_ = nullptr;  // the connection's idle statements of this text
     sqlite3_stmt* stmt_ = nullptr;
 };
 

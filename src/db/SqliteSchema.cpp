@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace db {
 
@@ -528,10 +529,22 @@ private:
             throw Error("There is already an object named '" + name + "' in the database." + suffix);
     }
 
+    // Whether SQLite has an object of that name, letter case aside as NOCASE compares. The names
+    // are read once and kept until this statement changes SQLite's schema: a CREATE TABLE checks
+    // its table and every default constraint of its columns.
     bool sqliteHas(const std::string& name) {
-        Stmt s(conn_.handle(), "SELECT 1 FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE");
-        s.bind(1, name);
-        return s.step();
+        if (!sqliteNames_) {
+            sqliteNames_.emplace();
+            Stmt s(conn_.handle(), "SELECT name FROM main.sqlite_master");
+            while (s.step()) sqliteNames_->insert(upper(s.text(0)));
+        }
+        return sqliteNames_->count(upper(name)) != 0;
+    }
+
+    // Every SQLite statement of the DDL goes through here, so that the kept names stay true.
+    void runSqlite(const std::string& sql) {
+        sqliteNames_.reset();
+        conn_.runPlain(sql);
     }
 
     std::string qualified(const Table& t) const { return "dbo." + t.name; }
@@ -612,7 +625,7 @@ private:
             t.columns.push_back(col);
             for (auto& k : spec.keys) keys.push_back(k);
         }
-        conn_.runPlain(createTableSql(t, t.name));
+        runSqlite(createTableSql(t, t.name));
         if (const Column* id = t.identity(); id && id->seed != 1) setSequence(t.name, id->seed - 1);
         for (const auto& k : keys) addKey(t, k);
     }
@@ -733,14 +746,17 @@ private:
     }
 
     void createSqliteIndex(const Table& t, const Index& index) {
-        conn_.runPlain(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
-                       sqliteName(index.sqliteIndex) + " ON " + sqliteName(t.name) + " (" + indexKeySql(t, index) +
-                       ")");
+        runSqlite(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + sqliteName(index.sqliteIndex) +
+                  " ON " + sqliteName(t.name) + " (" + indexKeySql(t, index) + ")");
     }
 
     // Checks the rows, then creates the SQLite index (unless the rowid serves) and keeps it.
     void buildIndex(const Table& t, Index index) {
-        if (index.unique) {
+        const Column* identity = t.identity();
+        const bool rowid = index.unique && identity && index.columns.size() == 1 &&
+                           index.columns[0].columnId == identity->id && !index.columns[0].descending;
+        // The identity column is SQLite's rowid: its values cannot repeat.
+        if (index.unique && !rowid) {
             const std::string keys = indexKeySql(t, index);
             Stmt dup(conn_.handle(), "SELECT " + keys + " FROM " + sqliteName(t.name) + " GROUP BY " + keys +
                                          " HAVING COUNT(*) > 1 LIMIT 1");
@@ -755,9 +771,6 @@ private:
                             "'. The duplicate key value is (" + values + ").");
             }
         }
-        const Column* identity = t.identity();
-        const bool rowid = index.unique && identity && index.columns.size() == 1 &&
-                           index.columns[0].columnId == identity->id && !index.columns[0].descending;
         if (!rowid) {
             index.sqliteIndex = "velcat_ix_" + std::to_string(t.id) + "_" + std::to_string(index.id);
             createSqliteIndex(t, index);
@@ -803,7 +816,7 @@ private:
     }
 
     void dropIndex(const Table& t, const Index& index) {
-        if (!index.sqliteIndex.empty()) conn_.runPlain("DROP INDEX " + sqliteName(index.sqliteIndex));
+        if (!index.sqliteIndex.empty()) runSqlite("DROP INDEX " + sqliteName(index.sqliteIndex));
         cat_.removeIndex(t.id, index.id);
     }
 
@@ -818,7 +831,7 @@ private:
         const std::string name = objectName();
         Table t = requireTable(name);
         if (c_.acceptWord("add")) {
-            do {
+            for (;;) {
                 if (c_.acceptWord("constraint")) {
                     std::string constraint = c_.name();
                     if (c_.acceptWord("default")) {
@@ -835,8 +848,9 @@ private:
                 } else {
                     addColumn(t, parseColumn(c_, t.columns.size() + 1, t.name));
                 }
+                if (!c_.acceptOp(",")) break;
                 t = requireTable(name);
-            } while (c_.acceptOp(","));
+            }
             c_.expectEnd();
             return true;
         }
@@ -861,7 +875,7 @@ private:
         }
         if (c_.acceptWord("drop")) {
             bool columns = false;
-            do {
+            for (;;) {
                 if (c_.acceptWord("column"))
                     columns = true;
                 else if (c_.acceptWord("constraint"))
@@ -877,8 +891,9 @@ private:
                     dropColumn(t, item, ifExists);
                 else
                     dropConstraint(t, item, ifExists);
+                if (!c_.acceptOp(",")) break;
                 t = requireTable(name);
-            } while (c_.acceptOp(","));
+            }
             c_.expectEnd();
             return true;
         }
@@ -915,10 +930,10 @@ private:
             grown.columns.push_back(col);
             rebuild(grown, t, {});
         } else {
-            conn_.runPlain("ALTER TABLE " + sqliteName(t.name) + " ADD COLUMN " + columnSql(col));
+            runSqlite("ALTER TABLE " + sqliteName(t.name) + " ADD COLUMN " + columnSql(col));
             // SQL Server gives existing rows a nullable column's default only WITH VALUES.
             if (col.nullable && !col.defaultDefinition.empty() && !spec.withValues && !empty)
-                conn_.runPlain("UPDATE " + sqliteName(t.name) + " SET " + sqliteName(col.name) + " = NULL");
+                runSqlite("UPDATE " + sqliteName(t.name) + " SET " + sqliteName(col.name) + " = NULL");
         }
         for (const auto& k : spec.keys) addKey(*cat_.loadTable(t.name), k);
     }
@@ -1091,7 +1106,7 @@ private:
     // takes its values from the same column of old (or from 'expressions' by column id).
     void rebuild(const Table& changed, const Table& old, const std::vector<std::pair<int64_t, std::string>>& expressions) {
         const std::string work = "velcat_rebuild";
-        conn_.runPlain(createTableSql(changed, work));
+        runSqlite(createTableSql(changed, work));
         std::string into, from;
         for (const auto& col : changed.columns) {
             std::string source;
@@ -1107,10 +1122,10 @@ private:
             from += source;
         }
         if (!into.empty())
-            conn_.runPlain("INSERT INTO " + work + " (" + into + ") SELECT " + from + " FROM " + sqliteName(old.name));
+            runSqlite("INSERT INTO " + work + " (" + into + ") SELECT " + from + " FROM " + sqliteName(old.name));
         const auto seq = sequence(old.name);
-        conn_.runPlain("DROP TABLE " + sqliteName(old.name));
-        conn_.runPlain("ALTER TABLE " + work + " RENAME TO " + sqliteName(changed.name));
+        runSqlite("DROP TABLE " + sqliteName(old.name));
+        runSqlite("ALTER TABLE " + work + " RENAME TO " + sqliteName(changed.name));
         if (seq && changed.identity()) setSequence(changed.name, *seq);
         for (const auto& index : cat_.loadIndexes(changed.id))
             if (!index.sqliteIndex.empty()) createSqliteIndex(changed, index);
@@ -1138,7 +1153,7 @@ private:
                     throw Error("Cannot drop the table '" + name +
                                 "', because it does not exist or you do not have permission.");
                 }
-                conn_.runPlain("DROP TABLE " + sqliteName(t->name));
+                runSqlite("DROP TABLE " + sqliteName(t->name));
                 cat_.removeTable(t->id);
             } while (c_.acceptOp(","));
             c_.expectEnd();
@@ -1205,7 +1220,7 @@ private:
     void truncate() {
         const Table t = requireTable(objectName());
         c_.expectEnd();
-        conn_.runPlain("DELETE FROM " + sqliteName(t.name));
+        runSqlite("DELETE FROM " + sqliteName(t.name));
         // TRUNCATE starts the identity again at its seed.
         if (const Column* id = t.identity()) setSequence(t.name, id->seed - 1);
     }
@@ -1216,6 +1231,7 @@ private:
     const std::vector<Token>& tokens_;
     sql::Range range_;
     Cursor c_;
+    std::optional<std::unordered_set<std::string>> sqliteNames_;
 };
 
 // ---------------------------------------------------------------------------------------------
