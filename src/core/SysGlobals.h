@@ -70,6 +70,33 @@ inline const QStringList& sg_ModuleParamCodes() {
     return codes;
 }
 
+// The signed-in company's details (SysCompany and its default bank).
+struct TCODetails {
+    QString COBusAddress1, COBusAddress2, COBusAddress3, COBusAddress4;
+    QString COPostAddress1, COPostAddress2, COPostAddress3, COPostAddress4;
+    QString COPhone, COFax, COEMail, CORegNo, COVatNo, COWebSite;
+    QString COBankName, COBranchName, COBranchCode, COAccNo, COAccName;
+};
+
+// The signed-in branch's details (SysBranch).
+struct TBRDetails {
+    QString BRBusAddress1, BRBusAddress2, BRBusAddress3, BRBusAddress4;
+    QString BRPostAddress1, BRPostAddress2, BRPostAddress3, BRPostAddress4;
+    QString BRTel, BREmail, BRFax, BRWebSite, BRRegNo, BRVATNo;
+    QString Online, BranchType, TradingBranch;
+    QString BRBankName, BRBranchName, BRBranchCode, BRAccNo, BRAccName, BRStatusBarColor;
+};
+
+// What tenders the user may take, and up to which amounts.
+struct TTenderRights {
+    QString AllowCash, AllowCheques, AllowCreditCards, AllowVouchers, AllowTransfers;
+    QString AllowTenderType1, AllowTenderType2, AllowTenderType3, AllowTenderType4;
+    QString TenderType1, TenderType2, TenderType3, TenderType4;
+    QString TenderForm1, TenderForm2, TenderForm3, TenderForm4;
+    double LimitCash = 0, LimitCreditCards = 0, LimitVouchers = 0, LimitTransfers = 0;
+    double LimitTenderType1 = 0, LimitTenderType2 = 0, LimitTenderType3 = 0, LimitTenderType4 = 0;
+};
+
 struct TSession {
     // Program identity and folders.
     QString AppFolder;
@@ -141,7 +168,7 @@ struct TSession {
     QString DefAccount;
     QString DefTillNo;
     QString DefaultPrinter;
-    QString TenderRights;
+    TTenderRights TenderRights;
     QString AllowViewCost;
     QString AllowViewProfit;
     QString ProfitCalcCost;
@@ -152,12 +179,12 @@ struct TSession {
     QString COFTillName;
     QString CO;
     QString COName;
-    QString CODetails;
+    TCODetails CODetails;
     QString Branch;
     QString BRName;
     QString ShortName;
     QString BranchCategory;
-    QString BRDetails;
+    TBRDetails BRDetails;
     QString SHSTK;
     QString SHCRD;
     QString SHDEB;

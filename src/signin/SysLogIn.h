@@ -1,0 +1,48 @@
+#pragma once
+
+// The sign-in sequence: one user into one company database of the suite. Each step writes into
+// Session as it goes; a refusal leaves the session as far as it got and the reason (sometimes
+// empty) in Session.LastError, with Session.LogInResult "1".
+//
+// A database error inside a read is shown with the system error dialog and then either refuses
+// the sign-in (the user and cash-office reads) or is raised again as db::Error, so the caller's
+// action ends with it.
+
+#include <QString>
+
+// The state of one sign-in, kept between its steps.
+struct TSignInState {
+    QString UserCode;        // as given to sli_LogIn
+    QString Password;        // as given (never shown or logged)
+    int DBIndex = 0;         // the zcSettings RecID of the database
+    QString SelectedCO;      // company and branch to sign into
+    QString SelectedBranch;
+    QString UserDefCO;       // the user's own defaults, used only to find the cash-office till
+    QString UserDefBranch;
+};
+
+extern TSignInState SignInState;
+
+// Signs UserCode into the database numbered DBIndex; CO and Branch replace the database's
+// default company and branch only when both are non-blank.
+bool sli_LogIn(const QString& UserCode, const QString& Password, int DBIndex, const QString& CO = QString(),
+               const QString& Branch = QString());
+
+// The zcSettings row of DisplayName into the session; False when there is none.
+bool VerifyDatabase(const QString& DisplayName);
+
+// The steps of sli_LogIn. The branch switch calls sli_VerifyUserCompany, sli_LoadCompanyBranch,
+// sli_SharedBranches, sli_LoadDefaults and sli_LoadZorProgs after setting SignInState.SelectedCO
+// and SelectedBranch; the fingerprint forms call sli_GetCompanySettings on its own.
+bool sli_GetCompanySettings();
+bool sli_VerifyUser();
+bool sli_VerifyUserCompany();
+bool sli_LoadCompanyBranch();
+bool sli_LoadCompany();
+bool sli_LoadBranch();
+bool sli_GetPeriod();
+bool sli_OpenPeriod(int AP);
+bool sli_SharedBranches();
+void sli_LoadDefaults();
+void sli_LoadDefaultBank();
+void sli_LoadZorProgs();

@@ -1,0 +1,60 @@
+#include "signin/SysLogInForms.h"
+
+#include "core/DataUCMN.h"
+#include "core/DataUVEL.h"
+#include "core/SysDialogs.h"
+#include "core/SysFuncVelmoraDayEnd.h"
+#include "signin/CMN999.h"
+
+#include <QLineEdit>
+
+bool slif_LogIn() {
+    // The fingerprint forms are not part of this program yet: whatever reader the configuration
+    // names ([HelpDevice] BDActive, BDDeviceCode), the user signs in with the password form.
+    if (slif_PasswordLogIn() != QLatin1String("OK")) return false;
+    try {
+        End_Of_Day_Check();
+    } catch (const db::Error&) {
+        // The check has shown its read error; the user is signed in all the same.
+    }
+    return true;
+}
+
+QString slif_PasswordLogIn() {
+    TfrmCMN999 form;
+    form.move(sg_CentreLeft(&form, 0), sg_CentreTop(&form, 0));
+    dialogs().execForm(form);
+    return form.xReturn;
+}
+
+QLineEdit* slif_MakeEntry(QWidget* Owner, const QString& Name, bool Password, int MaxLength) {
+    auto* box = new QLineEdit(Owner);
+    box->setObjectName(Name);
+    box->setMaxLength(MaxLength);
+    if (Password) {
+        box->setEchoMode(QLineEdit::Password);
+        box->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
+    }
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int cursor = box->cursorPosition();
+        box->setText(upper);
+        box->setCursorPosition(cursor);
+    });
+    return box;
+}
+
+void slif_ShowPlain(QLineEdit* Box, bool Plain) { Box->setEchoMode(Plain ? QLineEdit::Normal : QLineEdit::Password); }
+
+void slif_ShowFailure(const QString& Text) { dialogs().messageBox(MsgIcon::Error, QString(), Text, MsgOk); }
+
+db::Connection& slif_CommonDB() {
+    if (!cData) throw db::Error("The common database is not connected");
+    return cData->VelmoraCommon();
+}
+
+db::Connection& slif_CompanyDB() {
+    if (!gData) throw db::Error("The company database is not connected");
+    return gData->Velmora();
+}

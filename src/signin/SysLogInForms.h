@@ -1,0 +1,30 @@
+#pragma once
+
+// The sign-in chooser and the pieces the sign-in forms share.
+
+#include "db/Connection.h"
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// Signs a user in through a sign-in form and then runs the end-of-day check; False when the
+// form did not sign anyone in (the program then ends).
+bool slif_LogIn();
+
+// Shows the password sign-in form centred on the screen; its xReturn ("OK" after a sign-in).
+QString slif_PasswordLogIn();
+
+// An entry box of the sign-in forms: upper case forced, at most MaxLength characters, and for a
+// password every character shown as "#".
+QLineEdit* slif_MakeEntry(QWidget* Owner, const QString& Name, bool Password, int MaxLength);
+// Shows a password box's text plainly (Plain) or as "#" again.
+void slif_ShowPlain(QLineEdit* Box, bool Plain);
+
+// An error that ended a form's action, shown as the platform shows an unhandled one.
+void slif_ShowFailure(const QString& Text);
+
+// The common and company connections of the data modules; db::Error when there is none.
+db::Connection& slif_CommonDB();
+db::Connection& slif_CompanyDB();
