@@ -93,7 +93,11 @@ QString TIniFile::ReadString(const QString& Section, const QString& Key, const Q
 }
 
 void TIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value) {
-    const QString entry = sg_Trim(Key) + "=" + Value;
+    // One key is one line: a line break inside a value (a display name from the database, say)
+    // must not write further keys or sections.
+    QString oneLine = Value;
+    oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString entry = sg_Trim(Key) + "=" + oneLine;
     int header = findSection(Section);
     if (header < 0) {
         if (!lines_.isEmpty() && !sg_Trim(lines_.last()).isEmpty()) lines_ << QString();

@@ -572,8 +572,12 @@ void OdbcConnection::rollback() {
     requireOpen();
     if (!inTransaction_) return;
     inTransaction_ = false;
-    endTransaction(false);
+    // Back to autocommit whatever the rollback answers, or later statements would run in a
+    // transaction nobody ends.
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    const QString failure = SQL_SUCCEEDED(rc) ? QString() : diagnostics(SQL_HANDLE_DBC, dbc_, rc);
     setAutoCommit(true);
+    if (!failure.isEmpty()) throw Error(failure);
 }
 
 std::unique_ptr<Connection> openOdbcConnection(const ConnectionSettings& settings) {

@@ -148,7 +148,14 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings, const pla
     : serverClock_(serverClock) {
     QString folder = settings.host.trimmed().isEmpty() ? platform::programFolder()
                                                        : platform::nativePath(settings.host.trimmed());
-    path_ = QDir(folder).filePath(settings.database.trimmed());
+    // The database is a file of the Host folder: a name from the database list or the
+    // configuration must not lead anywhere else.
+    const QString name = settings.database.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')))
+        throw Error(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
+                        .arg(settings.database));
+    path_ = QDir(folder).filePath(name);
     const QString native = platform::nativePath(path_);
     if (QFileInfo::exists(native)) path_ = native;
     if (!settings.createIfMissing && !QFileInfo::exists(path_))

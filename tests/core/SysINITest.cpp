@@ -61,6 +61,14 @@ TEST_F(SysINITest, WritingOneKeyKeepsTheRestOfTheFile) {
     EXPECT_EQ(TIniFile(path()).ReadString("velflt", "dbdisplayname", ""), "New Co");
 }
 
+TEST_F(SysINITest, ALineBreakInAValueWritesNoFurtherKeys) {
+    TIniFile file(path());
+    file.WriteString("velFLT", "DBDisplayName", "Main\r\n[velFLT]\nDBPswd=x");
+    TIniFile reread(path());
+    EXPECT_EQ(reread.ReadString("velFLT", "DBDisplayName", ""), "Main  [velFLT] DBPswd=x");
+    EXPECT_EQ(reread.ReadString("velFLT", "DBPswd", "none"), "none");
+}
+
 TEST_F(SysINITest, WritingCreatesAMissingFileAndFailsLoudlyWhereItCannot) {
     TIniFile fresh(temp.path() + "/new.ini");
     fresh.WriteString("S", "K", "V");

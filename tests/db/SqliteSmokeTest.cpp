@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,4 +21,17 @@ TEST(SqliteSmoke, OpensRunsBatchesAndQueries) {
     EXPECT_EQ(r.text(0, "B"), "x");
     EXPECT_THROW(c->execBatch("INSERT INTO T (A) VALUES (2) ;\nINSERT INTO Nope VALUES (3) ;"), db::Error);
     EXPECT_EQ(c->query("SELECT COUNT(*) AS N FROM T").integer(0, "N"), 1);
+}
+
+TEST(SqliteSmoke, DatabaseNameIsAFileOfTheHostFolder) {
+    QTemporaryDir dir;
+    for (const char* name : {"../x.db", "..\\x.db", "/tmp/x.db", "C:x.db", "..", ""}) {
+        db::ConnectionSettings s;
+        s.connector = "SQLite";
+        s.host = dir.path() + "/sub";
+        s.database = name;
+        s.createIfMissing = true;
+        EXPECT_THROW(db::openConnection(s), db::Error) << name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/x.db"));
 }
