@@ -28,8 +28,9 @@ bool sfvel_IsCostColumn(const QString& fieldName);
 
 // Lets the user choose the visible columns and their order in CMN005, then applies, saves or
 // deletes the layout as the dialog asks. AllowViewCost is the session's flag ("Y" shows cost
-// columns). A failed save throws after the choice was applied.
-void sfvel_CustomiseGrid(TVelGrid* View, const QString& ScreenID, const QString& AllowViewCost = QStringLiteral("N"),
+// columns). A failed save throws after the choice was applied. The screens call the session's
+// form in SysGridStore.h.
+void sfvel_CustomiseGrid(TVelGrid* View, const QString& ScreenID, const QString& AllowViewCost,
                          QWidget* parent = nullptr);
 
 // The session values the page header shows.

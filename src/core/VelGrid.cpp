@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStringEncoder>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 Qt::Alignment TVelGridColumn::effectiveAlignment() const {
@@ -82,11 +84,169 @@ int compareText(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Row store: the rows column by column. A column whose values are all of one kind keeps them in
+// a plain array (texts as one UTF-8 buffer with end offsets); NULLs are bits. A column that mixes
+// kinds, or holds date-times or bytes, keeps QVariants, so every value reads back as it came.
+
+class TVelRowStore {
+public:
+    void assign(const QStringList& fields, const QList<QVariantList>& rows);
+    int rowCount() const { return rows_; }
+    QVariant value(int row, int field) const;
+
+private:
+    enum class Type { Null, Integer, Real, Text, Variant };
+    struct Column {
+        Type type = Type::Null;
+        std::vector<quint64> nulls;  // bit per row; empty when the column has no NULL
+        std::vector<qint64> ints;
+        std::vector<double> reals;
+        std::vector<char> text;  // UTF-8
+        std::vector<quint32> ends;
+        std::vector<QVariant> variants;
+        bool isNull(int row) const {
+            return !nulls.empty() && (nulls[std::size_t(row) >> 6] >> (row & 63)) & 1u;
+        }
+    };
+    static Type typeOf(const QVariant& v);
+    static void fill(Column& column, const QList<QVariantList>& rows, int field);
+
+    std::vector<Column> columns_;
+    int rows_ = 0;
+};
+
+TVelRowStore::Type TVelRowStore::typeOf(const QVariant& v) {
+    if (v.isNull()) return Type::Null;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Type::Integer;
+    case QMetaType::Double:
+        return Type::Real;
+    case QMetaType::QString:
+        return Type::Text;
+    default:
+        return Type::Variant;  // unsigned 64-bit, floats, date-times, bytes, anything else
+    }
+}
+
+void TVelRowStore::fill(Column& column, const QList<QVariantList>& rows, int field) {
+    const int n = int(rows.size());
+    auto cell = [&](int r) -> const QVariant* {
+        const QVariantList& row = rows[r];
+        return field < int(row.size()) ? &row[field] : nullptr;
+    };
+    Type type = Type::Null;
+    bool anyNull = false;
+    for (int r = 0; r < n && type != Type::Variant; ++r) {
+        const QVariant* v = cell(r);
+        const Type t = v ? typeOf(*v) : Type::Null;
+        if (t == Type::Null) anyNull = true;
+        else if (type == Type::Null) type = t;
+        else if (t != type) type = Type::Variant;
+    }
+    auto keepVariants = [&] {
+        column = Column{};
+        column.type = Type::Variant;
+        column.variants.reserve(n);
+        for (int r = 0; r < n; ++r) column.variants.push_back(cell(r) ? *cell(r) : QVariant());
+    };
+    if (type == Type::Variant) {
+        keepVariants();
+        return;
+    }
+    column.type = type;
+    if (anyNull) column.nulls.assign((std::size_t(n) + 63) / 64, 0);
+    auto markNull = [&](int r) { column.nulls[std::size_t(r) >> 6] |= quint64(1) << (r & 63); };
+    auto fillNumbers = [&](auto& values, auto read) {
+        values.resize(n);
+        for (int r = 0; r < n; ++r) {
+            const QVariant* v = cell(r);
+            if (!v || v->isNull()) markNull(r);
+            else values[r] = read(*v);
+        }
+    };
+    switch (type) {
+    case Type::Null:
+        break;
+    case Type::Integer:
+        fillNumbers(column.ints, [](const QVariant& v) { return qint64(v.toLongLong()); });
+        break;
+    case Type::Real:
+        fillNumbers(column.reals, [](const QVariant& v) { return *static_cast<const double*>(v.constData()); });
+        break;
+    case Type::Text: {
+        column.ends.resize(n);
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        std::size_t used = 0;
+        for (int r = 0; r < n; ++r) {
+            const QVariant* v = cell(r);
+            if (!v || v->isNull()) {
+                markNull(r);
+            } else {
+                const QString& s = *static_cast<const QString*>(v->constData());
+                const std::size_t room = std::size_t(encoder.requiredSpace(s.size()));
+                if (used + room > std::numeric_limits<quint32>::max()) {
+                    // Offsets are 32-bit: a column beyond 4 GB of text keeps its values as they are.
+                    keepVariants();
+                    return;
+                }
+                if (column.text.size() < used + room) column.text.resize(std::max(column.text.size() * 2, used + room));
+                char* end = encoder.appendToBuffer(column.text.data() + used, s);
+                used = std::size_t(end - column.text.data());
+            }
+            column.ends[r] = quint32(used);
+        }
+        column.text.resize(used);
+        column.text.shrink_to_fit();
+        break;
+    }
+    case Type::Variant:
+        break;
+    }
+}
+
+void TVelRowStore::assign(const QStringList& fields, const QList<QVariantList>& rows) {
+    columns_.clear();
+    columns_.shrink_to_fit();
+    rows_ = int(rows.size());
+    columns_.resize(fields.size());
+    for (int f = 0; f < int(fields.size()); ++f) fill(columns_[f], rows, f);
+}
+
+QVariant TVelRowStore::value(int row, int field) const {
+    if (row < 0 || row >= rows_ || field < 0 || field >= int(columns_.size())) return {};
+    const Column& c = columns_[field];
+    if (c.type == Type::Variant) return c.variants[row];
+    if (c.type == Type::Null || c.isNull(row)) return {};
+    switch (c.type) {
+    case Type::Integer:
+        return QVariant(qlonglong(c.ints[row]));
+    case Type::Real:
+        return QVariant(c.reals[row]);
+    case Type::Text: {
+        const quint32 begin = row == 0 ? 0 : c.ends[row - 1];
+        return QVariant(QString::fromUtf8(c.text.data() + begin, qsizetype(c.ends[row] - begin)));
+    }
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Model
 
-TVelGridModel::TVelGridModel(QObject* parent) : QAbstractItemModel(parent) {
+TVelGridModel::TVelGridModel(QObject* parent) : QAbstractItemModel(parent), rows_(std::make_unique<TVelRowStore>()) {
     nodes_.push_back(Node{});
 }
+
+TVelGridModel::~TVelGridModel() = default;
+
+int TVelGridModel::sourceRowCount() const { return rows_->rowCount(); }
 
 void TVelGridModel::setColumns(std::vector<TVelGridColumn> columns) {
     beginResetModel();
@@ -130,7 +290,7 @@ void TVelGridModel::setColumnWidth(int column, int width) {
 void TVelGridModel::setRows(const QStringList& fields, const QList<QVariantList>& rows) {
     beginResetModel();
     fields_ = fields;
-    rows_ = rows;  // shared with the caller's result, not copied
+    rows_->assign(fields, rows);
     mapColumns();
     rebuild();
     endResetModel();
@@ -149,17 +309,16 @@ void TVelGridModel::mapColumns() {
 }
 
 QVariant TVelGridModel::fieldValue(int sourceRow, const QString& field) const {
-    if (sourceRow < 0 || sourceRow >= int(rows_.size())) return {};
+    if (sourceRow < 0 || sourceRow >= rows_->rowCount()) return {};
     for (int f = 0; f < int(fields_.size()); ++f)
-        if (fields_[f].compare(field, Qt::CaseInsensitive) == 0) return rows_[sourceRow].value(f);
+        if (fields_[f].compare(field, Qt::CaseInsensitive) == 0) return rows_->value(sourceRow, f);
     return {};
 }
 
 QVariant TVelGridModel::cellValue(int sourceRow, int column) const {
     const int f = sourceIndex(column);
-    if (f < 0 || sourceRow < 0 || sourceRow >= int(rows_.size())) return {};
-    const QVariantList& row = rows_[sourceRow];
-    return f < int(row.size()) ? row[f] : QVariant();
+    if (f < 0) return {};
+    return rows_->value(sourceRow, f);
 }
 
 QString TVelGridModel::displayText(int sourceRow, int column) const {
@@ -249,7 +408,7 @@ void TVelGridModel::clearFilters() {
 
 // Filters, sorts and groups; callers wrap it in a model reset.
 void TVelGridModel::rebuild() {
-    const int n = int(rows_.size());
+    const int n = rows_->rowCount();
     std::vector<std::pair<int, QString>> active;
     for (auto it = filters_.cbegin(); it != filters_.cend(); ++it) {
         const int c = columnIndex(it.key());

@@ -1,7 +1,8 @@
 #pragma once
 
 // The one data grid of the program's list screens: a read-only tree view over a model of our own
-// that keeps the rows as they came from the query (shared, not copied), with sorting by a column,
+// that keeps the rows in a compact column store (text as UTF-8 with offsets, numbers in plain
+// arrays, a null bitmap), so an open list costs little more than its text; with sorting by a column,
 // column filters, grouping into a tree of group rows, row navigation, and the row lists that
 // printing and the Excel export walk.
 
@@ -13,11 +14,14 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 namespace db {
 class ResultSet;
 }
+
+class TVelRowStore;
 
 class QHBoxLayout;
 class QLabel;
@@ -54,6 +58,7 @@ class TVelGridModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     explicit TVelGridModel(QObject* parent = nullptr);
+    ~TVelGridModel() override;
 
     // Columns in view order.
     void setColumns(std::vector<TVelGridColumn> columns);
@@ -64,11 +69,12 @@ public:
     void setColumnWidth(int column, int width);
 
     // Replaces all rows. fields names the positions of each row's values; a grid column whose
-    // field is not among them shows empty cells.
+    // field is not among them shows empty cells. The values are copied into the model's own
+    // store: the caller's rows may go as soon as this returns.
     void setRows(const QStringList& fields, const QList<QVariantList>& rows);
     void setRows(const db::ResultSet& rows);
 
-    int sourceRowCount() const { return int(rows_.size()); }
+    int sourceRowCount() const;
     int recordCount() const { return int(order_.size()); }  // after the filters
     // A value of a source row by the field name (also fields that are not grid columns).
     QVariant fieldValue(int sourceRow, const QString& field) const;
@@ -134,7 +140,7 @@ private:
 
     std::vector<TVelGridColumn> columns_;
     QStringList fields_;
-    QList<QVariantList> rows_;
+    std::unique_ptr<TVelRowStore> rows_;
     std::vector<int> sourceOf_;  // per column: position of its value in a row, -1 when none
     std::vector<int> order_;
     std::vector<int> positionOf_;  // per source row: its place in order_, -1 when filtered out

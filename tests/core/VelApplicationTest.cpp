@@ -28,5 +28,5 @@ TEST(VelApplication, AnExceptionInAHandlerIsShownAndTheEventLoopGoesOn) {
     EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].errorNo, "999999");
-    EXPECT_EQ(dialogs.calls[0].message, "lost the thread");
+    EXPECT_EQ(dialogs.calls[0].message, "\rlost the thread");  // the dialog shows it on its own line
 }

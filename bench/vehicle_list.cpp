@@ -1,0 +1,257 @@
+// The vehicle list (FLT100) on 100,000 vehicles of one company, each figure against its limit
+// measured in the same run:
+// - opening: the screen's own read (the company connection of the data module, the embedded
+//   engine) into its grid and the view's first layout, against reading the same rows with the same
+//   SELECT through raw sqlite3 into memory (target <= 2x);
+// - the open list's heap against the rows' text size, every cell's text in UTF-8 (target <= 2x),
+//   from a fresh run of this program.
+// Figures are printed, never asserted.
+
+#include "core/DataUVEL.h"
+#include "core/SysGlobals.h"
+#include "core/VelGrid.h"
+#include "db/Connection.h"
+#include "fleet/FLT100.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kVehicles = 100000;
+constexpr int kOtherCompany = 10000;
+const char* kSelect = "SELECT * FROM FLTVehicles \n WHERE CO = '01'\n ORDER BY LicenseNo ";
+
+QTemporaryDir* dir = nullptr;
+QString dbFile() { return dir->path() + "/VelmoraCompany.db"; }
+
+QString suiteSql() {
+    // The suite's own table definitions, beside this file in the source tree.
+    QString path = QString::fromUtf8(__FILE__);
+    path = path.left(path.lastIndexOf('/')) + "/../data/suite/company.sql";
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+void createDatabase() {
+    {
+        db::ConnectionSettings s;
+        s.connector = "SQLite";
+        s.host = dir->path();
+        s.database = "VelmoraCompany.db";
+        s.createIfMissing = true;
+        db::openConnection(s)->execBatch(suiteSql());
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(dbFile()).constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO FLTVehicles (CO, RegisterNo, LicenseNo, Description, VehicleType, Make, Model, Year,"
+                       " VINNo, EngineNo, FuelType, FuelCapacity, TransType, Tonnage, TrackingID, TollTagID,"
+                       " LicenseRenewal, CostCenter, AssetValue, AssetValueDate, InsuredBy, InsurePolNo,"
+                       " InsurePolRenewal, InsureValue, MaintPlanBy, MaintPlanNo, MaintPlanExpDate, FinanceBy,"
+                       " FinanceNo, FinancePeriod, ServiceIntervals, LastServiceDate, LastServiceKM, LastKM, Status,"
+                       " DTODate, DTOTime, DTOUser, DTOMacID) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+                       "?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &st, nullptr);
+    static const char* makes[] = {"TOYOTA", "ISUZU", "NISSAN", "FORD", "MERCEDES-BENZ"};
+    static const char* models[] = {"HILUX", "D-MAX", "NP200", "RANGER", "SPRINTER"};
+    for (int i = 1; i <= kVehicles + kOtherCompany; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string date = "2024/" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "/15";
+        const std::string texts[] = {
+            i <= kVehicles ? "01" : "02", "REG" + n, "CA " + std::to_string(900000 - i), "Delivery vehicle " + n,
+            i % 3 ? "TRK" : "CAR", makes[i % 5], models[i % 5], std::to_string(2010 + i % 14),
+            "AHTFR22G" + std::to_string(600000000 + i), "ENG" + n, i % 2 ? "DSL" : "PET"};
+        int c = 1;
+        for (const auto& t : texts) sqlite3_bind_text(st, c++, t.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, c++, 40 + i % 80);                                          // FuelCapacity
+        sqlite3_bind_text(st, c++, i % 4 ? "MAN" : "AUT", -1, SQLITE_STATIC);           // TransType
+        sqlite3_bind_double(st, c++, (i % 8) * 0.5);                                    // Tonnage
+        const std::string tracking = "TRK" + n, toll = "TAG" + n;
+        sqlite3_bind_text(st, c++, tracking.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, c++, toll.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, c++, date.c_str(), -1, SQLITE_TRANSIENT);                 // LicenseRenewal
+        sqlite3_bind_text(st, c++, "CC1", -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, c++, 150000 + i * 1.25);                                // AssetValue
+        sqlite3_bind_text(st, c++, date.c_str(), -1, SQLITE_TRANSIENT);
+        const std::string policy = "POL" + n, plan = "MP" + n, contract = "FIN" + n;
+        sqlite3_bind_text(st, c++, "SANTAM", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, c++, policy.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, c++, date.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, c++, 140000 + i * 1.5);                                 // InsureValue
+        sqlite3_bind_text(st, c++, "DEALER SERVICE", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, c++, plan.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, c++, date.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, c++, "Fleet Finance", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, c++, contract.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, c++, 60);                                                  // FinancePeriod
+        sqlite3_bind_int(st, c++, 15000);                                               // ServiceIntervals
+        sqlite3_bind_text(st, c++, date.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, c++, i * 3);                                               // LastServiceKM
+        sqlite3_bind_int(st, c++, i * 3 + 1200);                                        // LastKM
+        sqlite3_bind_text(st, c++, "A", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, c++, "2024/03/01", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, c++, "08:30:05", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, c++, "ADMIN", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, c++, "WS-FLEET01", -1, SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+struct RawCell {
+    int type = SQLITE_NULL;
+    sqlite3_int64 i = 0;
+    double d = 0;
+    std::string s;
+};
+
+// The tables' text columns carry the engine's collation; the baseline brings a plain one of the
+// same meaning for ASCII (no letter case, trailing blanks ignored).
+int asciiNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
+    auto* pa = static_cast<const unsigned char*>(a);
+    auto* pb = static_cast<const unsigned char*>(b);
+    while (lenA > 0 && pa[lenA - 1] == ' ') --lenA;
+    while (lenB > 0 && pb[lenB - 1] == ' ') --lenB;
+    const int r = sqlite3_strnicmp(reinterpret_cast<const char*>(pa), reinterpret_cast<const char*>(pb), std::min(lenA, lenB));
+    return r ? r : (lenA == lenB ? 0 : (lenA < lenB ? -1 : 1));
+}
+
+std::vector<std::vector<RawCell>> rawRead() {
+    std::vector<std::vector<RawCell>> rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(dbFile()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_create_collation(db, "SQLSERVER_CI", SQLITE_UTF8, nullptr, asciiNoCase);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<RawCell> row(n);
+        for (int c = 0; c < n; ++c) {
+            RawCell& cell = row[c];
+            cell.type = sqlite3_column_type(st, c);
+            if (cell.type == SQLITE_INTEGER) cell.i = sqlite3_column_int64(st, c);
+            else if (cell.type == SQLITE_FLOAT) cell.d = sqlite3_column_double(st, c);
+            else if (cell.type == SQLITE_TEXT)
+                cell.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+void signIn() {
+    Session.CO = "01";
+    gData = new TgData;
+    gData->ConnectDB_VEL("SQLite", dir->path(), "VelmoraCompany.db", "", "", "N");
+}
+
+// What the launcher's first show costs the list, and what restore costs again afterwards.
+void openList(TfrmFLT100& list) {
+    list.BuildGrid();
+    list.cxGrid1->view()->doItemsLayout();
+}
+
+double seconds(const std::function<void()>& work, int rounds = 3) {
+    double best = 1e9;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+double textMegabytes() {
+    double bytes = 0;
+    for (const auto& row : rawRead())
+        for (const auto& cell : row)
+            bytes += cell.type == SQLITE_TEXT      ? cell.s.size()
+                     : cell.type == SQLITE_INTEGER ? std::to_string(cell.i).size()
+                     : cell.type == SQLITE_FLOAT   ? db::valueText(cell.d).toUtf8().size()
+                                                   : 0;
+    return bytes / (1024.0 * 1024.0);
+}
+
+void BM_RawSqliteRead(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(rawRead());
+}
+BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenVehicleList(benchmark::State& state) {
+    TfrmFLT100 list;
+    for (auto _ : state) openList(list);
+}
+BENCHMARK(BM_OpenVehicleList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Run in a fresh process, so the heap holds nothing of the timing runs.
+void memoryFigures() {
+    const double text = textMegabytes();
+    signIn();
+    malloc_trim(0);
+    const double before = double(mallinfo2().uordblks);
+    auto* list = new TfrmFLT100;
+    list->show();  // the first show reads the rows
+    list->cxGrid1->view()->doItemsLayout();
+    const double open = double(mallinfo2().uordblks);
+    std::printf("open vehicle list: %d rows, %.1f MB of heap for rows whose text is %.1f MB (ratio %.2f, target <= 2)\n",
+                list->cxGrid1->model()->sourceRowCount(), (open - before) / 1048576.0, text,
+                (open - before) / 1048576.0 / text);
+    delete list;
+}
+
+void summary() {
+    TfrmFLT100 list;
+    const double raw = seconds([] { benchmark::DoNotOptimize(rawRead()); });
+    const double opened = seconds([&] { openList(list); });
+    std::printf("open vehicle list of %d rows: %.3f s, raw sqlite3 %.3f s, ratio %.2f (target <= 2)\n",
+                list.cxGrid1->model()->sourceRowCount(), opened, raw, opened / raw);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir temp;
+    dir = &temp;
+    createDatabase();
+    if (argc > 1 && std::strcmp(argv[1], "--memory") == 0) {
+        memoryFigures();
+        return 0;
+    }
+    signIn();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    summary();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    std::system((std::string("\"") + argv[0] + "\" --memory").c_str());
+    return 0;
+}

@@ -1,0 +1,356 @@
+#include "fleet/FLT101.h"
+
+#include "core/DataUVEL.h"
+#include "core/SysDialogs.h"
+#include "core/SysFuncGlobal.h"
+#include "core/SysGlobals.h"
+#include "core/SysLoadData.h"
+#include "core/SysQuery.h"
+#include "core/SysStatusBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// A two-column form: caption, field and an optional suffix per line.
+class FormGrid {
+public:
+    explicit FormGrid(QWidget* owner) : layout_(new QGridLayout(owner)) { layout_->setColumnStretch(1, 1); }
+    template <class W>
+    W* add(const QString& caption, W* widget, const QString& suffix = {}) {
+        auto* label = new QLabel(caption, layout_->parentWidget());
+        label->setBuddy(widget);
+        layout_->addWidget(label, row_, 0);
+        layout_->addWidget(widget, row_, 1);
+        if (!suffix.isEmpty()) layout_->addWidget(new QLabel(suffix, layout_->parentWidget()), row_, 2);
+        ++row_;
+        return widget;
+    }
+
+private:
+    QGridLayout* layout_;
+    int row_ = 0;
+};
+
+db::Connection& company() {
+    if (!gData) throw db::Error(QStringLiteral("The company database is not connected"));
+    return gData->Velmora();
+}
+
+}  // namespace
+
+TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
+    setObjectName(QStringLiteral("frmFLT101"));
+    setWindowTitle(QStringLiteral("Fleet Management : Vehicle Master Maintenance"));
+    auto* outer = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    outer->addLayout(body, 1);
+
+    auto* side = new QGroupBox(QStringLiteral("Options"), this);
+    auto* sideLayout = new QVBoxLayout(side);
+    actSave = new QAction(QStringLiteral("Save"), this);
+    actSave->setShortcut(QKeySequence(Qt::Key_F10));
+    actExit = new QAction(QStringLiteral("Exit"), this);
+    actExit->setShortcut(QKeySequence(Qt::Key_Escape));
+    addAction(actSave);
+    addAction(actExit);
+    btnSave = new QToolButton(side);
+    btnSave->setDefaultAction(actSave);
+    auto* btnExit = new QToolButton(side);
+    btnExit->setDefaultAction(actExit);
+    for (QToolButton* b : {btnSave, btnExit}) {
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        sideLayout->addWidget(b);
+    }
+    sideLayout->addStretch();
+    body->addWidget(side);
+
+    pnlInput = new QWidget(this);
+    pnlInput->setObjectName(QStringLiteral("pnlInput"));
+    body->addWidget(pnlInput, 1);
+    auto* columns = new QHBoxLayout(pnlInput);
+    auto* left = new QWidget(pnlInput);
+    auto* right = new QVBoxLayout;
+    columns->addWidget(left, 1);
+    columns->addLayout(right, 1);
+
+    auto text = [this](int length, bool upper) {
+        auto* box = new QLineEdit(this);
+        fld_TextBox(box, length, upper);
+        return box;
+    };
+    auto whole = [this] {
+        auto* box = new QLineEdit(this);
+        fld_WholeBox(box);
+        return box;
+    };
+    auto amount = [this] {
+        auto* box = new QLineEdit(this);
+        fld_AmountBox(box);
+        return box;
+    };
+    auto date = [this] { return new TDateBox(this); };
+    auto combo = [this] { return new QComboBox(this); };
+    auto group = [&](const QString& title) {
+        auto* box = new QGroupBox(title, pnlInput);
+        right->addWidget(box);
+        return box;
+    };
+
+    FormGrid main(left);
+    edtRegisterNo = main.add(QStringLiteral("Register Number"), text(30, true));
+    edtLicenseNo = main.add(QStringLiteral("License Plate No."), text(30, true));
+    edtDescription = main.add(QStringLiteral("Vehicle Description"), text(100, false));
+    cbxVehicleType = main.add(QStringLiteral("Vehicle Type"), combo());
+    edtMake = main.add(QStringLiteral("Make"), text(30, true));
+    edtModel = main.add(QStringLiteral("Model"), text(30, true));
+    edtYear = main.add(QStringLiteral("Year"), text(6, true));
+    edtVINNo = main.add(QStringLiteral("V.I.N Number"), text(50, true));
+    edtEngineNo = main.add(QStringLiteral("Engine No."), text(50, true));
+    cbxFuelType = main.add(QStringLiteral("Fuel Type"), combo());
+    edtFuelCapacity = main.add(QStringLiteral("Fuel Capacity"), whole(), QStringLiteral(" L"));
+    cbxTransType = main.add(QStringLiteral("Transmission Type"), combo());
+    edtTonnage = main.add(QStringLiteral("Tonnage"), amount());
+    edtTrackingID = main.add(QStringLiteral("Tracking I.D."), text(50, true));
+    edtTollTagID = main.add(QStringLiteral("Toll Tag I.D."), text(50, true));
+    dtpLicenseRenewal = main.add(QStringLiteral("License Renewal"), date());
+    cbxCostCenter = main.add(QStringLiteral("Cost Center"), combo());
+    cbxStatus = main.add(QStringLiteral("Vehicle Status"), combo());
+    cbxStatus->addItems({QStringLiteral("A - ACTIVE"), QStringLiteral("B - WRITTEN OFF"), QStringLiteral("C - NOT IN USE"),
+                         QStringLiteral("Z - SOLD")});
+    cbxStatus->setCurrentIndex(-1);
+
+    FormGrid asset(group(QStringLiteral("[ Asset Valuation ]")));
+    edtAssetValue = asset.add(QStringLiteral("Asset Value"), amount());
+    dtpAssetValueDate = asset.add(QStringLiteral("Asset Valued at"), date());
+
+    FormGrid insurance(group(QStringLiteral("[ Insurance Details ]")));
+    edtInsuredBy = insurance.add(QStringLiteral("Insured By"), text(100, true));
+    edtInsurePolNo = insurance.add(QStringLiteral("Policy No."), text(50, true));
+    dtpInsurePolRenewal = insurance.add(QStringLiteral("Policy Renewal"), date());
+    edtInsureValue = insurance.add(QStringLiteral("Insured Value"), amount());
+
+    FormGrid maintenance(group(QStringLiteral("[ Maintenance Plan ]")));
+    edtMaintPlanBy = maintenance.add(QStringLiteral("Maint.Plan by"), text(100, true));
+    edtMaintPlanNo = maintenance.add(QStringLiteral("Policy No."), text(50, true));
+    dtpMaintPlanExpDate = maintenance.add(QStringLiteral("Expiry Date"), date());
+
+    FormGrid finance(group(QStringLiteral("[ Finance / Lease ]")));
+    edtFinanceBy = finance.add(QStringLiteral("Financed by"), text(100, false));
+    edtFinanceNo = finance.add(QStringLiteral("Contract No."), text(50, false));
+    edtFinancePeriod = finance.add(QStringLiteral("Finance Period"), whole(), QStringLiteral(" Months"));
+    dtpPurchased = finance.add(QStringLiteral("Purchased"), date());
+    edtPurchasePrice = finance.add(QStringLiteral("Purchase Price"), amount());
+
+    FormGrid service(group(QStringLiteral("[ Service Details ]")));
+    edtServiceIntervals = service.add(QStringLiteral("Service Intervals"), whole(), QStringLiteral(" km"));
+    dtpLastServiceDate = service.add(QStringLiteral("Last Serviced"), date());
+    edtLastServiceKM = service.add(QStringLiteral("Last Service KM"), whole(), QStringLiteral(" km"));
+    edtLastKM = service.add(QStringLiteral("Last KM Reading"), whole());
+
+    FormGrid stamp(group(QStringLiteral("[ Last Updated ]")));
+    edtDTODateTime = stamp.add(QStringLiteral("Date/Time"), new QLineEdit(this));
+    edtDTOUser = stamp.add(QStringLiteral("User"), new QLineEdit(this));
+    edtDTOMacID = stamp.add(QStringLiteral("Machine ID"), new QLineEdit(this));
+    for (QLineEdit* box : {edtDTODateTime, edtDTOUser, edtDTOMacID}) {
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+    right->addStretch();
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->addPanel(QStringLiteral("FLT101"), 60);
+    StatusBar1->addPanel(QString(), -1, TPanelStyle::OwnerDraw);
+    outer->addWidget(StatusBar1);
+
+    using K = TFieldKind;
+    fields_ = {
+        {QStringLiteral("RegisterNo"), K::Text, edtRegisterNo},
+        {QStringLiteral("LicenseNo"), K::Text, edtLicenseNo},
+        {QStringLiteral("Description"), K::Text, edtDescription},
+        {QStringLiteral("VehicleType"), K::Code, cbxVehicleType},
+        {QStringLiteral("Make"), K::Text, edtMake},
+        {QStringLiteral("Model"), K::Text, edtModel},
+        {QStringLiteral("Year"), K::Text, edtYear},
+        {QStringLiteral("VINNo"), K::Text, edtVINNo},
+        {QStringLiteral("EngineNo"), K::Text, edtEngineNo},
+        {QStringLiteral("FuelType"), K::Code, cbxFuelType},
+        {QStringLiteral("FuelCapacity"), K::Whole, edtFuelCapacity},
+        {QStringLiteral("TransType"), K::Code, cbxTransType},
+        {QStringLiteral("Tonnage"), K::Amount, edtTonnage},
+        {QStringLiteral("TrackingID"), K::Text, edtTrackingID},
+        {QStringLiteral("TollTagID"), K::Text, edtTollTagID},
+        {QStringLiteral("LicenseRenewal"), K::Date, dtpLicenseRenewal},
+        {QStringLiteral("CostCenter"), K::Code, cbxCostCenter},
+        {QStringLiteral("AssetValue"), K::Amount, edtAssetValue, 2},
+        {QStringLiteral("AssetValueDate"), K::Date, dtpAssetValueDate},
+        {QStringLiteral("InsuredBy"), K::Text, edtInsuredBy},
+        {QStringLiteral("InsurePolNo"), K::Text, edtInsurePolNo},
+        {QStringLiteral("InsurePolRenewal"), K::Date, dtpInsurePolRenewal},
+        {QStringLiteral("InsureValue"), K::Amount, edtInsureValue, 2},
+        {QStringLiteral("MaintPlanBy"), K::Text, edtMaintPlanBy},
+        {QStringLiteral("MaintPlanNo"), K::Text, edtMaintPlanNo},
+        {QStringLiteral("MaintPlanExpDate"), K::Date, dtpMaintPlanExpDate},
+        {QStringLiteral("FinanceBy"), K::Text, edtFinanceBy},
+        {QStringLiteral("FinanceNo"), K::Text, edtFinanceNo},
+        {QStringLiteral("FinancePeriod"), K::Whole, edtFinancePeriod},
+        {QStringLiteral("ServiceIntervals"), K::Whole, edtServiceIntervals},
+        {QStringLiteral("LastServiceDate"), K::Date, dtpLastServiceDate},
+        {QStringLiteral("LastServiceKM"), K::Whole, edtLastServiceKM},
+        {QStringLiteral("LastKM"), K::Whole, edtLastKM},
+        {QStringLiteral("Status"), K::Code, cbxStatus},
+    };
+
+    connect(actSave, &QAction::triggered, this, &TfrmFLT101::SaveExecute);
+    connect(actExit, &QAction::triggered, this, &TfrmFLT101::ExitExecute);
+}
+
+void TfrmFLT101::showEvent(QShowEvent* event) {
+    TFleetEditor::showEvent(event);
+    if (!shown_) FormShow();
+}
+
+void TfrmFLT101::FormShow() {
+    if (shown_) return;
+    shown_ = true;
+    flt_Guarded(this, [&] {
+        const QString blank = QStringLiteral("*BLANK*");
+        sld_LoadCombo(QStringLiteral("SysCodeMaster"), *cbxVehicleType, blank, QStringLiteral("FLTVHT"));
+        sld_LoadCombo(QStringLiteral("SysCodeMaster"), *cbxFuelType, blank, QStringLiteral("FLTFUL"));
+        sld_LoadCombo(QStringLiteral("SysCodeMaster"), *cbxTransType, blank, QStringLiteral("FLTTRT"));
+        sld_LoadCombo(QStringLiteral("GLGCostCenterMaster"), *cbxCostCenter, blank);
+    });
+    if (xFunction != 1) {
+        ExtractData();
+        if (!sg_Trim(edtRegisterNo->text()).isEmpty()) {
+            // A stored register number is the vehicle's key in its transactions: it stays.
+            edtRegisterNo->setReadOnly(true);
+            edtRegisterNo->setFocusPolicy(Qt::NoFocus);
+            edtRegisterNo->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFAE6; }"));
+            edtDescription->setFocus();
+        }
+    }
+    if (xFunction == 3) {
+        pnlInput->setEnabled(false);
+        actSave->setText(QStringLiteral("DELETE"));
+        sg_StatusMessage(QStringLiteral("Error"), QStringLiteral("Press [F10] to Delete"), StatusBar1, 1);
+    }
+}
+
+void TfrmFLT101::ExtractData() {
+    db::ResultSet rows;
+    try {
+        rows = sg_OpenQuery(company, QStringLiteral("SELECT * FROM FLTVehicles ") + QStringLiteral(" WHERE RecID = ") +
+                                         sg_QuotedStr(QString::number(xRecID)),
+                            QStringLiteral("FLTVehicles"), QStringLiteral("999999"), QStringLiteral("FLT101"),
+                            QStringLiteral("ExtractData"));
+    } catch (const db::Error&) {
+        return;  // shown by the read; the fields stay empty
+    }
+    if (rows.isEmpty()) return;
+    fld_Load(fields_, rows, 0);
+    edtDTODateTime->setText(rows.text(0, QStringLiteral("DTODate")) + QLatin1Char(' ') +
+                            rows.text(0, QStringLiteral("DTOTime")));
+    edtDTOUser->setText(rows.text(0, QStringLiteral("DTOUser")));
+    edtDTOMacID->setText(rows.text(0, QStringLiteral("DTOMacID")));
+}
+
+bool TfrmFLT101::ValidateData() {
+    sg_ClearStatusMessage(StatusBar1, 1);
+    const QString vehicleType = fld_ComboCode(cbxVehicleType);
+    auto fail = [this](const QString& message, QWidget* focus) {
+        sg_StatusMessage(QStringLiteral("Error"), message, StatusBar1, 1);
+        focus->setFocus();
+        return false;
+    };
+    if (sg_Trim(edtRegisterNo->text()).isEmpty()) return fail(QStringLiteral("Enter the Registration Number"), edtRegisterNo);
+    if (sg_Trim(edtLicenseNo->text()).isEmpty()) return fail(QStringLiteral("Enter the License Number"), edtLicenseNo);
+    if (sg_Trim(edtDescription->text()).isEmpty())
+        return fail(QStringLiteral("Enter the Vehcile Description"), edtDescription);
+    if (vehicleType.isEmpty()) return fail(QStringLiteral("Select the Vehicle Type"), cbxVehicleType);
+    if (xFunction == 1) {
+        const QString select = QStringLiteral("SELECT RecID FROM FLTVehicles ") + QStringLiteral(" WHERE CO = ") +
+                               sg_QuotedStr(Session.CO);
+        if (sld_CheckDuplicates(select + QStringLiteral(" AND RegisterNo = ") + sg_QuotedStr(edtRegisterNo->text()),
+                                QStringLiteral("TableName")))
+            return fail(QStringLiteral("Duplicate Vehicle Register Number Entered"), edtRegisterNo);
+        if (sld_CheckDuplicates(select + QStringLiteral(" AND LicenseNo = ") + sg_QuotedStr(edtLicenseNo->text()),
+                                QStringLiteral("TableName")))
+            return fail(QStringLiteral("Duplicate Vehicle License Plate Number Entered"), edtLicenseNo);
+    }
+    return true;
+}
+
+void TfrmFLT101::InsertData() {
+    sg_AddSQL(QStringLiteral("INSERT INTO FLTVehicles ( [CO],") + fld_ColumnList(fields_) +
+                  QStringLiteral(",[DTODate],[DTOTime],[DTOUser],[DTOMacID] ) VALUES ( ") + sg_QuotedStr(Session.CO) +
+                  QLatin1Char(',') + fld_QuotedValues(fields_) + sg_DTOValues(),
+              QString());
+}
+
+void TfrmFLT101::UpdateData() {
+    sg_AddSQL(QStringLiteral("UPDATE FLTVehicles SET ") + fld_SetList(fields_) + sg_DTOUpdate() +
+                  QStringLiteral(" WHERE [RecID] = ") + sg_QuotedStr(QString::number(xRecID)),
+              QString());
+}
+
+void TfrmFLT101::DeleteData() {
+    db::ResultSet count;
+    try {
+        // The count's failure names the query component, as every read of the suite's client does.
+        count = sg_OpenQuery(company,
+                             QStringLiteral("SELECT COUNT(*) AS Txans \n FROM FLTVehicleTxans\n WHERE CO = ") +
+                                 sg_QuotedStr(Session.CO) + QStringLiteral("\n AND RegisterNo = ") +
+                                 sg_QuotedStr(edtRegisterNo->text()),
+                             QStringLiteral("FLTVehicleTxans"), QStringLiteral("999999"), QStringLiteral("Uni"),
+                             QStringLiteral("DeleteData"));
+    } catch (const db::Error&) {
+        return;  // shown by the read; nothing is deleted
+    }
+    if (!count.isEmpty() && count.integer(0, QStringLiteral("Txans")) > 0) {
+        sg_ShowSystemError(QStringLiteral("999999"),
+                           QStringLiteral("CANNOT DELETE Vehicle\r\rThere are Transactions Processed against this Vehicle"),
+                           QStringLiteral("FLT101"), QStringLiteral("DeleteData"));
+        return;
+    }
+    sg_AddSQL(QStringLiteral("DELETE FROM FLTVehicles ") + QStringLiteral(" WHERE RecID = ") +
+                  sg_QuotedStr(QString::number(xRecID)),
+              QString());
+}
+
+void TfrmFLT101::SaveExecute() {
+    flt_Guarded(this, [&] {
+        if (!ValidateData()) return;
+        sg_ClearSQL();
+        switch (xFunction) {
+        case 1:
+            InsertData();
+            break;
+        case 2:
+            UpdateData();
+            break;
+        case 3:
+            DeleteData();
+            break;
+        default:
+            break;
+        }
+        // A failed batch has been rolled back and reported by the executor; the editor closes
+        // either way and the list shows what the database holds.
+        if (!sg_BatchText(1).isEmpty() && gData) gData->vel_ExecSQL(1);
+        accept();
+    });
+}
+
+void TfrmFLT101::ExitExecute() { reject(); }

@@ -1,0 +1,85 @@
+#pragma once
+
+// FLT101: the vehicle editor (add, change, delete) of FLT100.
+
+#include "fleet/FleetFields.h"
+#include "fleet/ListScreen.h"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+class TStatusBar;
+
+class TfrmFLT101 : public TFleetEditor {
+    Q_OBJECT
+public:
+    explicit TfrmFLT101(QWidget* parent = nullptr);
+
+    QWidget* pnlInput;
+    QLineEdit* edtRegisterNo;
+    QLineEdit* edtLicenseNo;
+    QLineEdit* edtDescription;
+    QComboBox* cbxVehicleType;
+    QLineEdit* edtMake;
+    QLineEdit* edtModel;
+    QLineEdit* edtYear;
+    QLineEdit* edtVINNo;
+    QLineEdit* edtEngineNo;
+    QComboBox* cbxFuelType;
+    QLineEdit* edtFuelCapacity;
+    QComboBox* cbxTransType;
+    QLineEdit* edtTonnage;
+    QLineEdit* edtTrackingID;
+    QLineEdit* edtTollTagID;
+    TDateBox* dtpLicenseRenewal;
+    QComboBox* cbxCostCenter;
+    QLineEdit* edtAssetValue;
+    TDateBox* dtpAssetValueDate;
+    QLineEdit* edtInsuredBy;
+    QLineEdit* edtInsurePolNo;
+    TDateBox* dtpInsurePolRenewal;
+    QLineEdit* edtInsureValue;
+    QLineEdit* edtMaintPlanBy;
+    QLineEdit* edtMaintPlanNo;
+    TDateBox* dtpMaintPlanExpDate;
+    QLineEdit* edtFinanceBy;
+    QLineEdit* edtFinanceNo;
+    QLineEdit* edtFinancePeriod;
+    TDateBox* dtpPurchased;        // shown only; no column holds it
+    QLineEdit* edtPurchasePrice;  // shown only; no column holds it
+    QLineEdit* edtServiceIntervals;
+    TDateBox* dtpLastServiceDate;
+    QLineEdit* edtLastServiceKM;
+    QLineEdit* edtLastKM;
+    QComboBox* cbxStatus;
+    QLineEdit* edtDTODateTime;
+    QLineEdit* edtDTOUser;
+    QLineEdit* edtDTOMacID;
+
+    QAction* actSave;
+    QAction* actExit;
+    QToolButton* btnSave;
+    TStatusBar* StatusBar1;
+
+    // Fills the combos and, unless adding, reads the row; sets up the delete mode. Runs once,
+    // when the editor is first shown.
+    void FormShow();
+    void ExtractData();
+    bool ValidateData();
+
+public slots:
+    void SaveExecute();
+    void ExitExecute();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void InsertData();
+    void UpdateData();
+    void DeleteData();
+
+    TFieldList fields_;  // RegisterNo .. Status, in the order of the INSERT
+    bool shown_ = false;
+};

@@ -1,0 +1,340 @@
+#include "VehicleFixture.h"
+
+#include "core/XlsxReader.h"
+#include "core/SysFuncGlobal.h"
+#include "core/VelGrid.h"
+#include "core/VelGridPrinter.h"
+#include "fleet/FLT100.h"
+#include "fleet/FLT101.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <functional>
+
+namespace {
+
+using EditorScript = std::function<void(TfrmFLT101&)>;
+
+class VehiclesTest : public VehicleFixture {
+protected:
+    void SetUp() override {
+        VehicleFixture::SetUp();
+        list = std::make_unique<TfrmFLT100>();
+        list->show();  // builds the grid
+    }
+    void TearDown() override {
+        list.reset();
+        VehicleFixture::TearDown();
+    }
+
+    // The next editor the list opens shows, runs the script and, unless the script closed it, saves.
+    void nextEditor(EditorScript script) {
+        recorder.formScripts.push_back([script](QDialog& form) {
+            auto& editor = dynamic_cast<TfrmFLT101&>(form);
+            editor.show();
+            script(editor);
+            if (editor.isVisible()) editor.actSave->trigger();
+            return editor.result();
+        });
+    }
+    // A stand-alone editor, shown.
+    std::unique_ptr<TfrmFLT101> editor(int function, int recID) {
+        auto e = std::make_unique<TfrmFLT101>();
+        e->xFunction = function;
+        e->xRecID = recID;
+        e->show();
+        return e;
+    }
+    static void fillNew(TfrmFLT101& e, const QString& reg, const QString& plate) {
+        e.edtRegisterNo->setText(reg);
+        e.edtLicenseNo->setText(plate);
+        e.edtDescription->setText("New van");
+        e.cbxVehicleType->setCurrentIndex(sg_FindComboIndex("CAR", e.cbxVehicleType, true));
+    }
+    int recID(const QString& reg, const QString& co = "01") {
+        return stored("FLTVehicles", "RecID", "CO = '" + co + "' AND RegisterNo = '" + reg + "'").toInt();
+    }
+    QStringList listedPlates() const {
+        QStringList out;
+        for (int row : list->cxGrid1->model()->order())
+            out << list->cxGrid1->model()->fieldValue(row, "LicenseNo").toString();
+        return out;
+    }
+
+    std::unique_ptr<TfrmFLT100> list;
+};
+
+}  // namespace
+
+TEST_F(VehiclesTest, ListShowsTheCompanysVehiclesByPlateWithTheirColumns) {
+    EXPECT_EQ(list->windowTitle(), "Fleet Management : Vehicle e Master File");
+    EXPECT_EQ(list->Mask(), "YYYYNYNNNN");
+    EXPECT_EQ(listedPlates(), (QStringList{"CA 100", "CA 200"}));  // company 02 is not listed
+    QStringList shown;
+    for (const auto& c : list->cxGrid1->columns())
+        if (c.Visible) shown << c.Caption;
+    EXPECT_EQ(shown, (QStringList{"Register No.", "License Plate", "Vehicle Description", "Type", "Make", "Model", "Year"}));
+    EXPECT_FALSE(list->cxGrid1->groupBoxVisible());
+    EXPECT_FALSE(list->cxGrid1->filteringEnabled());
+    // The grid keeps every field of the row, typed as stored.
+    EXPECT_EQ(list->cxGrid1->value("RecID").toInt(), recID("R200"));
+    EXPECT_EQ(list->cxGrid1->value("Tonnage").toDouble(), 0.0);
+    EXPECT_EQ(list->cxGrid1->value("Make").toString(), "TOYOTA");
+}
+
+TEST_F(VehiclesTest, AddStoresEveryFieldWithStampsAndTheListMovesOn) {
+    nextEditor([](TfrmFLT101& e) {
+        fillNew(e, "R300", "CB 300");
+        e.edtDescription->setText("O'Brien's van");
+        e.cbxFuelType->setCurrentIndex(sg_FindComboIndex("PET", e.cbxFuelType, true));
+        e.cbxCostCenter->setCurrentIndex(sg_FindComboIndex("CC1", e.cbxCostCenter, true));
+        e.edtFuelCapacity->setText("0070");
+        e.edtTonnage->setText("1.25");
+        e.edtAssetValue->setText("99999.1");
+        e.dtpLicenseRenewal->setDate(QDate(2025, 1, 31));
+    });
+    list->FormKeyDown(nullptr, 0);  // not a command: nothing happens
+    list->actAdd->trigger();
+    ASSERT_EQ(recorder.count(RecordingDialogs::Kind::Form), 1);
+    const QString where = "RegisterNo = 'R300'";
+    EXPECT_EQ(stored("FLTVehicles", "CO", where), "01");
+    EXPECT_EQ(stored("FLTVehicles", "Description", where), "O'Brien's van");
+    EXPECT_EQ(stored("FLTVehicles", "FuelType", where), "PET");
+    EXPECT_EQ(stored("FLTVehicles", "CostCenter", where), "CC1");
+    EXPECT_EQ(stored("FLTVehicles", "FuelCapacity", where), "70");
+    EXPECT_EQ(stored("FLTVehicles", "Tonnage", where), "1.25");
+    EXPECT_EQ(stored("FLTVehicles", "AssetValue", where), "99999.1");
+    EXPECT_EQ(stored("FLTVehicles", "LicenseRenewal", where), "2025/01/31");
+    EXPECT_EQ(stored("FLTVehicles", "AssetValueDate", where), "");  // no date chosen
+    EXPECT_EQ(stored("FLTVehicles", "Status", where), "");          // no status chosen
+    QStringList stamp;
+    for (const char* column : {"DTODate", "DTOTime", "DTOUser", "DTOMacID"}) stamp << stored("FLTVehicles", column, where);
+    EXPECT_EQ(stamp, (QStringList{"2024/03/01", "08:30:05", "CLERK", "WS01"}));
+    EXPECT_EQ(listedPlates(), (QStringList{"CA 100", "CA 200", "CB 300"}));
+}
+
+TEST_F(VehiclesTest, AddValidatesInOrderAndRefusesDuplicatesOfTheSameCompanyOnly) {
+    struct Case {
+        const char* reg;
+        const char* plate;
+        const char* description;
+        const char* type;
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {"", "CX 1", "Van", "CAR", "Enter the Registration Number"},
+        {"R301", " ", "Van", "CAR", "Enter the License Number"},
+        {"R301", "CX 1", "", "CAR", "Enter the Vehcile Description"},
+        {"R301", "CX 1", "Van", "", "Select the Vehicle Type"},
+        {"R100", "CX 1", "Van", "CAR", "Duplicate Vehicle Register Number Entered"},
+        {"R301", "CA 100", "Van", "CAR", "Duplicate Vehicle License Plate Number Entered"},
+        {"R301", "ca 100 ", "Van", "CAR", "Duplicate Vehicle License Plate Number Entered"},  // as the server compares
+        {"R900", "GP 1", "Van", "CAR", ""},  // another company's register number and plate
+    };
+    for (const Case& c : cases) {
+        Session.StatusTexts[1] = {};
+        auto e = editor(1, 0);
+        e->edtRegisterNo->setText(c.reg);
+        e->edtLicenseNo->setText(c.plate);
+        e->edtDescription->setText(c.description);
+        e->cbxVehicleType->setCurrentIndex(sg_FindComboIndex(c.type, e->cbxVehicleType, true));
+        const int before = count("FLTVehicles");
+        e->SaveExecute();
+        EXPECT_EQ(statusText(), c.message) << c.reg << " / " << c.plate;
+        EXPECT_EQ(e->isVisible(), *c.message != 0) << c.plate;  // a refused save keeps the editor open
+        EXPECT_EQ(count("FLTVehicles"), before + (*c.message ? 0 : 1)) << c.plate;
+    }
+    EXPECT_EQ(count("FLTVehicles", "LicenseNo = 'GP 1'"), 2);
+}
+
+TEST_F(VehiclesTest, ChangeReadsTheRowKeepsTheRegisterNumberAndAcceptsAnotherVehiclesPlate) {
+    const int id = recID("R200");
+    ASSERT_TRUE(list->cxGrid1->locateRecID(id));
+    nextEditor([](TfrmFLT101& e) {
+        EXPECT_EQ(e.edtLicenseNo->text(), "CA 100");
+        EXPECT_EQ(e.edtAssetValue->text(), "180000.00");
+        EXPECT_EQ(e.edtFuelCapacity->text(), "45");
+        EXPECT_TRUE(e.edtRegisterNo->isReadOnly());
+        EXPECT_EQ(e.edtRegisterNo->focusPolicy(), Qt::NoFocus);
+        // A fuel code without an item is shown as its own item and kept.
+        EXPECT_EQ(e.cbxFuelType->currentText(), "LPG");
+        EXPECT_EQ(fld_ComboCode(e.cbxFuelType), "LPG");
+        EXPECT_EQ(e.cbxStatus->currentText(), "A - ACTIVE");
+        e.edtLicenseNo->setText("CA 200");  // another vehicle's plate: no check on change
+        e.edtMake->setText("MAZDA");
+    });
+    list->actUpdate->trigger();
+    EXPECT_EQ(stored("FLTVehicles", "LicenseNo", "RecID = " + QString::number(id)), "CA 200");
+    EXPECT_EQ(stored("FLTVehicles", "Make", "RecID = " + QString::number(id)), "MAZDA");
+    EXPECT_EQ(stored("FLTVehicles", "FuelType", "RecID = " + QString::number(id)), "LPG");
+    EXPECT_EQ(stored("FLTVehicles", "AssetValue", "RecID = " + QString::number(id)), "180000");
+    EXPECT_EQ(stored("FLTVehicles", "CO", "RecID = " + QString::number(id)), "01");
+    EXPECT_EQ(list->cxGrid1->value("RecID").toInt(), id);  // back on the changed row
+}
+
+TEST_F(VehiclesTest, AStoredBlankRegisterNumberStaysEditable) {
+    companyRows("UPDATE FLTVehicles SET RegisterNo = '' WHERE RegisterNo = 'R200' ;");
+    auto e = editor(2, recID(""));
+    EXPECT_FALSE(e->edtRegisterNo->isReadOnly());
+    e->edtRegisterNo->setText("R201");
+    e->SaveExecute();
+    EXPECT_EQ(stored("FLTVehicles", "LicenseNo", "RegisterNo = 'R201'"), "CA 100");
+}
+
+TEST_F(VehiclesTest, UpdateOnAnEmptyListChangesNoRow) {
+    companyRows("DELETE FROM FLTVehicleTxans ; DELETE FROM FLTVehicles WHERE CO = '01' ;");
+    list->GridRestoreExecute();
+    ASSERT_EQ(list->cxGrid1->model()->recordCount(), 0);
+    nextEditor([](TfrmFLT101& e) {
+        EXPECT_EQ(e.xFunction, 2);
+        EXPECT_EQ(e.xRecID, 0);
+        EXPECT_EQ(e.edtRegisterNo->text(), "");
+        fillNew(e, "R1", "P1");
+    });
+    list->actUpdate->trigger();
+    EXPECT_EQ(count("FLTVehicles"), 1);  // only company 02's
+}
+
+TEST_F(VehiclesTest, DeleteIsRefusedWhileTheVehicleHasTransactionsThenDeletes) {
+    const int id = recID("R100");
+    ASSERT_TRUE(list->cxGrid1->locateRecID(id));
+    nextEditor([](TfrmFLT101& e) {
+        EXPECT_FALSE(e.pnlInput->isEnabled());
+        EXPECT_EQ(e.actSave->text(), "DELETE");
+        EXPECT_EQ(Session.StatusTexts[1].Text, "Press [F10] to Delete");
+        EXPECT_EQ(Session.StatusTexts[1].Kind, "Error");
+    });
+    list->actDelete->trigger();
+    ASSERT_EQ(recorder.count(RecordingDialogs::Kind::SystemError), 1);
+    const auto& error = recorder.of(RecordingDialogs::Kind::SystemError).front();
+    EXPECT_EQ(error.errorNo, "999999");
+    EXPECT_EQ(error.message.trimmed(), "CANNOT DELETE Vehicle\r\rThere are Transactions Processed against this Vehicle");
+    EXPECT_EQ(error.prgName, "FLT101");
+    EXPECT_EQ(error.routine, "DeleteData");
+    EXPECT_EQ(count("FLTVehicles", "RecID = " + QString::number(id)), 1);
+    EXPECT_EQ(list->cxGrid1->value("RecID").toInt(), id);  // the list stays on it
+
+    companyRows("DELETE FROM FLTVehicleTxans ;");
+    nextEditor([](TfrmFLT101&) {});
+    list->FormKeyDown(nullptr, TVelGrid::cmdFirst);
+    list->cxGrid1->locateRecID(id);
+    list->actDelete->trigger();
+    EXPECT_EQ(count("FLTVehicles", "RecID = " + QString::number(id)), 0);
+    EXPECT_EQ(listedPlates(), (QStringList{"CA 100"}));
+}
+
+TEST_F(VehiclesTest, DeleteAlsoValidatesSoAVehicleWithoutTypeCannotBeDeleted) {
+    companyRows("DELETE FROM FLTVehicleTxans ; UPDATE FLTVehicles SET VehicleType = '' WHERE RegisterNo = 'R100' ;");
+    auto e = editor(3, recID("R100"));
+    e->SaveExecute();
+    EXPECT_EQ(statusText(), "Select the Vehicle Type");
+    EXPECT_EQ(count("FLTVehicles", "RegisterNo = 'R100'"), 1);
+}
+
+TEST_F(VehiclesTest, AFailedReadIsReportedAndLeavesTheListEmpty) {
+    companyRows("DROP TABLE FLTVehicles ;");
+    list->FormKeyDown(nullptr, 127);  // restore builds the grid again
+    ASSERT_EQ(recorder.count(RecordingDialogs::Kind::SystemError), 1);
+    const auto& error = recorder.last();
+    EXPECT_EQ(error.errorNo, "999999");
+    EXPECT_TRUE(error.message.trimmed().startsWith("SQL Error on Table: FLTVehicles :-\r")) << error.message.toStdString();
+    EXPECT_EQ(error.prgName, "FLT100");
+    EXPECT_EQ(error.routine, "BuildGrid");
+    EXPECT_EQ(list->cxGrid1->model()->sourceRowCount(), 0);
+}
+
+TEST_F(VehiclesTest, PrintsToAPdfWithThePageHeader) {
+    const std::unique_ptr<TVelGridPrinter> printer = list->PreparePrint();
+    EXPECT_EQ(printer->PageSettings.LeftHeader,
+              " Company : [01]  Head Office\r Program : [Version: 14.47.0] FLT100 - Fleet Management : Vehicle e "
+              "Master File\r User    : CLERK\r ");
+    EXPECT_EQ(printer->PageSettings.RightHeader, "Date : 2024/03/01   \rTime : 08:30:05     \rPage : [Page #]           \r ");
+
+    const QString pdf = temp.filePath("vehicles.pdf");
+    recorder.formScripts.push_back([&](QDialog& form) {
+        auto& preview = dynamic_cast<QPrintPreviewDialog&>(form);
+        QPrinter* target = preview.printer();
+        target->setOutputFormat(QPrinter::PdfFormat);
+        target->setOutputFileName(pdf);
+        emit preview.paintRequested(target);
+        return int(QDialog::Accepted);
+    });
+    list->FormKeyDown(nullptr, 124);
+    ASSERT_EQ(recorder.count(RecordingDialogs::Kind::Form), 1);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1);
+}
+
+TEST_F(VehiclesTest, ExportsTheListToAnXlsxWithTheSameRowsAndOpensIt) {
+    list->FormKeyDown(nullptr, 126);
+    ASSERT_EQ(opener.opened.size(), 1);
+    const QString file = opener.opened.front();
+    EXPECT_TRUE(file.endsWith("/Temp/FLT100-20240301-083005.xlsx")) << file.toStdString();
+    bool ok = false;
+    const XlsxSheet sheet = readXlsx(file, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(sheet.size(), 3u);
+    auto line = [](const std::vector<XlsxCell>& row) {
+        QStringList out;
+        for (const auto& c : row) out << c.text;
+        return out;
+    };
+    EXPECT_EQ(line(sheet[0]), (QStringList{"Register No.", "License Plate", "Vehicle Description", "Type", "Make", "Model", "Year"}));
+    EXPECT_EQ(line(sheet[1]).mid(0, 5), (QStringList{"R200", "CA 100", "Pool car", "CAR", "TOYOTA"}));
+    EXPECT_EQ(line(sheet[2]).mid(0, 5), (QStringList{"R100", "CA 200", "Delivery truck", "TRK", "ISUZU"}));
+}
+
+TEST_F(VehiclesTest, GroupBoxAndNavigationCommandsKeepOrMoveTheCurrentRow) {
+    TVelGrid* grid = list->cxGrid1;
+    list->FormKeyDown(nullptr, TVelGrid::cmdLast);
+    const int last = grid->value("RecID").toInt();
+    EXPECT_EQ(last, recID("R100"));
+    list->FormKeyDown(nullptr, TVelGrid::cmdGroupBox);
+    EXPECT_TRUE(grid->groupBoxVisible());
+    EXPECT_EQ(grid->value("RecID").toInt(), last);
+    list->FormKeyDown(nullptr, TVelGrid::cmdGroupBox);
+    EXPECT_FALSE(grid->groupBoxVisible());
+    EXPECT_EQ(grid->value("RecID").toInt(), last);
+    list->FormKeyDown(nullptr, TVelGrid::cmdPrior);
+    EXPECT_EQ(grid->value("RecID").toInt(), recID("R200"));
+    list->FormKeyDown(nullptr, TVelGrid::cmdFiltering);
+    EXPECT_TRUE(grid->filteringEnabled());
+    list->FormKeyDown(nullptr, 128);  // reserved: nothing
+    EXPECT_EQ(grid->value("RecID").toInt(), recID("R200"));
+}
+
+TEST(FleetFields, NumbersGoOutAsPlainDecimalText) {
+    struct Case {
+        const char* in;
+        const char* whole;
+        const char* amount;
+    } cases[] = {
+        {"", "0", "0"},         {"007", "7", "7"},       {"0.1", "0", "0.1"},
+        {"1234567.89", "0", "1234567.89"}, {".", "0", "0"}, {"9999999999", "9999999999", "9999999999"},
+        {"0.0000001", "0", "0.0000001"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fld_WholeText(c.in), c.whole) << c.in;
+        EXPECT_EQ(fld_AmountText(c.in), c.amount) << c.in;
+    }
+    EXPECT_EQ(fld_AmountDisplay(1500.5, 2), "1500.50");
+    EXPECT_EQ(fld_AmountDisplay(1500.555, 2), "1500.555");  // shown in full rather than rounded
+}
+
+TEST(FleetFields, DatePickerKeepsAStoredTextUntilADateIsPicked) {
+    TDateBox box;
+    EXPECT_EQ(box.text(), "");
+    box.setText("2024/02/29");
+    EXPECT_EQ(box.text(), "2024/02/29");
+    box.setText("31/12/2024");  // not a date the picker can show: written back as it was
+    EXPECT_EQ(box.text(), "31/12/2024");
+    box.setDate(QDate(2025, 1, 2));
+    EXPECT_EQ(box.text(), "2025/01/02");
+}
