@@ -1,0 +1,614 @@
+#include "MainWindowFixture.h"
+
+#include "core/SysFuncGlobal.h"
+#include "core/SysFuncVelmora.h"
+#include "core/SysProgram.h"
+#include "core/SysStatusBar.h"
+#include "fleet/MAIN000Screens.h"
+#include "signin/CMN994.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+#include <QTimer>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Kind = RecordingDialogs::Kind;
+
+// A screen of the launcher that takes the tool-bar commands and notes the caller contract it
+// was opened with.
+class TTestScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTestScreen(QWidget* parent = nullptr)
+        : QWidget(parent), codeType(Session.WorkStr[1]), codeCaption(Session.WorkStr[8]) {
+        resize(300, 200);
+    }
+    Q_INVOKABLE void FormKeyDown(QObject* Sender, int Key) { received.emplace_back(Sender, Key); }
+
+    QString codeType;
+    QString codeCaption;
+    std::vector<std::pair<QObject*, int>> received;
+};
+
+// A screen without a key-press handler.
+class TPlainScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPlainScreen(QWidget* parent = nullptr) : QWidget(parent) {}
+};
+
+// Registers a screen for the lifetime of the object (before the window is made, which enables
+// its menu items from the table).
+class ScopedScreen {
+public:
+    explicit ScopedScreen(TScreenEntry entry) : keyword_(entry.Keyword) {
+        if (const TScreenEntry* own = main_FindScreen(keyword_)) previous_ = *own;
+        main_RegisterScreen(entry);
+    }
+    ~ScopedScreen() {
+        main_UnregisterScreen(keyword_);
+        if (previous_) main_RegisterScreen(*previous_);
+    }
+
+private:
+    QString keyword_;
+    std::optional<TScreenEntry> previous_;
+};
+
+TScreenEntry codeTables() {
+    return {QStringLiteral("UTL924"), mdi_FormClass<TTestScreen>(), [](const QWidget* child) {
+                return static_cast<const TTestScreen*>(child)->codeType == Session.WorkStr[1];
+            }};
+}
+
+void press(QWidget* target, Qt::Key key, const QString& text) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+QList<QMdiSubWindow*> children(TfrmMAIN000& w) { return w.mdiArea->subWindowList(QMdiArea::CreationOrder); }
+
+TTestScreen* screenOf(QMdiSubWindow* child) { return qobject_cast<TTestScreen*>(child->widget()); }
+
+// The database chooser as the user leaves it: the named row chosen and "Select Database" pressed.
+std::function<int(QDialog&)> choose(const QString& name) {
+    return [name](QDialog& dialog) {
+        auto& form = dynamic_cast<TfrmCMN994&>(dialog);
+        form.show();
+        for (int i = 0; i < form.grdDatabases->rowCount(); ++i)
+            if (form.grdDatabases->item(i, 0)->text() == name) form.grdDatabases->setCurrentCell(i, 0);
+        form.btnSelectClick();
+        return form.result();
+    };
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+
+TEST(MainCommandLine, ReadsTheSuitesArguments) {
+    struct Case {
+        QStringList args;
+        bool hasSvrCat;
+        const char* svrCat;
+        const char* user;
+        const char* dbNumber;
+        const char* branch;
+    };
+    const Case cases[] = {
+        {{"%BRANCHES", "CLERK", "secret", "3"}, true, "BRANCHES", "CLERK", "3", ""},
+        {{"%ABCDEFGHIJKLMN", "CLERK"}, true, "ABCDEFGHIJ", "CLERK", "", ""},
+        {{"% LIVE ", "U"}, true, "LIVE", "U", "", ""},
+        {{"CLERK", "secret", "1", "01", "HQ", "ignored"}, false, "", "CLERK", "1", "HQ"},
+        {{"%X", "CLERK", "secret", "1", "01", "HQ", "ignored"}, true, "X", "CLERK", "1", "HQ"},
+        {{" ", "CLERK", "secret", "1"}, false, "", "", "", ""},
+        {{}, false, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine line = main_ReadCommandLine(c.args);
+        const std::string label = c.args.join('|').toStdString();
+        EXPECT_EQ(line.HasSvrCat, c.hasSvrCat) << label;
+        EXPECT_EQ(line.SvrCat, c.svrCat) << label;
+        EXPECT_EQ(line.UserCode, c.user) << label;
+        EXPECT_EQ(line.DBNumber, c.dbNumber) << label;
+        EXPECT_EQ(line.Branch, c.branch) << label;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+using MainWindow = MainWindowFixture;
+
+TEST_F(MainWindow, StartsFromTheCommandLineWithServerCategoryAndFillsTheBars) {
+    TfrmMAIN000& w = start({"%BRANCHES", "CLERK", "secret", "1"});
+
+    ASSERT_TRUE(w.SignedIn) << Session.LastError.toStdString();
+    EXPECT_EQ(recorder.count(Kind::Form), 0) << "no chooser after a command-line sign-in";
+    EXPECT_EQ(Session.SvrCat, "BRANCHES");
+    EXPECT_EQ(Session.Suite, "VELMORA");
+    EXPECT_EQ(Session.ModCode, "FLT");
+    EXPECT_EQ(Session.EXEName, kSuiteEXEName);
+    EXPECT_EQ(Session.MacID, "WS01");
+    EXPECT_EQ(Session.EXEDesc, "Velmora Fleet Management");
+    EXPECT_EQ(Session.CO, "01");
+    EXPECT_EQ(Session.Branch, "HQ");
+    EXPECT_EQ(w.windowTitle(), "Fleet Management");
+
+    EXPECT_EQ(w.CompanyStatusBar->panel(1).Text, "01");
+    EXPECT_EQ(w.CompanyStatusBar->panel(2).Text, "Trading 01");
+    EXPECT_EQ(w.CompanyStatusBar->panel(4).Text, "HQ");
+    EXPECT_EQ(w.CompanyStatusBar->panel(5).Text, "Branch HQ");
+    EXPECT_EQ(w.StatusBar1->panel(0).Text, " Connected : 2024/03/01 - 08:30:00");
+    EXPECT_EQ(w.StatusBar1->panel(1).Text, "User : CLERK");
+    EXPECT_EQ(w.StatusBar1->panel(2).Text, "Version  :   " + sm_GetEXEVersion());
+    EXPECT_EQ(w.StatusBar1->panel(3).Text, "Period : 202403");
+    EXPECT_EQ(w.StatusBar1->panel(4).Text, QString("Database : ") + testsupport::kCompanyDBFile);
+    // Branch category "T": the switch hint, but no head-office bar.
+    EXPECT_EQ(w.StatusBar1->panel(5).Text, "Press  [Alt-F12]  to Switch between Company and/or Branch ");
+    EXPECT_FALSE(w.HeadOfficeBar->isVisibleTo(&w));
+
+    // Under a server category modules cannot be switched.
+    EXPECT_FALSE(w.acSwopModules->isEnabled());
+    EXPECT_FALSE(w.btnSwopModules->isEnabled());
+    EXPECT_EQ(w.sLogInDate, "2024/03/01");
+    EXPECT_EQ(Session.DayEndRunning, "N");
+}
+
+TEST_F(MainWindow, BranchCategoryDecidesHeadOfficeBarAndHint) {
+    struct Case {
+        const char* category;
+        bool headOffice;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"H", true, "Press  [Alt-F12]  to Switch between Company and/or Branch "},
+        {"S", false, "VELMORA Software"},
+    };
+    for (const Case& c : cases) {
+        databases.company->exec("UPDATE SysBranch SET [BranchCategory] = :c", {{"c", c.category}});
+        TfrmMAIN000& w = start();
+        ASSERT_TRUE(w.SignedIn);
+        EXPECT_EQ(w.HeadOfficeBar->isVisibleTo(&w), c.headOffice) << c.category;
+        EXPECT_EQ(w.HeadOfficeBar->panel(0).Text, "H e a d    O f f i c e");
+        EXPECT_EQ(w.StatusBar1->panel(5).Text, c.hint) << c.category;
+        w.close();
+    }
+}
+
+TEST_F(MainWindow, IncompleteOrRefusedCommandLineRunsTheChooserWhoseFailureCloses) {
+    const QStringList lines[] = {{"CLERK", "secret"}, {"CLERK", "wrong", "1"}, {}};
+    for (const QStringList& args : lines) {
+        recorder.clear();
+        TfrmMAIN000& w = start(args);
+        EXPECT_FALSE(w.SignedIn);
+        ASSERT_EQ(recorder.count(Kind::Form), 1) << args.join(' ').toStdString();
+        EXPECT_EQ(recorder.of(Kind::Form)[0].formClass, "TfrmCMN999");
+        EXPECT_FALSE(w.isVisible()) << "a failed chooser closes the window";
+    }
+}
+
+TEST_F(MainWindow, FailuresBeforeTheSignInCloseTheWindow) {
+    // A database number that is no whole number.
+    TfrmMAIN000& w = start({"CLERK", "secret", "x1"});
+    ASSERT_EQ(recorder.count(Kind::MessageBox), 1);
+    EXPECT_EQ(recorder.last().message, "'x1' is not a valid integer value");
+    EXPECT_EQ(recorder.count(Kind::Form), 0);
+    EXPECT_FALSE(w.isVisible());
+
+    // No machine configuration file.
+    recorder.clear();
+    QFile::remove(program->configPath());
+    TfrmMAIN000& again = start();
+    ASSERT_EQ(recorder.count(Kind::SystemError), 1);
+    EXPECT_EQ(recorder.last().errorNo, "100001");
+    EXPECT_EQ(recorder.count(Kind::Form), 0);
+    EXPECT_FALSE(again.isVisible());
+}
+
+TEST_F(MainWindow, MenuItemsNeedTheirScreenAndTheirRight) {
+    ScopedScreen vehicles({"FLT100", mdi_FormClass<TTestScreen>(), {}});
+    companyRows("UPDATE SYSGrpAccess SET [Options] = 'N' WHERE [AccessNo] IN (4, 11) ;");
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+
+    EXPECT_FALSE(w.MNU110_VehicleMaster1->isEnabled()) << "no right to number 4";
+    EXPECT_FALSE(w.MNU132_EmployeeRolls1->isEnabled()) << "neither right nor screen";
+    EXPECT_TRUE(w.MNU100__MasterFiles1->isEnabled());
+    EXPECT_TRUE(w.MNU000_Transactions1->isEnabled());
+    // Screens this program does not have yet stay disabled whatever the rights.
+    EXPECT_FALSE(w.MNU131_EmployeeMaster1->isEnabled());
+    EXPECT_FALSE(w.MNU130_Couriers1->isEnabled());
+    EXPECT_FALSE(w.MNU121_VehicleTypes1->isEnabled());
+    EXPECT_FALSE(w.btnMainForms->isEnabled());
+    EXPECT_TRUE(w.MNU991_Exit2->isEnabled());
+
+    // A switch into a company that grants number 4 leaves the item disabled.
+    secondDatabase();
+    recorder.formScripts.push_back(choose("Second Company"));
+    w.SwopDatabase();
+    ASSERT_EQ(Session.CO, "02");
+    EXPECT_EQ(sfvel_GetAccess("FLT", 4), "Y");
+    EXPECT_FALSE(w.MNU110_VehicleMaster1->isEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Launcher and tool bar
+
+TEST_F(MainWindow, LauncherNumbersScreensBringsThemForwardAndCtrlOpensAnother) {
+    ScopedScreen vehicles({"FLT100", mdi_FormClass<TTestScreen>(), {}});
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    ASSERT_TRUE(w.MNU110_VehicleMaster1->isEnabled());
+
+    w.MNU110_VehicleMaster1->trigger();
+    ASSERT_EQ(children(w).size(), 1);
+    QMdiSubWindow* first = children(w)[0];
+    EXPECT_EQ(mdi_FormNumber(first->widget()), "1");
+    EXPECT_EQ(first->y(), 10);
+    EXPECT_EQ(first->x(), (w.width() - first->width()) / 2);
+    ASSERT_EQ(Session.OpenForms.count(), 1);
+    EXPECT_EQ(Session.OpenForms[0].FormTitle, "Vehicle Master");
+    EXPECT_EQ(Session.OpenForms[0].FormName, "FLT100");
+    EXPECT_EQ(Session.OpenForms[0].FormNumber, 1);
+
+    first->move(200, 200);
+    EXPECT_TRUE(w.OpenScreen("FLT100", "Vehicle Master"));
+    EXPECT_EQ(children(w).size(), 1);
+    EXPECT_EQ(first->y(), 10) << "the open one is put back in place";
+    EXPECT_EQ(Session.FormCounter, 1);
+
+    ctrlHeld = true;
+    EXPECT_FALSE(w.OpenScreen("FLT100", "Vehicle Master"));
+    ASSERT_EQ(children(w).size(), 2);
+    EXPECT_EQ(mdi_FormNumber(children(w)[1]->widget()), "2");
+    EXPECT_EQ(Session.OpenForms.count(), 2);
+
+    EXPECT_FALSE(w.OpenScreen("FLT999", "Nothing"));
+    EXPECT_EQ(children(w).size(), 2);
+    EXPECT_EQ(Session.FormCounter, 2);
+}
+
+TEST_F(MainWindow, ToolbarCommandsReachOnlyTheActiveScreensHandler) {
+    ScopedScreen vehicles({"FLT100", mdi_FormClass<TTestScreen>(), {}});
+    ScopedScreen plain({"FLT300", mdi_FormClass<TPlainScreen>(), {}});
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    w.OpenScreen("FLT100", "Vehicle Master");
+    ctrlHeld = true;
+    w.OpenScreen("FLT100", "Vehicle Master");
+    TTestScreen* older = screenOf(children(w)[0]);
+    TTestScreen* active = screenOf(children(w)[1]);
+    w.mdiArea->setActiveSubWindow(children(w)[1]);
+
+    const std::pair<const char*, int> words[] = {{"PRINT", 124},     {"GRIDCUSTOM", 125}, {"GRIDEXCEL", 126},
+                                                 {"GRIDRESTORE", 127}, {"GRIDGROUP", 133}, {"GRIDCOLSORT", 134}};
+    for (const auto& [word, code] : words) {
+        active->received.clear();
+        w.SendCommand(word);
+        ASSERT_EQ(active->received.size(), 1u) << word;
+        EXPECT_EQ(active->received[0].first, &w);
+        EXPECT_EQ(active->received[0].second, code) << word;
+    }
+    EXPECT_TRUE(older->received.empty());
+    // The buttons send their words.
+    active->received.clear();
+    w.btnMainGridColSort->setEnabled(true);
+    w.btnMainGridColSort->click();
+    ASSERT_EQ(active->received.size(), 1u);
+    EXPECT_EQ(active->received[0].second, 134);
+    EXPECT_EQ(main_CommandCode("LAST"), 132);
+    EXPECT_EQ(main_CommandCode("print"), 0);
+
+    // A screen without a handler gets nothing and nothing breaks.
+    w.OpenScreen("FLT300", "Courier Master");
+    w.mdiArea->setActiveSubWindow(children(w).last());
+    active->received.clear();
+    w.SendCommand("PRINT");
+    EXPECT_TRUE(active->received.empty());
+
+    // The remote-support helper starts through the program launcher, without arguments.
+    w.btnTeamViewer->click();
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0].program, "velHELP");
+    EXPECT_TRUE(launcher.calls[0].arguments.isEmpty());
+}
+
+TEST_F(MainWindow, CodeTablesCountOnlyWhenTheyShowTheSameCodeType) {
+    ScopedScreen tables(codeTables());
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+
+    w.MNU122_FuelTypes1->trigger();
+    ASSERT_EQ(children(w).size(), 1);
+    EXPECT_EQ(screenOf(children(w)[0])->codeType, "FLTFUL");
+    EXPECT_EQ(Session.OpenForms[0].FormTitle, "Fuel Types [FLTFUL]");
+    EXPECT_EQ(Session.OpenForms[0].FormName, "UTL924");
+
+    w.MNU121_VehicleTypes1->trigger();
+    ASSERT_EQ(children(w).size(), 2);
+    EXPECT_EQ(screenOf(children(w)[1])->codeType, "FLTVHT");
+    EXPECT_EQ(screenOf(children(w)[1])->codeCaption, "Vehicle Type Code");
+    EXPECT_EQ(Session.WorkStr[2], "N");
+    EXPECT_EQ(Session.WorkStr[9], "Type Description");
+
+    w.MNU122_FuelTypes1->trigger();
+    EXPECT_EQ(children(w).size(), 2);
+    EXPECT_EQ(w.mdiArea->activeSubWindow(), children(w)[0]);
+
+    w.MNU123_TransmissionTypes1->trigger();
+    ASSERT_EQ(children(w).size(), 3);
+    EXPECT_EQ(screenOf(children(w)[2])->codeCaption, "Tranmission Type");
+}
+
+TEST_F(MainWindow, DayEndChecksRunBeforeAScreenOpens) {
+    ScopedScreen vehicles({"FLT100", mdi_FormClass<TTestScreen>(), {}});
+    // A day-end run of this workstation in progress.
+    companyRows("INSERT INTO SYSEODLog ([CO], [Branch], [RunDate], [Status], [DTOMacID]) VALUES"
+                " ('01', 'HQ', '2024/02/29', '1', 'WS01') ;");
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    EXPECT_EQ(Session.DayEndRunning, "Y");
+    EXPECT_EQ(Session.StatusTexts[1].Text, "*Day-End Running");
+    EXPECT_EQ(Session.StatusTexts[1].Kind, "Msg");
+
+    // The run ends; the next screen notices.
+    companyRows("UPDATE SYSEODLog SET [Status] = '9' ;");
+    w.OpenScreen("FLT100", "Vehicle Master");
+    EXPECT_EQ(Session.DayEndRunning, "N");
+    EXPECT_TRUE(launcher.calls.empty());
+
+    // The server date passes the sign-in date: the day-end check runs once.
+    clocks.server().set(testsupport::localTime("2024/03/02 07:00:00"));
+    w.OpenScreen("FLT100", "Vehicle Master");
+    EXPECT_EQ(w.sLogInDate, "2024/03/02");
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0].program, "velEOD");
+    companyRows("UPDATE SYSEODLog SET [Status] = '9' ;");
+    w.OpenScreen("FLT100", "Vehicle Master");
+    EXPECT_EQ(launcher.calls.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Idle lock, pictures, painting
+
+TEST_F(MainWindow, IdleLockFollowsTheLockTimerTables) {
+    for (int minutes : {0, 5}) {
+        companyRows("DELETE FROM SYSLockAppTimers ;"
+                    "INSERT INTO SYSLockAppTimers ([CO], [Branch], [PgmName], [LockTime]) VALUES ('01', 'HQ', 'velFLT', " +
+                    QString::number(minutes) + ") ;");
+        TfrmMAIN000& w = start();
+        ASSERT_TRUE(w.SignedIn);
+        EXPECT_EQ(w.ExeIdle->Enabled(), minutes > 0) << minutes;
+        EXPECT_EQ(w.ExeIdle->timer()->isActive(), minutes > 0) << minutes;
+        if (minutes > 0) {
+            EXPECT_EQ(w.ExeIdle->IdleSeconds, 300);
+            EXPECT_EQ(w.ExeIdle->timer()->interval(), 300000);
+            emit w.ExeIdle->Lock();
+            EXPECT_EQ(recorder.count(Kind::AppShutdown), 1);
+            EXPECT_TRUE(w.ExeIdle->timer()->isActive()) << "released after the countdown";
+        }
+        w.close();
+    }
+}
+
+TEST_F(MainWindow, IdleLockIsArmedWhenItsMinutesCannotBeRead) {
+    companyRows("DROP TABLE SYSLockAppTimers ;");
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    EXPECT_TRUE(w.ExeIdle->Enabled());
+    EXPECT_GT(w.ExeIdle->IdleSeconds, 0);
+    // The start-up went on after the failed step.
+    EXPECT_EQ(w.sLogInDate, "2024/03/01");
+}
+
+TEST_F(MainWindow, PicturesComeFromTheImageRecordAndMissingOnesStayEmpty) {
+    picture("1", png(400, 300));
+    picture("8", QByteArray("not a picture"));
+    picture("IMGLOGO", png(120, 60));
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+
+    EXPECT_EQ(w.imgMain->pixmap().size(), QSize(400, 300));
+    EXPECT_TRUE(w.imgVelmora->pixmap().isNull());
+    EXPECT_TRUE(w.imgMakerLogo->pixmap().isNull());
+    EXPECT_TRUE(w.imgCompany->isVisibleTo(&w));
+    EXPECT_TRUE(w.imgMain->isVisibleTo(&w));
+
+    w.resize(1200, 800);
+    QCoreApplication::processEvents();
+    const QSize area = w.mdiArea->viewport()->size();
+    EXPECT_EQ(w.imgMakerLogo->pos(), QPoint(area.width() - 190, area.height() - 170));
+    EXPECT_EQ(w.imgVelmora->pos(), QPoint(area.width() / 2 - 250, 110));
+    EXPECT_EQ(w.imgCompany->pos(), QPoint(20, area.height() - (60 + 100)));
+}
+
+TEST_F(MainWindow, ParameterHidesTheBackgroundPictureAndNoLogoHidesItsPlace) {
+    commonRows("INSERT INTO zcSysParmControl ([Suite], [ParmType], [ModCode], [ParmNo], [ParmName], [DefaultValue])"
+               " VALUES ('VELMORA', 'M', 'SYS', 161, 'Show the Main Background Picture', 'N') ;");
+    picture("1", png(40, 30));
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    EXPECT_EQ(w.sShowMainImage, "N");
+    EXPECT_FALSE(w.imgMain->isVisibleTo(&w));
+    EXPECT_FALSE(w.imgCompany->isVisibleTo(&w));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database switch
+
+TEST_F(MainWindow, SwitchSignsInAgainClosesScreensAndRefreshes) {
+    ScopedScreen vehicles({"FLT100", mdi_FormClass<TTestScreen>(), {}});
+    secondDatabase();
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    w.OpenScreen("FLT100", "Vehicle Master");
+    const QString connected = w.StatusBar1->panel(0).Text;
+
+    recorder.formScripts.push_back(choose("Second Company"));
+    w.SwopDatabase();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(recorder.count(Kind::MessageBox), 0);
+    EXPECT_EQ(Session.DBDisplayName, "Second Company");
+    EXPECT_EQ(Session.CO, "02");
+    EXPECT_TRUE(children(w).isEmpty());
+    EXPECT_EQ(w.CompanyStatusBar->panel(1).Text, "02");
+    EXPECT_EQ(w.CompanyStatusBar->panel(4).Text, "B2");
+    EXPECT_EQ(w.StatusBar1->panel(4).Text, QString("Database : ") + kSecondCompanyFile);
+    EXPECT_EQ(w.StatusBar1->panel(0).Text, connected);
+    EXPECT_TRUE(w.HeadOfficeBar->isVisibleTo(&w));
+    EXPECT_EQ(gData->Velmora().query("SELECT [CO] FROM SysCompany").text(0, "CO"), "02");
+}
+
+TEST_F(MainWindow, RefusedSwitchPutsSessionAndConnectionBack) {
+    ScopedScreen vehicles({"FLT100", mdi_FormClass<TTestScreen>(), {}});
+    secondDatabase(QStringLiteral("other"));
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    w.OpenScreen("FLT100", "Vehicle Master");
+    Session.FormCounter = 41;  // a session value the sign-in does not know
+
+    recorder.formScripts.push_back(choose("Second Company"));
+    w.SwopDatabase();
+
+    // The sign-in's own refusal, then the switch's summary of it.
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_EQ(recorder.last().kind, Kind::MessageBox);
+    EXPECT_EQ(recorder.last().message, "System Log-In ERROR\r\rPassword INVALID");
+    EXPECT_EQ(Session.DBDisplayName, "Main Company");
+    EXPECT_EQ(Session.DBName, testsupport::kCompanyDBFile);
+    EXPECT_EQ(Session.CO, "01");
+    EXPECT_EQ(Session.SvrCat, "") << "not the chosen database's category";
+    EXPECT_EQ(Session.FormCounter, 41);
+    EXPECT_EQ(SignInState.DBIndex, 1);
+    EXPECT_EQ(children(w).size(), 1) << "no screen closes";
+    EXPECT_EQ(w.CompanyStatusBar->panel(1).Text, "01");
+    // The open screens still read the database they show.
+    EXPECT_EQ(gData->Velmora().query("SELECT [CO] FROM SysCompany").text(0, "CO"), "01");
+}
+
+TEST_F(MainWindow, SwitchToAnUnknownDatabaseOrCancelledChangesNothing) {
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    recorder.formScripts.push_back([](QDialog& dialog) {
+        auto& form = dynamic_cast<TfrmCMN994&>(dialog);
+        form.xReturn = "OK";
+        form.xDBDisplayName = "Nowhere";
+        return int(QDialog::Accepted);
+    });
+    w.SwopDatabase();
+    EXPECT_EQ(Session.StatusTexts[1].Text, "Invalid Database Selected");
+    EXPECT_EQ(Session.StatusTexts[1].Kind, "Error");
+    EXPECT_EQ(Session.DBDisplayName, "Main Company");
+
+    recorder.clear();
+    w.SwopDatabase();  // the chooser closed without a choice
+    EXPECT_EQ(recorder.count(Kind::Form), 1);
+    EXPECT_EQ(recorder.count(Kind::MessageBox), 0);
+    EXPECT_EQ(Session.DBDisplayName, "Main Company");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shut-down
+
+TEST_F(MainWindow, ClosingClosesScreensAndConnectionsInOrder) {
+    ScopedScreen vehicles({"FLT100", mdi_FormClass<TTestScreen>(), {}});
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    w.OpenScreen("FLT100", "Vehicle Master");
+    ctrlHeld = true;
+    w.OpenScreen("FLT100", "Vehicle Master");
+    ASSERT_TRUE(common->Connected());
+    ASSERT_TRUE(company->Connected());
+
+    w.MNU991_Exit2->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(children(w).isEmpty());
+    EXPECT_FALSE(common->Connected());
+    EXPECT_FALSE(company->Connected());
+    EXPECT_FALSE(local->Connected());
+    EXPECT_EQ(mdi_Area(), nullptr);
+    EXPECT_EQ(recorder.count(Kind::MessageBox), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database chooser
+
+class DatabaseChooser : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        secondDatabase();
+        sg_InitGlobals();
+        ASSERT_TRUE(sg_ReadMachineConfig());
+        Session.Suite = "VELMORA";
+        common->ConnectDB_Common();
+    }
+    QStringList rows(TfrmCMN994& form) {
+        QStringList names;
+        for (int i = 0; i < form.grdDatabases->rowCount(); ++i) names << form.grdDatabases->item(i, 0)->text();
+        return names;
+    }
+};
+
+TEST_F(DatabaseChooser, ListsTheSuitesDatabasesOfTheServerCategory) {
+    TfrmCMN994 form;
+    form.show();
+    EXPECT_EQ(form.xReturn, "START");
+    EXPECT_EQ(rows(form), QStringList({"Main Company", "Second Company"}));
+    EXPECT_EQ(form.StatusBar1->panel(0).Text, "CMN994");
+    form.close();
+
+    Session.SvrCat = "BRANCHES";
+    form.show();
+    EXPECT_EQ(rows(form), QStringList({"Second Company"}));
+    form.close();
+
+    Session.SvrCat = "NONE";
+    form.show();
+    ASSERT_EQ(recorder.count(Kind::SystemError), 1);
+    EXPECT_EQ(recorder.last().errorNo, "900002");
+    EXPECT_TRUE(recorder.last().message.contains("There are NO Company/Branches Loaded on the System"));
+    EXPECT_EQ(recorder.last().routine, "Load_DatabaseCombo");
+}
+
+TEST_F(DatabaseChooser, ALetterOpensTheSearchEscHidesItAndSelectTakesTheRow) {
+    TfrmCMN994 form;
+    form.show();
+    press(form.grdDatabases, Qt::Key_5, "5");
+    EXPECT_FALSE(form.pnlSearch->isVisible()) << "digits do not search";
+    press(form.grdDatabases, Qt::Key_S, "s");
+    ASSERT_TRUE(form.pnlSearch->isVisible());
+    EXPECT_EQ(form.edSearch->text(), "S");
+    EXPECT_EQ(form.edSearch->cursorPosition(), 1);
+    EXPECT_EQ(form.grdDatabases->currentRow(), 1);
+
+    form.btnCancelClick();
+    EXPECT_FALSE(form.pnlSearch->isVisible());
+    EXPECT_EQ(form.xReturn, "START") << "the first Esc only hides the search";
+
+    press(form.grdDatabases, Qt::Key_Return, "\r");
+    EXPECT_EQ(form.xReturn, "OK");
+    EXPECT_EQ(form.xDBDisplayName, "Second Company");
+
+    TfrmCMN994 cancelled;
+    cancelled.show();
+    cancelled.btnCancelClick();
+    EXPECT_EQ(cancelled.xReturn, "CANCEL");
+}
+
+#include "MainWindowTest.moc"
