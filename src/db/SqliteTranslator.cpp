@@ -324,6 +324,16 @@ private:
             switch (k.kind) {
             case Kind::Number: {
                 const size_t s = beginOperand();
+                if (k.text.size() > 1 && (k.text[1] == 'x' || k.text[1] == 'X')) {
+                    // SQL Server's 0x… is a binary value, not a number: SQLite's X'…' blob.
+                    std::string_view hex = k.text.substr(2);
+                    o.sql += "X'";
+                    if (hex.size() % 2) o.sql += '0';
+                    o.sql += hex;
+                    o.sql += '\'';
+                    endOperand(s, kUnknown, false);
+                    break;
+                }
                 o.sql += k.text;
                 endOperand(s, kUnknown, true);
                 break;

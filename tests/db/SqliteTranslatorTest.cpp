@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BracketsAndDefaultSchema", "SELECT [B] FROM [dbo].[T] WHERE [A] = 1", QVariant("x")},
         Case{"DoubledCloseBracket", "SELECT [a]]b] FROM dbo.[Q]]x]", QVariant("bracketed")},
         Case{"NationalLiteral", "SELECT N'it''s' AS V", QVariant("it's")},
+        Case{"BinaryLiteral", "SELECT 0x89504E", QVariant(QByteArray("\x89PN", 3))},
+        Case{"BinaryLiteralOddDigits", "SELECT 0xABC", QVariant(QByteArray("\x0a\xbc", 2))},
         Case{"NoLockAfterAliasAndAmongHints",
              "SELECT t.B FROM T t WITH(NOLOCK, ROWLOCK) INNER JOIN T u WITH (NOLOCK) ON u.A = t.A WHERE t.A = 2",
              QVariant("Y")},
