@@ -16,12 +16,7 @@ int columnsOf(int table) { return kColumns / kTables + (table < kColumns % kTabl
 
 void BM_InformationSchemaColumnLookups(benchmark::State& state) {
     QTemporaryDir dir;
-    db::ConnectionSettings s;
-    s.connector = "SQLite";
-    s.host = dir.path();
-    s.database = "bench.db";
-    s.createIfMissing = true;
-    auto c = db::openConnection(s);
+    auto c = db::openConnection(db::embeddedSettings(dir.path(), "bench.db", true));
     for (int t = 0; t < kTables; ++t) {
         QString sql = QString("CREATE TABLE [dbo].[T%1] ([RecID]  int IDENTITY(1, 1) NOT NULL").arg(t);
         for (int k = 1; k < columnsOf(t); ++k) sql += QString(", [C%1]  nvarchar(20)").arg(k);

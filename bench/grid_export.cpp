@@ -7,12 +7,12 @@
 // - the first preview page of a 10,000-row print (target < 1 s).
 // Figures are printed, never asserted.
 
+#include "BenchSupport.h"
 #include "db/Connection.h"
 #include "core/SysFuncVelmoraGrid.h"
 #include "core/VelGrid.h"
 #include "core/VelGridPrinter.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -26,12 +26,7 @@
 #include <xlsxwriter.h>
 #include <malloc.h>
 
-#include <chrono>
-#include <cstring>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,43 +70,10 @@ void createDatabase() {
     sqlite3_close(db);
 }
 
-struct RawCell {
-    int type = SQLITE_NULL;
-    sqlite3_int64 i = 0;
-    double d = 0;
-    std::string s;
-};
-
-std::vector<std::vector<RawCell>> rawRead() {
-    std::vector<std::vector<RawCell>> rows;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(dbFile()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        std::vector<RawCell> row(n);
-        for (int c = 0; c < n; ++c) {
-            RawCell& cell = row[c];
-            cell.type = sqlite3_column_type(st, c);
-            if (cell.type == SQLITE_INTEGER) cell.i = sqlite3_column_int64(st, c);
-            else if (cell.type == SQLITE_FLOAT) cell.d = sqlite3_column_double(st, c);
-            else if (cell.type == SQLITE_TEXT)
-                cell.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
-}
+bench::RawRows rawRead() { return bench::rawRead(dbFile(), kSelect); }
 
 std::unique_ptr<db::Connection> connect() {
-    db::ConnectionSettings s;
-    s.connector = "SQLite";
-    s.host = dir->path();
-    s.database = "fleet.db";
-    return db::openConnection(s);
+    return db::openConnection(db::embeddedSettings(dir->path(), "fleet.db"));
 }
 
 std::vector<TVelGridColumn> columns() {
@@ -197,26 +159,6 @@ void writeDirect(const DirectSheet& sheet, const std::string& path) {
     workbook_close(book);
 }
 
-double seconds(const std::function<void()>& work, int rounds = 3) {
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-long kilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
-    return -1;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 void fillPrintGrid(TVelGrid& grid, db::Connection& connection) {
     grid.setColumns(columns());
     grid.setRows(connection.query(std::string(kSelect).append(" AND RecID <= 10000").c_str()));
@@ -280,13 +222,7 @@ BENCHMARK(BM_FirstPreviewPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The rows' text size: every cell's text in UTF-8.
 double textMegabytes() {
-    double bytes = 0;
-    for (const auto& row : rawRead())
-        for (const auto& cell : row)
-            bytes += cell.type == SQLITE_TEXT ? cell.s.size()
-                     : cell.type == SQLITE_INTEGER ? std::to_string(cell.i).size()
-                     : cell.type == SQLITE_FLOAT ? QByteArray::number(cell.d).size() : 0;
-    return bytes / (1024.0 * 1024.0);
+    return bench::textMegabytes(rawRead(), [](double d) { return QByteArray::number(d).size(); });
 }
 
 // Run in a fresh process (the benchmarks above leave a large heap behind): memory of the open
@@ -295,16 +231,16 @@ void memoryFigures() {
     const double text = textMegabytes();
     malloc_trim(0);
     auto connection = connect();
-    const double heapBefore = double(mallinfo2().uordblks);
+    const double heapBefore = bench::heapBytes();
     TVelGrid grid;
     buildGrid(grid, *connection);
-    const double heapOpen = double(mallinfo2().uordblks);
+    const double heapOpen = bench::heapBytes();
     std::printf("open list memory: %.1f MB of heap for rows whose text is %.1f MB (ratio %.1f, target <= 2)\n",
                 (heapOpen - heapBefore) / 1048576.0, text, (heapOpen - heapBefore) / 1048576.0 / text);
-    const long before = kilobytes("VmRSS:");
-    resetPeak();
+    const long before = bench::kilobytes("VmRSS:");
+    bench::resetPeak();
     sfvel_WriteGridXlsx(grid, dir->path() + "/memory.xlsx");
-    const long peak = kilobytes("VmHWM:");
+    const long peak = bench::kilobytes("VmHWM:");
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("export memory: resident %.1f MB with the list open, peak during the export %.1f MB (+%.1f MB; "
@@ -317,23 +253,23 @@ void summary() {
     TVelGrid grid;
     grid.setColumns(columns());
 
-    const double raw = seconds([] { benchmark::DoNotOptimize(rawRead()); });
-    const double open = seconds([&] { openGrid(grid, *connection); });
+    const double raw = bench::seconds([] { benchmark::DoNotOptimize(rawRead()); });
+    const double open = bench::seconds([&] { openGrid(grid, *connection); });
     std::printf("open 100,000 rows: grid %.3f s, raw sqlite3 %.3f s, ratio %.2f (target <= 2)\n", open, raw,
                 open / raw);
 
     const QString path = dir->path() + "/grid.xlsx";
     const DirectSheet sheet = directCells(grid);
     const std::string direct = (dir->path() + "/direct.xlsx").toStdString();
-    const double baseline = seconds([&] { writeDirect(sheet, direct); });
-    const double exported = seconds([&] { sfvel_WriteGridXlsx(grid, path); });
+    const double baseline = bench::seconds([&] { writeDirect(sheet, direct); });
+    const double exported = bench::seconds([&] { sfvel_WriteGridXlsx(grid, path); });
     std::printf(".xlsx export: grid %.3f s, direct libxlsxwriter %.3f s, ratio %.2f (target <= 1.5)\n", exported,
                 baseline, exported / baseline);
 
     TVelGrid printGrid;
     fillPrintGrid(printGrid, *connection);
     TVelGridPrinter printer(&printGrid);
-    const double firstPage = seconds([&] { previewFirstPage(printer); });
+    const double firstPage = bench::seconds([&] { previewFirstPage(printer); });
     std::printf("first preview page of %d rows: %.3f s (target < 1)\n", kPrintRows, firstPage);
     std::fflush(stdout);
 }
@@ -341,20 +277,6 @@ void summary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir temp;
-    dir = &temp;
-    createDatabase();
-    if (argc > 1 && std::strcmp(argv[1], "--memory") == 0) {
-        memoryFigures();
-        return 0;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    summary();
-    benchmark::Shutdown();
-    // The memory figures come from a fresh run of this program.
-    std::system((std::string("\"") + argv[0] + "\" --memory").c_str());
-    return 0;
+    return bench::runProgram(argc, argv, dir,
+                             {.createDatabase = createDatabase, .memoryFigures = memoryFigures, .summary = summary});
 }

@@ -36,12 +36,7 @@ std::vector<std::string> rawStatements() {
 }
 
 double engineSeconds(const QString& dirPath, const QString& batch, int round) {
-    db::ConnectionSettings s;
-    s.connector = "SQLite";
-    s.host = dirPath;
-    s.database = QStringLiteral("engine%1.db").arg(round);
-    s.createIfMissing = true;
-    auto connection = db::openConnection(s);
+    auto connection = db::openConnection(db::embeddedSettings(dirPath, QStringLiteral("engine%1.db").arg(round), true));
     dynamic_cast<db::SqliteConnection&>(*connection).runPlain(kTable);
     const auto start = std::chrono::steady_clock::now();
     connection->execBatch(batch);

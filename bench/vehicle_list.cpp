@@ -7,13 +7,13 @@
 //   from a fresh run of this program.
 // Figures are printed, never asserted.
 
+#include "BenchSupport.h"
 #include "core/DataUVEL.h"
 #include "core/SysGlobals.h"
 #include "core/VelGrid.h"
 #include "db/Connection.h"
 #include "fleet/FLT100.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -23,10 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,12 +50,7 @@ QString suiteSql() {
 
 void createDatabase() {
     {
-        db::ConnectionSettings s;
-        s.connector = "SQLite";
-        s.host = dir->path();
-        s.database = "VelmoraCompany.db";
-        s.createIfMissing = true;
-        db::openConnection(s)->execBatch(suiteSql());
+        db::openConnection(db::embeddedSettings(dir->path(), "VelmoraCompany.db", true))->execBatch(suiteSql());
     }
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(dbFile()).constData(), &db);
@@ -122,13 +114,6 @@ void createDatabase() {
     sqlite3_close(db);
 }
 
-struct RawCell {
-    int type = SQLITE_NULL;
-    sqlite3_int64 i = 0;
-    double d = 0;
-    std::string s;
-};
-
 // The tables' text columns carry the engine's collation; the baseline brings a plain one of the
 // same meaning for ASCII (no letter case, trailing blanks ignored).
 int asciiNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
@@ -140,29 +125,10 @@ int asciiNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
     return r ? r : (lenA == lenB ? 0 : (lenA < lenB ? -1 : 1));
 }
 
-std::vector<std::vector<RawCell>> rawRead() {
-    std::vector<std::vector<RawCell>> rows;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(dbFile()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_create_collation(db, "SQLSERVER_CI", SQLITE_UTF8, nullptr, asciiNoCase);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        std::vector<RawCell> row(n);
-        for (int c = 0; c < n; ++c) {
-            RawCell& cell = row[c];
-            cell.type = sqlite3_column_type(st, c);
-            if (cell.type == SQLITE_INTEGER) cell.i = sqlite3_column_int64(st, c);
-            else if (cell.type == SQLITE_FLOAT) cell.d = sqlite3_column_double(st, c);
-            else if (cell.type == SQLITE_TEXT)
-                cell.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows;
+bench::RawRows rawRead() {
+    return bench::rawRead(dbFile(), kSelect, [](sqlite3* db) {
+        sqlite3_create_collation(db, "SQLSERVER_CI", SQLITE_UTF8, nullptr, asciiNoCase);
+    });
 }
 
 void signIn() {
@@ -177,25 +143,8 @@ void openList(TfrmFLT100& list) {
     list.cxGrid1->view()->doItemsLayout();
 }
 
-double seconds(const std::function<void()>& work, int rounds = 3) {
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 double textMegabytes() {
-    double bytes = 0;
-    for (const auto& row : rawRead())
-        for (const auto& cell : row)
-            bytes += cell.type == SQLITE_TEXT      ? cell.s.size()
-                     : cell.type == SQLITE_INTEGER ? std::to_string(cell.i).size()
-                     : cell.type == SQLITE_FLOAT   ? db::valueText(cell.d).toUtf8().size()
-                                                   : 0;
-    return bytes / (1024.0 * 1024.0);
+    return bench::textMegabytes(rawRead(), [](double d) { return db::valueText(d).toUtf8().size(); });
 }
 
 void BM_RawSqliteRead(benchmark::State& state) {
@@ -214,11 +163,11 @@ void memoryFigures() {
     const double text = textMegabytes();
     signIn();
     malloc_trim(0);
-    const double before = double(mallinfo2().uordblks);
+    const double before = bench::heapBytes();
     auto* list = new TfrmFLT100;
     list->show();  // the first show reads the rows
     list->cxGrid1->view()->doItemsLayout();
-    const double open = double(mallinfo2().uordblks);
+    const double open = bench::heapBytes();
     std::printf("open vehicle list: %d rows, %.1f MB of heap for rows whose text is %.1f MB (ratio %.2f, target <= 2)\n",
                 list->cxGrid1->model()->sourceRowCount(), (open - before) / 1048576.0, text,
                 (open - before) / 1048576.0 / text);
@@ -227,8 +176,8 @@ void memoryFigures() {
 
 void summary() {
     TfrmFLT100 list;
-    const double raw = seconds([] { benchmark::DoNotOptimize(rawRead()); });
-    const double opened = seconds([&] { openList(list); });
+    const double raw = bench::seconds([] { benchmark::DoNotOptimize(rawRead()); });
+    const double opened = bench::seconds([&] { openList(list); });
     std::printf("open vehicle list of %d rows: %.3f s, raw sqlite3 %.3f s, ratio %.2f (target <= 2)\n",
                 list.cxGrid1->model()->sourceRowCount(), opened, raw, opened / raw);
     std::fflush(stdout);
@@ -237,21 +186,9 @@ void summary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir temp;
-    dir = &temp;
-    createDatabase();
-    if (argc > 1 && std::strcmp(argv[1], "--memory") == 0) {
-        memoryFigures();
-        return 0;
-    }
-    signIn();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    summary();
-    benchmark::Shutdown();
-    std::fflush(stdout);
-    std::system((std::string("\"") + argv[0] + "\" --memory").c_str());
-    return 0;
+    return bench::runProgram(argc, argv, dir,
+                             {.createDatabase = createDatabase,
+                              .memoryFigures = memoryFigures,
+                              .beforeBenchmarks = signIn,
+                              .summary = summary});
 }

@@ -55,12 +55,7 @@ void writeText(const QString& path, const QString& text) {
 }
 
 std::unique_ptr<db::Connection> openDatabase(const QString& folder, const QString& file, bool create) {
-    db::ConnectionSettings settings;
-    settings.connector = QStringLiteral("SQLite");
-    settings.host = folder;
-    settings.database = file;
-    settings.createIfMissing = create;
-    return db::openConnection(settings);
+    return db::openConnection(db::embeddedSettings(folder, file, create));
 }
 
 void runScript(db::Connection& connection, const QString& relative) {

@@ -28,7 +28,11 @@ QTextEdit* TCMNForm::makeMemo(const QString& name) {
 }
 
 QPushButton* TCMNForm::makeButton(const QString& name, const QString& caption, bool isDefault) {
-    auto* button = new QPushButton(caption, this);
+    return cmn_MakeButton(this, name, caption, isDefault);
+}
+
+QPushButton* cmn_MakeButton(QWidget* owner, const QString& name, const QString& caption, bool isDefault) {
+    auto* button = new QPushButton(caption, owner);
     button->setObjectName(name);
     button->setDefault(isDefault);
     button->setAutoDefault(isDefault);

@@ -23,6 +23,10 @@ protected:
     QPushButton* makeButton(const QString& name, const QString& caption, bool isDefault);
 };
 
+// A push button of a form: its object name and caption, the default button (and pressed by
+// Enter while it has the focus) when isDefault.
+QPushButton* cmn_MakeButton(QWidget* owner, const QString& name, const QString& caption, bool isDefault);
+
 // A memo shows a text whose carriage returns push it down by lines.
 void cmn_SetMemoText(QTextEdit* memo, const QString& text);
 

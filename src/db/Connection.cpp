@@ -78,6 +78,15 @@ bool isEmbeddedConnector(const QString& connector) {
     return connector.trimmed().compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
 }
 
+ConnectionSettings embeddedSettings(const QString& folder, const QString& file, bool createIfMissing) {
+    ConnectionSettings settings;
+    settings.connector = QStringLiteral("SQLite");
+    settings.host = folder;
+    settings.database = file;
+    settings.createIfMissing = createIfMissing;
+    return settings;
+}
+
 std::unique_ptr<Connection> openConnection(const ConnectionSettings& settings,
                                            const platform::Clock* serverClock) {
     if (isEmbeddedConnector(settings.connector)) return openSqliteConnection(settings, serverClock);

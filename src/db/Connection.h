@@ -86,6 +86,10 @@ struct ConnectionSettings {
 
 bool isEmbeddedConnector(const QString& connector);
 
+// The settings of an embedded database: the file in the folder, created when it does not exist
+// only with createIfMissing.
+ConnectionSettings embeddedSettings(const QString& folder, const QString& file, bool createIfMissing = false);
+
 class Connection {
 public:
     virtual ~Connection() = default;

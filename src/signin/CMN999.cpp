@@ -137,12 +137,7 @@ TfrmCMN999::TfrmCMN999(QWidget* parent) : TCMNForm(parent) {
     lblDatabase = new QLabel(QStringLiteral("Select Company"), this);
     lblDatabase->setObjectName(QStringLiteral("lblDatabase"));
     lblDatabase->setCursor(Qt::PointingHandCursor);
-    btnOK = makeButton(QStringLiteral("btnOK"), QStringLiteral("OK"), false);
-    btnCancel = makeButton(QStringLiteral("btnCancel"), QStringLiteral("&Cancel"), false);
-    btnOK->setAutoDefault(true);
-    btnCancel->setAutoDefault(true);
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    slif_MakeOKCancel(this, btnOK, btnCancel, StatusBar1);
     StatusBar1->addPanel(QStringLiteral("CMN999"), 60);
     StatusBar1->addPanel(QString(), -1);
     StatusBar1->addPanel(QString(), 180);

@@ -55,13 +55,8 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget* parent, const QString& caption
     edPswd2 = slif_MakeEntry(this, QStringLiteral("edPswd2"), true, 10);
     btnShowPswd = makeButton(QStringLiteral("btnShowPswd"), QStringLiteral("Show"), false);
     btnShowPswd->setFocusPolicy(Qt::NoFocus);
-    btnOK = makeButton(QStringLiteral("btnOK"), QStringLiteral("OK"), false);
-    btnCancel = makeButton(QStringLiteral("btnCancel"), QStringLiteral("&Cancel"), false);
     // Enter on a button presses it; in a box the form's own rule applies.
-    btnOK->setAutoDefault(true);
-    btnCancel->setAutoDefault(true);
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    slif_MakeOKCancel(this, btnOK, btnCancel, StatusBar1);
     StatusBar1->addPanel(panel0, 70);
     StatusBar1->addPanel(panel1, -1);
 }

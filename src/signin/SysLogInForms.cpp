@@ -1,12 +1,15 @@
 #include "signin/SysLogInForms.h"
 
+#include "core/CMNForm.h"
 #include "core/DataUCMN.h"
 #include "core/DataUVEL.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncVelmoraDayEnd.h"
+#include "core/SysStatusBar.h"
 #include "signin/CMN999.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 bool slif_LogIn() {
     // The fingerprint forms are not part of this program yet: whatever reader the configuration
@@ -46,6 +49,15 @@ QLineEdit* slif_MakeEntry(QWidget* Owner, const QString& Name, bool Password, in
 }
 
 void slif_ShowPlain(QLineEdit* Box, bool Plain) { Box->setEchoMode(Plain ? QLineEdit::Normal : QLineEdit::Password); }
+
+void slif_MakeOKCancel(QWidget* Owner, QPushButton*& OK, QPushButton*& Cancel, TStatusBar*& StatusBar) {
+    OK = cmn_MakeButton(Owner, QStringLiteral("btnOK"), QStringLiteral("OK"), false);
+    Cancel = cmn_MakeButton(Owner, QStringLiteral("btnCancel"), QStringLiteral("&Cancel"), false);
+    OK->setAutoDefault(true);
+    Cancel->setAutoDefault(true);
+    StatusBar = new TStatusBar(Owner);
+    StatusBar->setObjectName(QStringLiteral("StatusBar1"));
+}
 
 void slif_ShowFailure(const QString& Text) { dialogs().messageBox(MsgIcon::Error, QString(), Text, MsgOk); }
 

@@ -7,7 +7,9 @@
 #include <QString>
 
 class QLineEdit;
+class QPushButton;
 class QWidget;
+class TStatusBar;
 
 // Signs a user in through a sign-in form and then runs the end-of-day check; False when the
 // form did not sign anyone in (the program then ends).
@@ -21,6 +23,9 @@ QString slif_PasswordLogIn();
 QLineEdit* slif_MakeEntry(QWidget* Owner, const QString& Name, bool Password, int MaxLength);
 // Shows a password box's text plainly (Plain) or as "#" again.
 void slif_ShowPlain(QLineEdit* Box, bool Plain);
+// The "OK" and "&Cancel" buttons of a sign-in form, Enter on either pressing it, then its status
+// bar "StatusBar1" with no panels yet.
+void slif_MakeOKCancel(QWidget* Owner, QPushButton*& OK, QPushButton*& Cancel, TStatusBar*& StatusBar);
 
 // An error that ended a form's action, shown as the platform shows an unhandled one.
 void slif_ShowFailure(const QString& Text);

@@ -8,7 +8,7 @@
 #include "platform/WindowsPaths.h"
 #include "support/SuiteDatabases.h"
 
-#include "CoreFixture.h"
+#include "CompanyFixture.h"
 
 #include <functional>
 
@@ -16,32 +16,23 @@ using testsupport::runFixture;
 
 namespace {
 
-class DayEndTest : public CoreFixture {
+class DayEndTest : public CompanyFixture {
 protected:
     void SetUp() override {
-        CoreFixture::SetUp();
-        company = testsupport::createCompanyDatabase(appFolder());
-        ASSERT_TRUE(data.ConnectDB_VEL("SQLite", "", testsupport::kCompanyDBFile, "", "", ""));
-        gData = &data;
+        CompanyFixture::SetUp();
+        if (HasFatalFailure()) return;
         platform::setLauncher(&launcher);
-        Session.AppFolder = platform::programFolder();
         Session.ModCode = "FLT";
-        Session.CO = "01";
-        Session.Branch = "001";
         Session.UserCode = "ANNA";
         Session.UserGroup = "CASH";
         Session.MacID = "TILL-07";
     }
     void TearDown() override {
         platform::setLauncher(nullptr);
-        gData = nullptr;
-        data.CloseDB_VEL();
-        CoreFixture::TearDown();
+        CompanyFixture::TearDown();
     }
     db::ResultSet eodRows() { return company->query("SELECT * FROM SYSEODLog ORDER BY RecID"); }
 
-    std::unique_ptr<db::Connection> company;
-    TgData data;
     platform::FakeLauncher launcher;
 };
 

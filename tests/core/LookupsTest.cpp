@@ -9,7 +9,7 @@
 #include "platform/WindowsPaths.h"
 #include "support/SuiteDatabases.h"
 
-#include "CoreFixture.h"
+#include "CompanyFixture.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -20,22 +20,8 @@ using testsupport::runFixture;
 
 namespace {
 
-class LookupsTest : public CoreFixture {
+class LookupsTest : public CompanyFixture {
 protected:
-    void SetUp() override {
-        CoreFixture::SetUp();
-        company = testsupport::createCompanyDatabase(appFolder());
-        ASSERT_TRUE(data.ConnectDB_VEL("SQLite", "", testsupport::kCompanyDBFile, "", "", ""));
-        gData = &data;
-        Session.AppFolder = platform::programFolder();
-        Session.CO = "01";
-        Session.Branch = "001";
-    }
-    void TearDown() override {
-        gData = nullptr;
-        data.CloseDB_VEL();
-        CoreFixture::TearDown();
-    }
     QStringList load(const QString& object, const QString& first = "N", const QString& f1 = {}, const QString& f2 = {},
                      const QString& f3 = {}) {
         sld_LoadCombo(object, combo, first, f1, f2, f3);
@@ -47,8 +33,6 @@ protected:
         return list;
     }
 
-    std::unique_ptr<db::Connection> company;
-    TgData data;
     QComboBox combo;
 };
 

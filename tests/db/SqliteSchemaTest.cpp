@@ -76,12 +76,7 @@ QString dropProcedureSql(const QString& name) {
 class SqliteSchema : public ::testing::Test {
 protected:
     void SetUp() override {
-        db::ConnectionSettings s;
-        s.connector = "SQLite";
-        s.host = dir.path();
-        s.database = "VelmoraTILL.db";
-        s.createIfMissing = true;
-        c = db::openConnection(s);
+        c = db::openConnection(db::embeddedSettings(dir.path(), "VelmoraTILL.db", true));
     }
 
     // Every statement as its own batch, as the schema routines send them.
@@ -478,11 +473,7 @@ TEST_F(SqliteSchema, CatalogueServesAnotherConnectionOnTheSameFile) {
     createStockTable();
     run(createIndexSql("STKItem", "STKItem_idx01", "[CO]"));
     c->close();
-    db::ConnectionSettings s;
-    s.connector = "SQLite";
-    s.host = dir.path();
-    s.database = "VelmoraTILL.db";
-    auto again = db::openConnection(s);
+    auto again = db::openConnection(db::embeddedSettings(dir.path(), "VelmoraTILL.db"));
     EXPECT_EQ(again->query(findColumnSql("STKItem", "Qty")).text(0, "COLUMN_DEFAULT"), "((0))");
     EXPECT_EQ(again->query(sysIndexesSql("STKItem_idx01")).rowCount(), 1);
     EXPECT_EQ(again->query("SELECT OBJECT_ID('STKItem') AS id").integer(0, "id"),

@@ -26,12 +26,7 @@ TEST(SqliteSmoke, OpensRunsBatchesAndQueries) {
 TEST(SqliteSmoke, DatabaseNameIsAFileOfTheHostFolder) {
     QTemporaryDir dir;
     for (const char* name : {"../x.db", "..\\x.db", "/tmp/x.db", "C:x.db", "..", ""}) {
-        db::ConnectionSettings s;
-        s.connector = "SQLite";
-        s.host = dir.path() + "/sub";
-        s.database = name;
-        s.createIfMissing = true;
-        EXPECT_THROW(db::openConnection(s), db::Error) << name;
+        EXPECT_THROW(db::openConnection(db::embeddedSettings(dir.path() + "/sub", name, true)), db::Error) << name;
     }
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/x.db"));
 }

@@ -32,12 +32,7 @@ protected:
     }
 
     std::unique_ptr<db::Connection> open() {
-        db::ConnectionSettings s;
-        s.connector = "SQLite";
-        s.host = dir.path();
-        s.database = "t.db";
-        s.createIfMissing = true;
-        return db::openConnection(s, &clock);
+        return db::openConnection(db::embeddedSettings(dir.path(), "t.db", true), &clock);
     }
     db::SqliteConnection* sqlite() { return dynamic_cast<db::SqliteConnection*>(connection.get()); }
 

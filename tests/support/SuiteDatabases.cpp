@@ -18,12 +18,7 @@ QString suiteSql(const QString& name) {
 }
 
 std::unique_ptr<db::Connection> openEmbedded(const QString& folder, const QString& file, bool create) {
-    db::ConnectionSettings settings;
-    settings.connector = QStringLiteral("SQLite");
-    settings.host = folder;
-    settings.database = file;
-    settings.createIfMissing = create;
-    return db::openConnection(settings);
+    return db::openConnection(db::embeddedSettings(folder, file, create));
 }
 
 namespace {
