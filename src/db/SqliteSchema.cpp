@@ -311,7 +311,7 @@ struct KeySpec {
     std::vector<std::pair<std::string, bool>> columns;  // name, descending
 };
 
-struct ColumnSpec {
+struct ColumnDefinition {
     Column column;
     std::string constraintName;  // of its default
     bool withValues = false;
@@ -399,9 +399,9 @@ KeySpec parseKey(Cursor& c, std::string name, bool withColumns) {
     return key;
 }
 
-ColumnSpec parseColumn(Cursor& c, size_t position, const std::string& table) {
-    ColumnSpec spec;
-    Column& col = spec.column;
+ColumnDefinition parseColumn(Cursor& c, size_t position, const std::string& table) {
+    ColumnDefinition def;
+    Column& col = def.column;
     col.name = c.name();
     col.type = parseType(c, position, col.name);
     bool explicitNull = false;
@@ -423,22 +423,22 @@ ColumnSpec parseColumn(Cursor& c, size_t position, const std::string& table) {
         } else if (c.acceptWord("constraint")) {
             std::string name = c.name();
             if (c.acceptWord("default")) {
-                spec.constraintName = std::move(name);
+                def.constraintName = std::move(name);
                 col.defaultDefinition = parseDefault(c);
             } else {
-                spec.keys.push_back(parseKey(c, std::move(name), false));
+                def.keys.push_back(parseKey(c, std::move(name), false));
             }
         } else if (c.acceptWord("default")) {
             col.defaultDefinition = parseDefault(c);
         } else if (c.peekWord("primary") || c.peekWord("unique")) {
-            spec.keys.push_back(parseKey(c, {}, false));
+            def.keys.push_back(parseKey(c, {}, false));
         } else if (c.acceptWord("collate")) {
             const std::string collation = c.name();
             if (!isCiCollation(collation)) unsupported("COLLATE " + collation);
         } else if (c.peekWord("with") && c.peekSecondWord("values")) {
             c.advance();
             c.advance();
-            spec.withValues = true;
+            def.withValues = true;
         } else if (c.peekWord("check") || c.peekWord("references") || c.peekWord("foreign") ||
                    c.peekWord("rowguidcol") || c.peekWord("sparse") || c.peekWord("as")) {
             unsupported("column " + upper(c.peek().text));
@@ -447,7 +447,7 @@ ColumnSpec parseColumn(Cursor& c, size_t position, const std::string& table) {
         }
     }
     bool primary = false;
-    for (const auto& k : spec.keys) primary = primary || k.primary;
+    for (const auto& k : def.keys) primary = primary || k.primary;
     if (explicitNull && explicitNotNull) c.fail();
     col.nullable = !explicitNotNull && !col.identity && !(primary && !explicitNull);
     if (col.identity) {
@@ -461,8 +461,8 @@ ColumnSpec parseColumn(Cursor& c, size_t position, const std::string& table) {
             throw Error("Defaults cannot be created on columns with an IDENTITY attribute. Table '" + table +
                         "', column '" + col.name + "'.");
     }
-    for (auto& k : spec.keys) k.columns.emplace_back(col.name, false);
-    return spec;
+    for (auto& k : def.keys) k.columns.emplace_back(col.name, false);
+    return def;
 }
 
 std::string keyDependencyError(const Index& i, const std::string& column, std::string_view operation) {
@@ -587,7 +587,7 @@ private:
         Table t;
         t.name = objectName();
         std::vector<KeySpec> keys;
-        std::vector<ColumnSpec> specs;
+        std::vector<ColumnDefinition> definitions;
         c_.expectOp("(");
         do {
             if (c_.acceptWord("constraint")) {
@@ -598,7 +598,7 @@ private:
             } else if (c_.peekWord("check") || c_.peekWord("foreign") || c_.peekWord("index")) {
                 unsupported("table " + upper(c_.peek().text) + " in CREATE TABLE");
             } else {
-                specs.push_back(parseColumn(c_, specs.size() + 1, t.name));
+                definitions.push_back(parseColumn(c_, definitions.size() + 1, t.name));
             }
         } while (c_.acceptOp(","));
         c_.expectOp(")");
@@ -610,8 +610,8 @@ private:
         t.id = cat_.nextObjectId();
         cat_.addObject(Object{t.id, t.name, "U ", 0, 0}, nullptr);
         bool hasIdentity = false;
-        for (auto& spec : specs) {
-            Column& col = spec.column;
+        for (auto& def : definitions) {
+            Column& col = def.column;
             if (t.find(col.name))
                 throw Error("Column names in each table must be unique. Column name '" + col.name + "' in table '" +
                             t.name + "' is specified more than once.");
@@ -620,10 +620,10 @@ private:
                             "'. Only one identity column per table is allowed.");
             hasIdentity = hasIdentity || col.identity;
             col.id = int64_t(t.columns.size()) + 1;
-            addDefaultObject(t, col, spec.constraintName);
+            addDefaultObject(t, col, def.constraintName);
             cat_.addColumn(t.id, col);
             t.columns.push_back(col);
-            for (auto& k : spec.keys) keys.push_back(k);
+            for (auto& k : def.keys) keys.push_back(k);
         }
         runSqlite(createTableSql(t, t.name));
         if (const Column* id = t.identity(); id && id->seed != 1) setSequence(t.name, id->seed - 1);
@@ -905,8 +905,8 @@ private:
         return !s.step();
     }
 
-    void addColumn(const Table& t, ColumnSpec spec) {
-        Column& col = spec.column;
+    void addColumn(const Table& t, ColumnDefinition def) {
+        Column& col = def.column;
         if (t.find(col.name))
             throw Error("Column names in each table must be unique. Column name '" + col.name + "' in table '" +
                         t.name + "' is specified more than once.");
@@ -922,7 +922,7 @@ private:
                         "alternatively if none of the previous conditions are satisfied the table must be empty to "
                         "allow addition of this column. Column '" + col.name + "' cannot be added to non-empty table '" +
                         t.name + "' because it does not satisfy these conditions.");
-        addDefaultObject(t, col, spec.constraintName);
+        addDefaultObject(t, col, def.constraintName);
         cat_.addColumn(t.id, col);
         if (col.identity || (!col.nullable && col.defaultDefinition.empty())) {
             // SQLite cannot add these in place: the table is made anew with the column.
@@ -932,10 +932,10 @@ private:
         } else {
             runSqlite("ALTER TABLE " + sqliteName(t.name) + " ADD COLUMN " + columnSql(col));
             // SQL Server gives existing rows a nullable column's default only WITH VALUES.
-            if (col.nullable && !col.defaultDefinition.empty() && !spec.withValues && !empty)
+            if (col.nullable && !col.defaultDefinition.empty() && !def.withValues && !empty)
                 runSqlite("UPDATE " + sqliteName(t.name) + " SET " + sqliteName(col.name) + " = NULL");
         }
-        for (const auto& k : spec.keys) addKey(*cat_.loadTable(t.name), k);
+        for (const auto& k : def.keys) addKey(*cat_.loadTable(t.name), k);
     }
 
     void addDefaultFor(const Table& t, const std::string& name, const std::string& definition,
