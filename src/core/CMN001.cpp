@@ -21,8 +21,7 @@ TfrmCMN001::TfrmCMN001(QWidget* parent) : TCMNForm(parent) {
     edMessage = makeMemo(QStringLiteral("edMessage"));
 
     auto value = [this](const QString& name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
+        QLabel* l = makeLabel(name);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;
     };

@@ -8,14 +8,9 @@
 TfrmCMN008::TfrmCMN008(QWidget* parent) : TCMNForm(parent) {
     setObjectName(QStringLiteral("frmCMN008"));
     setWindowTitle(QStringLiteral("Security Access"));
-    auto label = [this](const QString& name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        return l;
-    };
-    lblErrorNo = label(QStringLiteral("lblErrorNo"));
-    lblPrgName = label(QStringLiteral("lblPrgName"));
-    lblRoutine = label(QStringLiteral("lblRoutine"));
+    lblErrorNo = makeLabel(QStringLiteral("lblErrorNo"));
+    lblPrgName = makeLabel(QStringLiteral("lblPrgName"));
+    lblRoutine = makeLabel(QStringLiteral("lblRoutine"));
     auto* codes = new QFormLayout;
     codes->addRow(QStringLiteral("Error Number"), lblErrorNo);
     codes->addRow(QStringLiteral("Program"), lblPrgName);

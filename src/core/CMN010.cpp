@@ -49,8 +49,7 @@ TfrmCMN010::TfrmCMN010(QWidget* parent) : TCMNForm(parent) {
     setWindowTitle(QStringLiteral("VELMORA : Program Version Mismatch"));
 
     auto value = [this](const QString& name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
+        QLabel* l = makeLabel(name);
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);

@@ -72,24 +72,6 @@ TCMNOverrideForm::TCMNOverrideForm(QWidget* parent, const QString& caption, cons
     StatusBar1->addPanel(panel1, -1);
 }
 
-QLineEdit* TCMNOverrideForm::makeEdit(const QString& name, bool password, int maxLength) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    if (maxLength > 0) edit->setMaxLength(maxLength);
-    if (password) {
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
-    }
-    connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
-    return edit;
-}
-
 void TCMNOverrideForm::addButtonsAndStatus(QVBoxLayout* layout) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -110,8 +92,8 @@ TfrmCMN900::TfrmCMN900(QWidget* parent)
                        QStringLiteral("&Proceed"), QStringLiteral("CMN900"),
                        QStringLiteral("Supervisor Overide Function")) {
     setObjectName(QStringLiteral("frmCMN900"));
-    edSuperCode = makeEdit(QStringLiteral("edSuperCode"), false, 0);
-    edPassword = makeEdit(QStringLiteral("edPassword"), true, 0);
+    edSuperCode = cmn_MakeUpperEntry(this, QStringLiteral("edSuperCode"), false, 0);
+    edPassword = cmn_MakeUpperEntry(this, QStringLiteral("edPassword"), true, 0);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmCMN900::btnCancelClick);
     connect(btnProceed, &QPushButton::clicked, this, &TfrmCMN900::btnProceedClick);
 

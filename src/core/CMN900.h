@@ -36,8 +36,8 @@ public:
     void Cancel() { xReturn = QStringLiteral("CANCEL"); }
 };
 
-// What both override dialogs share: upper-case entry fields, Cancel and Proceed, and a status
-// bar whose panel 1 shows the last error.
+// What both override dialogs share: Cancel and Proceed, and a status bar whose panel 1 shows the
+// last error. Their entry fields are cmn_MakeUpperEntry's.
 class TCMNOverrideForm : public TCMNForm {
     Q_OBJECT
 public:
@@ -48,8 +48,6 @@ public:
 protected:
     TCMNOverrideForm(QWidget* parent, const QString& caption, const QString& cancelCaption,
                      const QString& proceedCaption, const QString& panel0, const QString& panel1);
-    // An entry field: upper case forced, a password shown as "#".
-    QLineEdit* makeEdit(const QString& name, bool password, int maxLength);
     // The buttons and the status bar under the fields.
     void addButtonsAndStatus(QVBoxLayout* layout);
     void clearStatus();

@@ -81,10 +81,10 @@ TfrmCMN901::TfrmCMN901(QWidget* parent)
     : TCMNOverrideForm(parent, QStringLiteral("Double Supervisor Over-Ride Required"), QStringLiteral("Cancel"),
                        QStringLiteral(" Proceed"), QStringLiteral("CMN901"), QStringLiteral("Supervisor Over-ride")) {
     setObjectName(QStringLiteral("frmCMN901"));
-    edUser1 = makeEdit(QStringLiteral("edUser1"), false, 10);
-    edPswd1 = makeEdit(QStringLiteral("edPswd1"), true, 10);
-    edUser2 = makeEdit(QStringLiteral("edUser2"), false, 10);
-    edPswd2 = makeEdit(QStringLiteral("edPswd2"), true, 10);
+    edUser1 = cmn_MakeUpperEntry(this, QStringLiteral("edUser1"), false, 10);
+    edPswd1 = cmn_MakeUpperEntry(this, QStringLiteral("edPswd1"), true, 10);
+    edUser2 = cmn_MakeUpperEntry(this, QStringLiteral("edUser2"), false, 10);
+    edPswd2 = cmn_MakeUpperEntry(this, QStringLiteral("edPswd2"), true, 10);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmCMN901::btnCancelClick);
     connect(btnProceed, &QPushButton::clicked, this, &TfrmCMN901::btnProceedClick);
 

@@ -1,6 +1,8 @@
 #include "core/CMNForm.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -27,6 +29,12 @@ QTextEdit* TCMNForm::makeMemo(const QString& name) {
     return memo;
 }
 
+QLabel* TCMNForm::makeLabel(const QString& name) {
+    auto* label = new QLabel(this);
+    label->setObjectName(name);
+    return label;
+}
+
 QPushButton* TCMNForm::makeButton(const QString& name, const QString& caption, bool isDefault) {
     return cmn_MakeButton(this, name, caption, isDefault);
 }
@@ -37,6 +45,24 @@ QPushButton* cmn_MakeButton(QWidget* owner, const QString& name, const QString& 
     button->setDefault(isDefault);
     button->setAutoDefault(isDefault);
     return button;
+}
+
+QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password, int maxLength) {
+    auto* edit = new QLineEdit(owner);
+    edit->setObjectName(name);
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    if (password) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
+    }
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+    return edit;
 }
 
 void cmn_SetMemoText(QTextEdit* memo, const QString& text) {

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+class QLabel;
+class QLineEdit;
 class QTextEdit;
 class QTimer;
 class QPushButton;
@@ -20,12 +22,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     QTextEdit* makeMemo(const QString& name);
+    QLabel* makeLabel(const QString& name);  // an empty label of the form, for a value it shows
     QPushButton* makeButton(const QString& name, const QString& caption, bool isDefault);
 };
 
 // A push button of a form: its object name and caption, the default button (and pressed by
 // Enter while it has the focus) when isDefault.
 QPushButton* cmn_MakeButton(QWidget* owner, const QString& name, const QString& caption, bool isDefault);
+
+// An entry box whose text is kept in upper case as it is typed (the cursor stays where it was);
+// a password box shows "#" for each character. maxLength 0 leaves the length free.
+QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password, int maxLength);
 
 // A memo shows a text whose carriage returns push it down by lines.
 void cmn_SetMemoText(QTextEdit* memo, const QString& text);

@@ -126,9 +126,25 @@ std::optional<ErrorMessageRow> lookUpErrorMessage(TcData& data, int ErrorNo) {
 
 }  // namespace
 
-QString dm_ConnectErrorText(const char* Format, const char* Module, const QString& Database, const std::exception& e) {
-    // One pass over the placeholders: a "%1" in the client's text stays as it is.
-    return QString::fromLatin1(Format).arg(QString::fromLatin1(Module), Database, dm_ErrorText(e));
+std::unique_ptr<db::Connection> dm_Connect(const char* Format, const char* Module, const QString& Database,
+                                           const std::function<std::unique_ptr<db::Connection>()>& Open) {
+    try {
+        return Open();
+    } catch (const std::exception& e) {
+        // One pass over the placeholders: a "%1" in the client's text stays as it is.
+        throw std::runtime_error(
+            QString::fromLatin1(Format).arg(QString::fromLatin1(Module), Database, dm_ErrorText(e)).toStdString());
+    }
+}
+
+void dm_Close(std::unique_ptr<db::Connection>& connection) {
+    if (connection) connection->close();
+    connection.reset();
+}
+
+db::Connection& dm_Common() {
+    if (!cData) throw db::Error("The common database is not connected");
+    return cData->VelmoraCommon();
 }
 
 TcData::TcData() {
@@ -146,20 +162,16 @@ TcData::~TcData() {
 bool TcData::ConnectDB_Common() {
     if (connection_) CloseDB_Common();
     const QString database = Session.CommonDB.DBName;
-    try {
-        const db::ConnectionSettings settings =
-            dm_ConnectionSettings(Session.CommonConnector, Session.CommonDB.Host, database, Session.CommonDB.User,
-                                  Session.CommonDB.Pswd);
-        connection_ = std::make_unique<TLossHandledConnection>(
-            [settings] { return dm_OpenConnection(settings); },
-            [this](TConnLostCause Cause, bool InTransaction) {
-                return VelmoraCommonConnectionLost(Cause, InTransaction);
-            });
-    } catch (const std::exception& e) {
-        throw std::runtime_error(
-            dm_ConnectErrorText("%1.CommonConnect - Failed to connect to database [%2]. Reason: %3", "DataUCMN", database, e)
-                .toStdString());
-    }
+    const db::ConnectionSettings settings = dm_ConnectionSettings(
+        Session.CommonConnector, Session.CommonDB.Host, database, Session.CommonDB.User, Session.CommonDB.Pswd);
+    connection_ = dm_Connect("%1.CommonConnect - Failed to connect to database [%2]. Reason: %3", "DataUCMN", database,
+                             [&]() -> std::unique_ptr<db::Connection> {
+                                 return std::make_unique<TLossHandledConnection>(
+                                     [settings] { return dm_OpenConnection(settings); },
+                                     [this](TConnLostCause Cause, bool InTransaction) {
+                                         return VelmoraCommonConnectionLost(Cause, InTransaction);
+                                     });
+                             });
     // From now on the server's date and the suite's error messages come from this database.
     sg_SetServerDateSource([] { return sg_QueryServerDate(); });
     sg_SetErrorMessageSource([this](int ErrorNo) { return lookUpErrorMessage(*this, ErrorNo); });
@@ -167,10 +179,7 @@ bool TcData::ConnectDB_Common() {
     return Connected();
 }
 
-void TcData::CloseDB_Common() {
-    if (connection_) connection_->close();
-    connection_.reset();
-}
+void TcData::CloseDB_Common() { dm_Close(connection_); }
 
 // The queries of this module are made for each read and freed after it: nothing stays open.
 void TcData::Close_Query_Common() {}
@@ -182,8 +191,7 @@ TRetryMode TcData::VelmoraCommonConnectionLost(TConnLostCause Cause, bool InTran
 }
 
 bool TcData::cmn_ExecSQL() {
-    const QString text = sg_BatchText(1);
-    Session.SQLBatch[1].clear();
+    const QString text = sg_TakeBatch(1);
     return !dm_RunBatch([this]() -> db::Connection& { return VelmoraCommon(); }, text,
                         Session.AppFolder + "CMNSQLError.TXT", true);
 }

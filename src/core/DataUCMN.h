@@ -31,8 +31,13 @@ bool dm_SaveErrorFile(const QString& FileName, const QString& SQLText);
 // The text of a failure as the database client gives it.
 QString dm_ErrorText(const std::exception& e);
 
-// A connect error from its format ("%1" module, "%2" database, "%3" the client's text).
-QString dm_ConnectErrorText(const char* Format, const char* Module, const QString& Database, const std::exception& e);
+// A module's connection from Open. What Open throws escapes as std::runtime_error with the
+// module's connect error, made from Format ("%1" Module, "%2" Database, "%3" the client's text).
+std::unique_ptr<db::Connection> dm_Connect(const char* Format, const char* Module, const QString& Database,
+                                           const std::function<std::unique_ptr<db::Connection>()>& Open);
+
+// Closes and frees a module's connection; nothing when there is none.
+void dm_Close(std::unique_ptr<db::Connection>& connection);
 
 // Runs the SQL text of a batch, in one transaction when Transaction says so. A transaction that
 // cannot start (no connection among the causes) saves the text to ErrorFile and the error
@@ -69,3 +74,7 @@ private:
 };
 
 extern TcData* cData;
+
+// The common connection of the module in place (db::Error when no module is in place or it
+// has no connection), for the reads of any part of the program.
+db::Connection& dm_Common();

@@ -20,30 +20,24 @@ TtData::~TtData() {
 bool TtData::ConnectDB_TIL() {
     if (connection_) Disconnect_TIL();
     const QString database = Session.LocalDB.DBName;
-    try {
-        // The engine is the one [Local] names; the database is made when it is not there yet.
-        db::ConnectionSettings settings = dm_ConnectionSettings(Session.LocalConnector, Session.LocalDB.Host, database,
-                                                                Session.LocalDB.User, Session.LocalDB.Pswd);
-        settings.createIfMissing = true;
-        connection_ = std::make_unique<TLossHandledConnection>(
-            [settings] { return dm_OpenConnection(settings); },
-            [this](TConnLostCause Cause, bool InTransaction) {
-                return VelmoraTILLConnectionLost(Cause, InTransaction);
-            },
-            [this] { VelmoraTILLAfterConnect(); });
-    } catch (const std::exception& e) {
-        throw std::runtime_error(
-            dm_ConnectErrorText("%1.ConnectDB_TIL - Failed to connect to database [%2].\r: %3", "DataUTIL", database, e)
-                .toStdString());
-    }
+    // The engine is the one [Local] names; the database is made when it is not there yet.
+    db::ConnectionSettings settings = dm_ConnectionSettings(Session.LocalConnector, Session.LocalDB.Host, database,
+                                                            Session.LocalDB.User, Session.LocalDB.Pswd);
+    settings.createIfMissing = true;
+    connection_ = dm_Connect("%1.ConnectDB_TIL - Failed to connect to database [%2].\r: %3", "DataUTIL", database,
+                             [&]() -> std::unique_ptr<db::Connection> {
+                                 return std::make_unique<TLossHandledConnection>(
+                                     [settings] { return dm_OpenConnection(settings); },
+                                     [this](TConnLostCause Cause, bool InTransaction) {
+                                         return VelmoraTILLConnectionLost(Cause, InTransaction);
+                                     },
+                                     [this] { VelmoraTILLAfterConnect(); });
+                             });
     VelmoraTILLAfterConnect();
     return Connected();
 }
 
-void TtData::Disconnect_TIL() {
-    if (connection_) connection_->close();
-    connection_.reset();
-}
+void TtData::Disconnect_TIL() { dm_Close(connection_); }
 
 // The queries of this module are made for each read and freed after it: nothing stays open.
 void TtData::Close_Query_TIL() {}
@@ -73,8 +67,7 @@ bool TtData::til_ExecSQL(int xMemoNo) {
         Session.LastError = QStringLiteral("DataUTIL") + ".til_ExecSQL - Not connected to the TILL database.";
         return false;
     }
-    const QString text = sg_BatchText(buffer);
-    Session.SQLBatch[buffer].clear();
+    const QString text = sg_TakeBatch(buffer);
     const std::optional<QString> failure = dm_RunBatch([this]() -> db::Connection& { return VelmoraTILL(); }, text,
                                                        Session.SQLFolder + "SQLError-TILL.log", true);
     if (!failure) return true;

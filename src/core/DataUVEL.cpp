@@ -21,22 +21,13 @@ TgData::~TgData() {
 bool TgData::ConnectDB_VEL(const QString& xDBConnector, const QString& xHost, const QString& xDBase,
                            const QString& xUser, const QString& xPswd, const QString& /*xAzure*/) {
     if (connection_) Disconnect_VEL();
-    try {
-        // No connection-loss handling here: a lost company connection reaches the caller.
-        connection_ = dm_OpenConnection(dm_ConnectionSettings(xDBConnector, xHost, xDBase, xUser, xPswd));
-    } catch (const std::exception& e) {
-        throw std::runtime_error(
-            dm_ConnectErrorText("%1.VelmoraConnect - Failed to connect to database [%2]. Reason: %3", "DataUVEL",
-                                xDBase, e)
-                .toStdString());
-    }
+    // No connection-loss handling here: a lost company connection reaches the caller.
+    connection_ = dm_Connect("%1.VelmoraConnect - Failed to connect to database [%2]. Reason: %3", "DataUVEL", xDBase,
+                             [&] { return dm_OpenConnection(dm_ConnectionSettings(xDBConnector, xHost, xDBase, xUser, xPswd)); });
     return Connected();
 }
 
-void TgData::CloseDB_VEL() {
-    if (connection_) connection_->close();
-    connection_.reset();
-}
+void TgData::CloseDB_VEL() { dm_Close(connection_); }
 
 void TgData::Disconnect_VEL() { CloseDB_VEL(); }
 
@@ -53,8 +44,7 @@ bool TgData::execute(int xMemoNo, bool transaction) {
     Session.LastError.clear();
     const int buffer = xMemoNo == 1 ? 1 : 2;
     if (Session.SQLBatch[buffer].isEmpty()) return true;
-    const QString text = sg_BatchText(buffer);
-    Session.SQLBatch[buffer].clear();
+    const QString text = sg_TakeBatch(buffer);
     const std::optional<QString> failure =
         dm_RunBatch([this]() -> db::Connection& { return Velmora(); }, text,
                     Session.AppFolder + "SQL\\SQLError-Velmora.TXT", transaction);
@@ -74,4 +64,9 @@ QString TgData::VEL_GetSPID() {
 db::Connection& TgData::Velmora() {
     if (!connection_) throw db::Error("The company database is not connected");
     return *connection_;
+}
+
+db::Connection& dm_Company() {
+    if (!gData) throw db::Error("The company database is not connected");
+    return gData->Velmora();
 }

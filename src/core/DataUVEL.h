@@ -39,3 +39,7 @@ private:
 };
 
 extern TgData* gData;
+
+// The company connection of the module in place (db::Error when no module is in place or it
+// has no connection), for the reads of any part of the program.
+db::Connection& dm_Company();

@@ -164,6 +164,12 @@ bool sg_AddSQL(const QString& SQL, const QString& Mode) {
 
 QString sg_BatchText(int Buffer) { return Session.SQLBatch[Buffer].join('\n'); }
 
+QString sg_TakeBatch(int Buffer) {
+    const QString text = sg_BatchText(Buffer);
+    Session.SQLBatch[Buffer].clear();
+    return text;
+}
+
 QString sg_QuotedStr(const QString& Value) {
     QString doubled = Value;
     doubled.replace('\'', QLatin1String("''"));

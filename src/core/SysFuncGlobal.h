@@ -6,11 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-class QTableWidget;
-
 #include <functional>
 
 class QComboBox;
+class QTableWidget;
 
 // Cuts every character up to and including the blank (controls too) from both ends, nothing else.
 QString sg_Trim(const QString& Text);
@@ -27,6 +26,7 @@ QString sg_ReadSession(const QString& Key);
 void sg_ClearSQL();
 bool sg_AddSQL(const QString& SQL, const QString& Mode);
 QString sg_BatchText(int Buffer);  // the buffer's lines joined by line breaks, as the executors send it
+QString sg_TakeBatch(int Buffer);  // the same, and the buffer is emptied
 
 // A text value as an SQL literal: each ' doubled, the whole enclosed in '.
 QString sg_QuotedStr(const QString& Value);

@@ -20,24 +20,14 @@
 #include <map>
 #include <stdexcept>
 
-namespace {
-
-TGridLayoutStore& layoutStore() {
-    static TGridLayoutStore store;
-    return store;
-}
-
-}  // namespace
-
-void sfvel_SetGridLayoutStore(TGridLayoutStore store) { layoutStore() = std::move(store); }
-
 bool sfvel_IsCostColumn(const QString& fieldName) {
     const QString name = fieldName.toUpper();
     return name.contains(QLatin1String("COST")) || name.contains(QLatin1String("PROFIT")) ||
            name.contains(QLatin1String("GP"));
 }
 
-void sfvel_CustomiseGrid(TVelGrid* View, const QString& ScreenID, const QString& AllowViewCost, QWidget* parent) {
+void sfvel_CustomiseGrid(TVelGrid* View, const QString& ScreenID, const QString& AllowViewCost,
+                         const TGridLayoutStore& Store, QWidget* parent) {
     if (!View) return;
     TfrmCMN005 dialog(parent);
     const bool hideCost = AllowViewCost != QLatin1String("Y");
@@ -75,10 +65,10 @@ void sfvel_CustomiseGrid(TVelGrid* View, const QString& ScreenID, const QString&
         layout.open(QIODevice::ReadWrite);
         StoreViewToTextStream(View, &layout, 0, QStringLiteral("Grid"), QString());
         layout.seek(0);
-        if (!layoutStore().SaveGrids) throw std::runtime_error("sgrd_SaveGrids - no grid layout store is installed");
-        layoutStore().SaveGrids(ScreenID, layout);
+        if (!Store.SaveGrids) throw std::runtime_error("sgrd_SaveGrids - no grid layout store is given");
+        Store.SaveGrids(ScreenID, layout);
     }
-    if (dialog.xDelete == 1 && layoutStore().DeleteGrid) layoutStore().DeleteGrid(ScreenID);
+    if (dialog.xDelete == 1 && Store.DeleteGrid) Store.DeleteGrid(ScreenID);
 }
 
 void sfvel_SetPrintHeader(TVelGridPrinter* Printer, const QString& Title, const QString& Extra,

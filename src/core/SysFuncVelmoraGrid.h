@@ -12,7 +12,7 @@ class QWidget;
 class TVelGrid;
 class TVelGridPrinter;
 
-// Where stored layouts go: the data-module code installs these at start-up.
+// Where stored layouts go (SysGridStore.h gives the session's, in the company database).
 struct TGridLayoutStore {
     // Stores the layout text (the whole device, from its start) of the screen for the session's
     // company and user; throws on a database error.
@@ -20,18 +20,17 @@ struct TGridLayoutStore {
     // Deletes the stored layout of the screen; reports its own failure.
     std::function<void(const QString& ScreenID)> DeleteGrid;
 };
-void sfvel_SetGridLayoutStore(TGridLayoutStore store);
 
 // Cost and profit columns (field name containing "cost", "profit" or "gp", letter case ignored)
 // are not offered to users who may not see cost.
 bool sfvel_IsCostColumn(const QString& fieldName);
 
 // Lets the user choose the visible columns and their order in CMN005, then applies, saves or
-// deletes the layout as the dialog asks. AllowViewCost is the session's flag ("Y" shows cost
-// columns). A failed save throws after the choice was applied. The screens call the session's
-// form in SysGridStore.h.
+// deletes the layout in Store as the dialog asks. AllowViewCost is the session's flag ("Y" shows
+// cost columns). A failed save throws after the choice was applied. The screens call the
+// session's form in SysGridStore.h.
 void sfvel_CustomiseGrid(TVelGrid* View, const QString& ScreenID, const QString& AllowViewCost,
-                         QWidget* parent = nullptr);
+                         const TGridLayoutStore& Store, QWidget* parent = nullptr);
 
 // The session values the page header shows.
 struct TPrintHeaderValues {

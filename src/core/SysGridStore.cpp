@@ -44,8 +44,7 @@ void sgrd_SaveGrids(const QString& ScreenID, QIODevice& Layout) {
                                {QStringLiteral("ScreenID"), ScreenID},
                                {QStringLiteral("GridSettings"), text}};
     try {
-        if (!gData) throw db::Error(QStringLiteral("The company database is not connected"));
-        db::Connection& connection = gData->Velmora();
+        db::Connection& connection = dm_Company();
         // Committed at once, so the layout is stored when this returns and no later batch's
         // rollback can take it away. Inside a transaction someone else began, it joins that one.
         const bool own = !connection.inTransaction();
@@ -70,11 +69,9 @@ void sfvel_DeleteGrid(const QString& ScreenID) {
     if (gData) gData->vel_ExecSQL(1);
 }
 
-void sgrd_InstallGridLayoutStore() { sfvel_SetGridLayoutStore({sgrd_SaveGrids, sfvel_DeleteGrid}); }
-
 void sfvel_CustomiseGrid(TVelGrid* View, const QString& ScreenID) {
-    sgrd_InstallGridLayoutStore();
-    sfvel_CustomiseGrid(View, ScreenID, Session.AllowViewCost, View ? View->window() : nullptr);
+    sfvel_CustomiseGrid(View, ScreenID, Session.AllowViewCost, {sgrd_SaveGrids, sfvel_DeleteGrid},
+                        View ? View->window() : nullptr);
 }
 
 void sfvel_SetPrintHeader(TVelGridPrinter* Printer, const QString& Title, const QString& Extra) {

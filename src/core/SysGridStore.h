@@ -20,10 +20,7 @@ void sgrd_SaveGrids(const QString& ScreenID, QIODevice& Layout);
 // reports its own failure.
 void sfvel_DeleteGrid(const QString& ScreenID);
 
-// Puts the two routines above behind sfvel_CustomiseGrid.
-void sgrd_InstallGridLayoutStore();
-
-// CMN005 for the grid with the session's cost right; the store is installed first.
+// CMN005 for the grid with the session's cost right, storing through the two routines above.
 void sfvel_CustomiseGrid(TVelGrid* View, const QString& ScreenID);
 
 // The page header with the session's company, branch, version and user and the server's date.

@@ -463,6 +463,8 @@ const LookupObject* findObject(const QString& object) {
     return nullptr;
 }
 
+QString objectSelect(const LookupObject& o, const Filters& f) { return o.build ? o.build(f) : plainSelect(o, f); }
+
 QString rateText(double rate) { return QString::number(rate, 'f', QLocale::FloatingPointShortest); }
 
 QString itemText(ItemFormat format, const db::ResultSet& rows, int r) {
@@ -499,9 +501,7 @@ QStringList sld_LookupObjectNames() {
 QString sld_BuildComboSQL(const QString& Object, const QString& Filter1, const QString& Filter2, const QString& Filter3,
                           const QString&, const QString&) {
     const LookupObject* o = findObject(Object);
-    if (!o) return QString();
-    const Filters filters{Filter1, Filter2, Filter3};
-    return o->build ? o->build(filters) : plainSelect(*o, filters);
+    return o ? objectSelect(*o, {Filter1, Filter2, Filter3}) : QString();
 }
 
 void sld_LoadCombo(const QString& Object, QComboBox& Combo, const QString& FirstItem, const QString& Filter1,
@@ -509,9 +509,9 @@ void sld_LoadCombo(const QString& Object, QComboBox& Combo, const QString& First
     if (sg_Trim(Session.LookupCO).isEmpty()) Session.LookupCO = Session.CO;
     if (sg_Trim(Session.LookupBranch).isEmpty()) Session.LookupBranch = Session.Branch;
 
-    const QString sql = sld_BuildComboSQL(Object, Filter1, Filter2, Filter3);
-    if (sql.isEmpty()) return;
     const LookupObject* o = findObject(Object);
+    if (!o) return;
+    const QString sql = objectSelect(*o, {Filter1, Filter2, Filter3});
 
     Combo.clear();
     const QString first = sg_Trim(FirstItem);

@@ -41,7 +41,7 @@ bool par_LoadParameters(const QString& CO, const QString& Branch) {
         const QString key = par_Key(p.ParamCode, p.ParamNo);
         if (!index.contains(key)) index.insert(key, &p);
     }
-    if (!par_LoadAllParam_Overrides(index, CO, Branch, Session.UserCode, Session.UserGroup)) return false;
+    if (!par_LoadAllParam_Overrides(index, CO, Branch, Session.UserGroup)) return false;
 
     copyToModuleArrays();
     return par_LoadVATRates();
@@ -81,7 +81,7 @@ bool par_Load_ParamControl() {
 // Later rows win: company, branch, the per-company modules (CRD, GSM, GLG), the per-branch
 // modules (all others), then the user group's values for the "USER" parameters.
 bool par_LoadAllParam_Overrides(TParameterIndex& Params, const QString& CO, const QString& Branch,
-                                const QString& /*UserCode*/, const QString& UserGroup) {
+                                const QString& UserGroup) {
     static const QString sql = QStringLiteral(
         "SELECT 'CO' AS [ParamCode], [ParamNo], [ParamValue], 1 AS [Priority] FROM SYSParameter WITH (NOLOCK)"
         " WHERE [CO] = :CO AND [Branch] = '' AND [ModCode] = '' AND [UserCode] = ''"

@@ -20,5 +20,5 @@ bool par_LoadParameters(const QString& CO, const QString& Branch);
 // The steps of par_LoadParameters.
 bool par_Load_ParamControl();
 bool par_LoadAllParam_Overrides(TParameterIndex& Params, const QString& CO, const QString& Branch,
-                                const QString& UserCode, const QString& UserGroup);
+                                const QString& UserGroup);
 bool par_LoadVATRates();

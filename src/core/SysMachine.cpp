@@ -19,6 +19,11 @@ QList<platform::NetworkAdapter> lanAdapters() {
     return result;
 }
 
+QString adapterMAC(const QList<platform::NetworkAdapter>& adapters, quint8 Lana) {
+    if (Lana >= adapters.size() || adapters[Lana].hardwareAddress.size() != 6) return QStringLiteral("Mac NOT Found");
+    return QString::fromLatin1(adapters[Lana].hardwareAddress.toHex('-').toUpper());
+}
+
 bool isLoopback(const QString& address) {
     const QHostAddress parsed(address);
     return !parsed.isNull() && parsed.isLoopback();
@@ -26,17 +31,14 @@ bool isLoopback(const QString& address) {
 
 }  // namespace
 
+// The adapters are listed once: the list is the system's, read afresh on every call.
 QString sm_GetMACAddress() {
-    if (lanAdapters().isEmpty()) return QStringLiteral("MACAddress Not Found");
-    return sm_GetAdapterMAC(0);
+    const auto adapters = lanAdapters();
+    if (adapters.isEmpty()) return QStringLiteral("MACAddress Not Found");
+    return adapterMAC(adapters, 0);
 }
 
-QString sm_GetAdapterMAC(quint8 Lana) {
-    const auto adapters = lanAdapters();
-    if (Lana >= adapters.size() || adapters[Lana].hardwareAddress.size() != 6)
-        return QStringLiteral("Mac NOT Found");
-    return QString::fromLatin1(adapters[Lana].hardwareAddress.toHex('-').toUpper());
-}
+QString sm_GetAdapterMAC(quint8 Lana) { return adapterMAC(lanAdapters(), Lana); }
 
 QString sm_GetVolumeSerial() {
     const auto serial = platform::identity().volumeSerial();

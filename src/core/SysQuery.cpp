@@ -24,12 +24,8 @@ db::ResultSet sg_OpenQuery(db::Connection& connection, const QString& sql, const
 }
 
 QString sg_QueryServerDate() {
-    const db::ResultSet rows = sg_OpenQuery(
-        []() -> db::Connection& {
-            if (!cData) throw db::Error("The common database is not connected");
-            return cData->VelmoraCommon();
-        },
-        QStringLiteral("SELECT current_timestamp as SDate"), QStringLiteral("XXXXX"));
+    const db::ResultSet rows =
+        sg_OpenQuery(dm_Common, QStringLiteral("SELECT current_timestamp as SDate"), QStringLiteral("XXXXX"));
     if (rows.isEmpty()) return QStringLiteral("Not Found");
     // "yyyy/mm/dd HH:mm:ss": the date is what stands before the first blank
     return sg_Trim(rows.text(0, QStringLiteral("SDate")).section(' ', 0, 0));

@@ -20,10 +20,9 @@ bool sg_CheckEXEVersion() {
         " WHERE [Suite] = " + sg_QuotedStr(Session.Suite),
         " AND [PgmName] = " + sg_QuotedStr(program),
     };
-    const db::ResultSet rows =
-        sg_OpenQuery([]() -> db::Connection& { return cData->VelmoraCommon(); }, sql.join('\n'),
-                     QStringLiteral("zcVersions"), QStringLiteral("900004"), QStringLiteral("SysFuncGlobal"),
-                     QStringLiteral("sg_CheckEXEVersion"));
+    const db::ResultSet rows = sg_OpenQuery(dm_Common, sql.join('\n'), QStringLiteral("zcVersions"),
+                                            QStringLiteral("900004"), QStringLiteral("SysFuncGlobal"),
+                                            QStringLiteral("sg_CheckEXEVersion"));
     if (rows.isEmpty()) {
         // First start at this site: the program records its own version. A failed insert is not
         // reported; the next start tries again.

@@ -272,8 +272,6 @@ void TVelGridModel::moveColumn(int from, int to) {
     mapColumns();
     groupColumns_.clear();
     for (const auto& f : groupFields_) groupColumns_.push_back(columnIndex(f));
-    for (auto& node : nodes_)
-        if (node.level > 0) node.column = groupColumns_[node.level - 1];
     endResetModel();
 }
 
@@ -468,7 +466,6 @@ void TVelGridModel::buildGroups() {
             child.parent = int(at);
             child.row = int(nodes_[at].children.size());
             child.level = level + 1;
-            child.column = column;
             child.first = start;
             child.count = p - start;
             nodes_.push_back(child);
@@ -546,7 +543,8 @@ std::vector<TVelDisplayRow> TVelGridModel::displayRows() const {
 QString TVelGridModel::groupRowText(int node) const {
     if (node <= 0 || node >= int(nodes_.size())) return {};
     const Node& n = nodes_[node];
-    return columns_[n.column].Caption + QStringLiteral(" : ") + displayText(order_[n.first], n.column) +
+    const int column = groupColumns_[n.level - 1];
+    return columns_[column].Caption + QStringLiteral(" : ") + displayText(order_[n.first], column) +
            QStringLiteral(" (") + QString::number(n.count) + QLatin1Char(')');
 }
 
@@ -866,14 +864,7 @@ bool TVelGrid::findText(const QString& text) {
 int TVelGrid::currentSourceRow() const { return model_->sourceRowOf(view_->currentIndex()); }
 
 bool TVelGrid::setCurrentSourceRow(int sourceRow) {
-    int column = 0;
-    const auto& cols = model_->columns();
-    for (int c = 0; c < int(cols.size()); ++c)
-        if (cols[c].Visible) {
-            column = c;
-            break;
-        }
-    const QModelIndex index = model_->indexOfSourceRow(sourceRow, column);
+    const QModelIndex index = model_->indexOfSourceRow(sourceRow, model_->firstVisibleColumn());
     if (!index.isValid()) return false;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) view_->expand(p);
     view_->setCurrentIndex(index);

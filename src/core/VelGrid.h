@@ -64,6 +64,7 @@ public:
     void setColumns(std::vector<TVelGridColumn> columns);
     const std::vector<TVelGridColumn>& columns() const { return columns_; }
     int columnIndex(const QString& field) const;  // letter case ignored; -1 when none
+    int firstVisibleColumn() const;               // 0 when none is visible
     void moveColumn(int from, int to);
     void setColumnVisible(int column, bool visible);
     void setColumnWidth(int column, int width);
@@ -121,8 +122,7 @@ private:
     struct Node {
         int parent = -1;
         int row = 0;       // among the parent's children
-        int level = 0;     // root 0, groups 1..
-        int column = -1;   // the grouped column
+        int level = 0;     // root 0, groups 1..; a group's column is groupColumns_[level - 1]
         int first = 0;     // records in order_[first, first + count)
         int count = 0;
         std::vector<int> children;
@@ -134,7 +134,6 @@ private:
     void mapColumns();
     int compareCells(int column, int rowA, int rowB) const;
     int nodeOf(const QModelIndex& index) const;  // group node of a group index, -1 otherwise
-    int firstVisibleColumn() const;
     bool nodeHoldsRecords(int node) const { return nodes_[node].level == int(groupColumns_.size()); }
     void appendDisplayRows(int node, std::vector<TVelDisplayRow>& out) const;
 

@@ -22,20 +22,19 @@ QString orderText(Qt::SortOrder order) {
 
 }  // namespace
 
-void TcxIniFileWriter::WriteSection(const QString& name) {
+void TcxTextStreamWriter::WriteSection(const QString& name) {
     if (!lines_.isEmpty()) lines_ << QString();
     lines_ << QLatin1Char('[') + oneLine(name) + QLatin1Char(']');
 }
 
-void TcxIniFileWriter::WriteValue(const QString& key, const QString& value) {
+void TcxTextStreamWriter::WriteValue(const QString& key, const QString& value) {
     lines_ << oneLine(key) + QLatin1Char('=') + oneLine(value);
 }
 
 void TcxTextStreamWriter::EndWrite() {
     if (!stream_) return;
-    const QStringList lines = lines_;  // the copy is what gets saved
     QByteArray text;
-    for (const QString& line : lines) text += line.toUtf8() + "\r\n";
+    for (const QString& line : lines_) text += line.toUtf8() + "\r\n";
     stream_->write(text);
 }
 

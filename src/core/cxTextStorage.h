@@ -11,28 +11,18 @@
 class QIODevice;
 class TVelGrid;
 
-// Collects sections and values as the lines of an in-memory INI file.
-class TcxIniFileWriter {
-public:
-    virtual ~TcxIniFileWriter() = default;
-    void WriteSection(const QString& name);
-    void WriteValue(const QString& key, const QString& value);
-    const QStringList& Lines() const { return lines_; }
-    // Called once everything is written.
-    virtual void EndWrite() {}
-
-protected:
-    QStringList lines_;
-};
-
-// Saves the collected lines into the target stream as text lines (UTF-8, CR LF).
-class TcxTextStreamWriter : public TcxIniFileWriter {
+// Collects sections and values as the lines of an INI text and saves them into the target
+// stream as text lines (UTF-8, CR LF) once everything is written.
+class TcxTextStreamWriter {
 public:
     explicit TcxTextStreamWriter(QIODevice* stream) : stream_(stream) {}
-    void EndWrite() override;
+    void WriteSection(const QString& name);
+    void WriteValue(const QString& key, const QString& value);
+    void EndWrite();
 
 private:
     QIODevice* stream_;
+    QStringList lines_;
 };
 
 enum TcxGridStorageOption : unsigned {

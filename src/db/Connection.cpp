@@ -7,6 +7,12 @@
 
 namespace db {
 
+const QVariant* findParam(const Params& params, const QString& name) {
+    for (const auto& p : params)
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0) return &p.second;
+    return nullptr;
+}
+
 ResultSet::ResultSet(QStringList columns, QList<QVariantList> rows)
     : columns_(std::move(columns)), rows_(std::move(rows)) {}
 

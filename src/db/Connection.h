@@ -33,6 +33,8 @@ public:
 
 // Named parameters: name without the leading ':' and its value. A null QVariant binds NULL.
 using Params = QList<QPair<QString, QVariant>>;
+// The value given for a named parameter, letter case ignored; null when there is none.
+const QVariant* findParam(const Params& params, const QString& name);
 
 // The rows of one query. Values are null (NULL), qlonglong, double, QString, QByteArray or QDateTime.
 class ResultSet {

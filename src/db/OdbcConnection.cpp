@@ -167,8 +167,7 @@ Rewritten rewriteParams(const QString& sql) {
 }
 
 const QVariant& paramValue(const Params& params, const QString& name) {
-    for (const auto& p : params)
-        if (p.first.compare(name, Qt::CaseInsensitive) == 0) return p.second;
+    if (const QVariant* value = findParam(params, name)) return *value;
     throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
 }
 

@@ -56,6 +56,13 @@ std::string lowerAscii(std::string_view text) {
     return out;
 }
 
+std::string upperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
 bool Token::isWord(std::string_view word) const {
     return kind == Kind::Word && equalsNoCase(text, word);
 }
@@ -172,13 +179,12 @@ std::vector<Token> tokenize(std::string_view sql) {
     return out;
 }
 
-namespace {
-
-// Index of the next significant token at or after i, or tokens.size().
 size_t nextSignificant(const std::vector<Token>& tokens, size_t i, size_t last) {
     while (i < last && !tokens[i].significant()) ++i;
     return i;
 }
+
+namespace {
 
 bool startsProcedure(const std::vector<Token>& tokens, size_t first, size_t last) {
     size_t i = nextSignificant(tokens, first, last);
@@ -192,49 +198,23 @@ bool startsProcedure(const std::vector<Token>& tokens, size_t first, size_t last
     return i < last && (tokens[i].isWord("procedure") || tokens[i].isWord("proc"));
 }
 
-}  // namespace
-
-std::vector<Range> splitStatements(const std::vector<Token>& tokens) {
-    std::vector<Range> out;
-    const size_t n = tokens.size();
-    size_t first = 0;
-    while (first < n) {
-        size_t start = nextSignificant(tokens, first, n);
-        if (start >= n) break;
-        if (tokens[start].is(Kind::Semicolon)) {
-            first = start + 1;
-            continue;
-        }
-        size_t end = start;
-        if (startsProcedure(tokens, start, n)) {
-            end = n;
-        } else {
-            while (end < n && !tokens[end].is(Kind::Semicolon)) ++end;
-        }
-        size_t last = end;
-        while (last > start && !tokens[last - 1].significant()) --last;
-        if (end == n) {
-            // a trailing ';' belongs to no statement
-            while (last > start && (!tokens[last - 1].significant() || tokens[last - 1].is(Kind::Semicolon)))
-                --last;
-        }
-        if (last > start) out.push_back(Range{start, last});
-        first = end + 1;
-    }
-    return out;
+void trimEnd(std::vector<Token>& tokens) {
+    while (!tokens.empty() && !tokens.back().significant()) tokens.pop_back();
 }
 
-bool StatementScanner::next(std::vector<Token>& tokens) {
+// The statement rules of a batch, over any source of tokens (next(t) gives the following one,
+// false at the end): the next statement's tokens into 'tokens'; false when there is none.
+template <typename Next>
+bool readStatement(Next&& next, std::vector<Token>& tokens) {
     tokens.clear();
     Token t{Kind::Space, {}};
     bool procedure = false;
-    while (pos_ < sql_.size()) {
-        pos_ = lexOne(sql_, pos_, t);
+    while (next(t)) {
         if (t.kind == Kind::Semicolon && !procedure) {
             if (startsProcedure(tokens, 0, tokens.size())) {
                 procedure = true;  // runs to the end of the batch, inner ';' included
             } else {
-                trim(tokens);
+                trimEnd(tokens);
                 if (!tokens.empty()) return true;
                 continue;
             }
@@ -242,64 +222,77 @@ bool StatementScanner::next(std::vector<Token>& tokens) {
         if (tokens.empty() && !t.significant()) continue;
         tokens.push_back(t);
     }
-    trim(tokens);
-    if (procedure)
+    trimEnd(tokens);
+    if (procedure)  // a trailing ';' belongs to no statement
         while (!tokens.empty() && (!tokens.back().significant() || tokens.back().is(Kind::Semicolon)))
             tokens.pop_back();
     return !tokens.empty();
 }
 
-void StatementScanner::trim(std::vector<Token>& tokens) {
-    while (!tokens.empty() && !tokens.back().significant()) tokens.pop_back();
+}  // namespace
+
+std::vector<Range> splitStatements(const std::vector<Token>& all) {
+    std::vector<Range> out;
+    size_t at = 0;
+    auto next = [&](Token& t) {
+        if (at >= all.size()) return false;
+        t = all[at++];
+        return true;
+    };
+    std::vector<Token> statement;
+    size_t first = 0;
+    while (readStatement(next, statement)) {
+        // the statement is a run of all's tokens: find where it starts
+        while (all[first].text.data() != statement.front().text.data()) ++first;
+        out.push_back(Range{first, first + statement.size()});
+        first += statement.size();
+    }
+    return out;
 }
 
-std::string identifier(const Token& token) {
-    if (token.kind == Kind::Name) {
-        const char close = token.text.front() == '[' ? ']' : '"';
-        std::string out;
-        out.reserve(token.text.size());
-        for (size_t i = 1; i + 1 < token.text.size(); ++i) {
-            out += token.text[i];
-            if (token.text[i] == close) ++i;
-        }
-        return out;
+bool StatementScanner::next(std::vector<Token>& tokens) {
+    return readStatement(
+        [&](Token& t) {
+            if (pos_ >= sql_.size()) return false;
+            pos_ = lexOne(sql_, pos_, t);
+            return true;
+        },
+        tokens);
+}
+
+namespace {
+
+// The text of a quoted token: its quotes taken off, every doubled close undone.
+std::string unquoted(std::string_view quotedText, char close) {
+    std::string out;
+    out.reserve(quotedText.size());
+    for (size_t i = 1; i + 1 < quotedText.size(); ++i) {
+        out += quotedText[i];
+        if (quotedText[i] == close) ++i;
     }
+    return out;
+}
+
+}  // namespace
+
+std::string identifier(const Token& token) {
+    if (token.kind == Kind::Name) return unquoted(token.text, token.text.front() == '[' ? ']' : '"');
     return std::string(token.text);
 }
 
 std::string stringValue(const Token& token) {
-    std::string_view t = token.text;
-    if (token.kind == Kind::NString) t.remove_prefix(1);
-    std::string out;
-    out.reserve(t.size());
-    for (size_t i = 1; i + 1 < t.size(); ++i) {
-        out += t[i];
-        if (t[i] == '\'') ++i;
-    }
-    return out;
+    return unquoted(token.kind == Kind::NString ? token.text.substr(1) : token.text, '\'');
 }
 
-std::string quoteString(std::string_view text) {
+std::string quoted(std::string_view text, char open, char close) {
     std::string out;
     out.reserve(text.size() + 2);
-    out += '\'';
+    out += open;
     for (char c : text) {
         out += c;
-        if (c == '\'') out += '\'';
+        if (c == close) out += close;
     }
-    out += '\'';
-    return out;
-}
-
-std::string bracketName(std::string_view name) {
-    std::string out;
-    out.reserve(name.size() + 2);
-    out += '[';
-    for (char c : name) {
-        out += c;
-        if (c == ']') out += ']';
-    }
-    out += ']';
+    out += close;
     return out;
 }
 

@@ -35,6 +35,9 @@ struct Token {
     bool significant() const { return kind != Kind::Space && kind != Kind::Comment; }
 };
 
+// Index of the first significant token in [i, last), or last when there is none.
+size_t nextSignificant(const std::vector<Token>& tokens, size_t i, size_t last);
+
 // Throws db::Error with SQL Server's text for an unclosed string, name or comment.
 std::vector<Token> tokenize(std::string_view sql);
 
@@ -56,7 +59,6 @@ public:
     bool next(std::vector<Token>& tokens);
 
 private:
-    static void trim(std::vector<Token>& tokens);
     std::string_view sql_;
     size_t pos_ = 0;
 };
@@ -65,12 +67,15 @@ private:
 std::string identifier(const Token& token);
 // The text a String or NString token stands for ('it''s' -> it's).
 std::string stringValue(const Token& token);
+// The text between open and close, every close inside it doubled.
+std::string quoted(std::string_view text, char open, char close);
 // 'text' with every single quote doubled.
-std::string quoteString(std::string_view text);
+inline std::string quoteString(std::string_view text) { return quoted(text, '\'', '\''); }
 // [name] with every ] doubled.
-std::string bracketName(std::string_view name);
+inline std::string bracketName(std::string_view name) { return quoted(name, '[', ']'); }
 
 bool equalsNoCase(std::string_view a, std::string_view b);
 std::string lowerAscii(std::string_view text);
+std::string upperAscii(std::string_view text);
 
 }  // namespace db::sql

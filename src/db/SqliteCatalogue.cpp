@@ -58,6 +58,9 @@ Stmt::~Stmt() {
     home_->push_back(stmt_);
 }
 
+namespace {
+
+// Finalizes the statements kept for reuse on a connection that is about to close.
 void releaseStatements(sqlite3* db) {
     auto found = pools().find(db);
     if (found == pools().end()) return;
@@ -65,6 +68,8 @@ void releaseStatements(sqlite3* db) {
         for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
     pools().erase(found);
 }
+
+}  // namespace
 
 Stmt& Stmt::bind(int index, int64_t value) {
     sqlite3_bind_int64(stmt_, index, value);
@@ -106,17 +111,7 @@ std::string Stmt::text(int column) const {
     return p ? std::string(p, size_t(sqlite3_column_bytes(stmt_, column))) : std::string();
 }
 
-std::string sqliteName(std::string_view name) {
-    std::string out;
-    out.reserve(name.size() + 2);
-    out += '"';
-    for (char c : name) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    out += '"';
-    return out;
-}
+std::string sqliteName(std::string_view name) { return sql::quoted(name, '"', '"'); }
 
 // ---------------------------------------------------------------------------------------------
 // Types
@@ -182,12 +177,7 @@ std::optional<TypeFacts> typeFacts(const ColumnType& type) {
     f.maxLength = k->bytes;
     f.precision = k->precision;
     f.scale = k->scale;
-    const std::string upper = [&] {
-        std::string u(type.name);
-        for (char& c : u)
-            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        return u;
-    }();
+    const std::string upper = sql::upperAscii(type.name);
     const bool isMax = type.length < 0;
     switch (k->family) {
     case Family::Integer:
@@ -501,15 +491,6 @@ bool hasTable(sqlite3* db, const char* schema, const char* table) {
     return s.step();
 }
 
-void exec(sqlite3* db, const std::string& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = err ? err : sqliteMessage(db);
-        sqlite3_free(err);
-        throw Error(msg);
-    }
-}
-
 std::string replaceAll(std::string text, std::string_view what, std::string_view with) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
@@ -651,13 +632,13 @@ void Catalogue::attach(const std::string& catalogName) {
         if (readOnly) ddl = replaceAll(replaceAll(ddl, "CREATE TABLE ", "CREATE TEMP TABLE "),
                                        "CREATE INDEX ", "CREATE INDEX temp.");
         if (readOnly) ddl = replaceAll(ddl, "CREATE UNIQUE INDEX ", "CREATE UNIQUE INDEX temp.");
-        exec(db_, "SAVEPOINT velcat_setup");
+        execSqlite(db_, "SAVEPOINT velcat_setup");
         try {
-            exec(db_, ddl);
-            exec(db_, std::string("INSERT INTO ") + (readOnly ? "temp" : "main") +
+            execSqlite(db_, ddl);
+            execSqlite(db_, std::string("INSERT INTO ") + (readOnly ? "temp" : "main") +
                           ".sqlite_sequence (name, seq) VALUES ('velcat_objects', " + std::to_string(kFirstObjectId) +
                           ")");
-            exec(db_, "RELEASE velcat_setup");
+            execSqlite(db_, "RELEASE velcat_setup");
         } catch (...) {
             sqlite3_exec(db_, "ROLLBACK TO velcat_setup", nullptr, nullptr, nullptr);
             sqlite3_exec(db_, "RELEASE velcat_setup", nullptr, nullptr, nullptr);
@@ -665,7 +646,7 @@ void Catalogue::attach(const std::string& catalogName) {
         }
     }
     const std::string literal = sql::quoteString(catalogName) + " COLLATE SQLSERVER_CI";
-    exec(db_, replaceAll(kViews, "%CAT%", literal));
+    execSqlite(db_, replaceAll(kViews, "%CAT%", literal));
 
     delete functions_;
     functions_ = nullptr;

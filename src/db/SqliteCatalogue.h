@@ -42,9 +42,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Finalizes the statements kept for reuse on a connection that is about to close.
-void releaseStatements(sqlite3* db);
-
 // "name" with every " doubled: an SQLite identifier.
 std::string sqliteName(std::string_view name);
 

@@ -11,8 +11,6 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-
 namespace db {
 
 namespace {
@@ -67,13 +65,6 @@ QVariant readColumn(sqlite3_stmt* stmt, int i) {
         return QVariant(QString::fromUtf8(p, n));
     }
     }
-}
-
-const QVariant* findParam(const Params& params, const std::string& name) {
-    const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
-    for (const auto& p : params)
-        if (p.first.compare(wanted, Qt::CaseInsensitive) == 0) return &p.second;
-    return nullptr;
 }
 
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
@@ -144,6 +135,15 @@ QDateTime dateTimeFromText(std::string_view t) {
 
 std::string sqliteMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "not connected"; }
 
+void execSqlite(sqlite3* db, const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : sqliteMessage(db);
+        sqlite3_free(err);
+        throw Error(msg);
+    }
+}
+
 SqliteConnection::SqliteConnection(const ConnectionSettings& settings, const platform::Clock* serverClock)
     : serverClock_(serverClock) {
     QString folder = settings.host.trimmed().isEmpty() ? platform::programFolder()
@@ -211,12 +211,7 @@ void SqliteConnection::requireOpen() const {
 
 void SqliteConnection::runPlain(const std::string& sql) {
     requireOpen();
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = err ? err : sqliteMessage(db_);
-        sqlite3_free(err);
-        throw Error(msg);
-    }
+    execSqlite(db_, sql);
 }
 
 void SqliteConnection::run(const SqliteStatement& statement, const Params& params, ResultSet* rows) {
@@ -226,7 +221,7 @@ void SqliteConnection::run(const SqliteStatement& statement, const Params& param
         throw Error(sqliteMessage(db_));
     if (!g.stmt) return;  // nothing but blanks
     for (size_t i = 0; i < statement.params.size(); ++i) {
-        const QVariant* v = findParam(params, statement.params[i]);
+        const QVariant* v = findParam(params, QString::fromStdString(statement.params[i]));
         if (!v) throw Error("Must declare the scalar variable \":" + statement.params[i] + "\".");
         bindValue(g.stmt, int(i + 1), *v);
     }
@@ -269,14 +264,9 @@ void SqliteConnection::runOne(const std::vector<sql::Token>& tokens, sql::Range 
                               ResultSet* rows) {
     if (schema_->execute(tokens, range)) return;
     // IF [NOT] EXISTS (subquery) statement
-    size_t i = range.first;
-    if (tokens[i].isWord("if")) {
-        auto next = [&](size_t k) {
-            ++k;
-            while (k < range.last && !tokens[k].significant()) ++k;
-            return k;
-        };
-        size_t k = next(i);
+    if (tokens[range.first].isWord("if")) {
+        auto next = [&](size_t k) { return sql::nextSignificant(tokens, k + 1, range.last); };
+        size_t k = next(range.first);
         bool negate = false;
         if (k < range.last && tokens[k].isWord("not")) {
             negate = true;
@@ -293,9 +283,8 @@ void SqliteConnection::runOne(const std::vector<sql::Token>& tokens, sql::Range 
             if (tokens[close].isOp(")") && --depth == 0) break;
         }
         if (close >= range.last) throw Error("Incorrect syntax near '('.");
-        sql::Range sub{next(open), close};
-        while (sub.last > sub.first && !tokens[sub.last - 1].significant()) --sub.last;
-        std::vector<SqliteStatement> q = translator_->translate(tokens, sub);
+        // the translator reads only the significant tokens of the subquery
+        std::vector<SqliteStatement> q = translator_->translate(tokens, sql::Range{open + 1, close});
         if (q.size() != 1) throw Error("Unsupported subquery in IF EXISTS");
         q[0].sql = "SELECT EXISTS (" + q[0].sql + ")";
         ResultSet r;

@@ -83,5 +83,7 @@ private:
 
 // The SQLite error text of the connection's last failure.
 std::string sqliteMessage(sqlite3* db);
+// Runs plain SQLite SQL on the handle, no parameters and no rows; throws db::Error with SQLite's message.
+void execSqlite(sqlite3* db, const std::string& sql);
 
 }  // namespace db

@@ -373,14 +373,7 @@ void caseFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const Value v = valueOf(argv[0]);
     if (v.type == Type::Null) return sqlite3_result_null(ctx);
     const TextArg s(argv[0]);
-    if (isAscii(s.text)) {
-        std::string out(s.text);
-        for (char& c : out) {
-            if (Upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-            if (!Upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        }
-        return resultText(ctx, out);
-    }
+    if (isAscii(s.text)) return resultText(ctx, Upper ? sql::upperAscii(s.text) : sql::lowerAscii(s.text));
     const QString q = QString::fromUtf8(s.text.data(), qsizetype(s.text.size()));
     resultText(ctx, (Upper ? q.toUpper() : q.toLower()).toStdString());
 }

@@ -43,8 +43,7 @@ public:
     bool peekOp(std::string_view o) const { return !atEnd() && t_[i_].isOp(o); }
     // The word after the next one, without moving.
     bool peekSecondWord(std::string_view w) const {
-        size_t k = i_ + 1;
-        while (k < end_ && !t_[k].significant()) ++k;
+        const size_t k = sql::nextSignificant(t_, i_ + 1, end_);
         return k < end_ && t_[k].isWord(w);
     }
     bool acceptWord(std::string_view w) {
@@ -100,22 +99,13 @@ public:
     }
 
 private:
-    void skip() {
-        while (i_ < end_ && !t_[i_].significant()) ++i_;
-    }
+    void skip() { i_ = sql::nextSignificant(t_, i_, end_); }
     const std::vector<Token>& t_;
     size_t i_;
     size_t end_;
 };
 
 [[noreturn]] void unsupported(std::string_view what) { throw Error("Unsupported statement: " + std::string(what)); }
-
-std::string upper(std::string_view text) {
-    std::string u(text);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return u;
-}
 
 std::string hex(int64_t value, int digits) {
     char buf[24];
@@ -319,7 +309,7 @@ struct ColumnDefinition {
 };
 
 bool isCiCollation(const std::string& name) {
-    const std::string u = upper(name);
+    const std::string u = sql::upperAscii(name);
     return u.find("_CI_") != std::string::npos || (u.size() > 3 && u.compare(u.size() - 3, 3, "_CI") == 0);
 }
 
@@ -336,10 +326,10 @@ void parseIndexOptions(Cursor& c, bool* dropExisting) {
     c.advance();
     c.expectOp("(");
     do {
-        const std::string option = upper(c.name());
+        const std::string option = sql::upperAscii(c.name());
         c.expectOp("=");
         if (c.atEnd()) c.fail();
-        const std::string value = upper(c.peek().text);
+        const std::string value = sql::upperAscii(c.peek().text);
         c.advance();
         static constexpr std::string_view kHarmless[] = {
             "PAD_INDEX", "STATISTICS_NORECOMPUTE", "SORT_IN_TEMPDB", "ONLINE", "ALLOW_ROW_LOCKS",
@@ -441,7 +431,7 @@ ColumnDefinition parseColumn(Cursor& c, size_t position, const std::string& tabl
             def.withValues = true;
         } else if (c.peekWord("check") || c.peekWord("references") || c.peekWord("foreign") ||
                    c.peekWord("rowguidcol") || c.peekWord("sparse") || c.peekWord("as")) {
-            unsupported("column " + upper(c.peek().text));
+            unsupported("column " + sql::upperAscii(c.peek().text));
         } else {
             break;
         }
@@ -536,9 +526,9 @@ private:
         if (!sqliteNames_) {
             sqliteNames_.emplace();
             Stmt s(conn_.handle(), "SELECT name FROM main.sqlite_master");
-            while (s.step()) sqliteNames_->insert(upper(s.text(0)));
+            while (s.step()) sqliteNames_->insert(sql::upperAscii(s.text(0)));
         }
-        return sqliteNames_->count(upper(name)) != 0;
+        return sqliteNames_->count(sql::upperAscii(name)) != 0;
     }
 
     // Every SQLite statement of the DDL goes through here, so that the kept names stay true.
@@ -581,7 +571,7 @@ private:
         unsupported("CREATE " + nextWord());
     }
 
-    std::string nextWord() const { return c_.atEnd() ? std::string() : upper(c_.peek().text); }
+    std::string nextWord() const { return c_.atEnd() ? std::string() : sql::upperAscii(c_.peek().text); }
 
     void createTable() {
         Table t;
@@ -596,7 +586,7 @@ private:
             } else if (c_.peekWord("primary") || c_.peekWord("unique")) {
                 keys.push_back(parseKey(c_, {}, true));
             } else if (c_.peekWord("check") || c_.peekWord("foreign") || c_.peekWord("index")) {
-                unsupported("table " + upper(c_.peek().text) + " in CREATE TABLE");
+                unsupported("table " + sql::upperAscii(c_.peek().text) + " in CREATE TABLE");
             } else {
                 definitions.push_back(parseColumn(c_, definitions.size() + 1, t.name));
             }
@@ -880,17 +870,12 @@ private:
                     columns = true;
                 else if (c_.acceptWord("constraint"))
                     columns = false;
-                bool ifExists = false;
-                if (c_.peekWord("if") && c_.peekSecondWord("exists")) {
-                    c_.advance();
-                    c_.advance();
-                    ifExists = true;
-                }
+                const bool optional = ifExists();
                 const std::string item = c_.name();
                 if (columns)
-                    dropColumn(t, item, ifExists);
+                    dropColumn(t, item, optional);
                 else
-                    dropConstraint(t, item, ifExists);
+                    dropConstraint(t, item, optional);
                 if (!c_.acceptOp(",")) break;
                 t = requireTable(name);
             }
@@ -1285,8 +1270,7 @@ void SqliteSchema::attach() {
 }
 
 bool SqliteSchema::execute(const std::vector<sql::Token>& tokens, sql::Range range) {
-    size_t first = range.first;
-    while (first < range.last && !tokens[first].significant()) ++first;
+    const size_t first = sql::nextSignificant(tokens, range.first, range.last);
     if (first >= range.last) return false;
     const Token& t = tokens[first];
     if (!t.isWord("create") && !t.isWord("alter") && !t.isWord("drop") && !t.isWord("truncate")) return false;

@@ -36,12 +36,9 @@ public:
     // (schema empty when the name had none): INFORMATION_SCHEMA.TABLES, sys.indexes, SysIndexes, …
     std::optional<std::string> catalogueTable(std::string_view schema, std::string_view name) const;
 
-    // The database name the catalogue reports (TABLE_CATALOG): the file name without extension.
-    const std::string& catalogName() const { return catalogName_; }
-
 private:
     SqliteConnection& connection_;
-    std::string catalogName_;
+    std::string catalogName_;  // TABLE_CATALOG: the file name without extension
     std::unique_ptr<catalogue::Catalogue> catalogue_;
 };
 

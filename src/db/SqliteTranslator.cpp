@@ -33,20 +33,18 @@ bool lowerWord(std::string_view w, std::array<char, 24>& buf, std::string_view& 
 
 // Words that end an operand; everything else that is a plain word is a name.
 bool isKeyword(std::string_view word) {
-    static constexpr std::array<std::string_view, 58> words = {
+    static constexpr std::string_view words[] = {
         "all",     "and",       "any",    "apply",   "as",      "asc",     "between", "by",     "case",
         "collate", "cross",     "default", "delete", "desc",    "distinct", "else",   "end",    "escape",
         "except",  "exists",    "fetch",  "for",     "from",    "full",    "group",   "having", "in",
         "inner",   "insert",    "intersect", "into", "is",      "join",    "left",    "like",   "merge",
         "not",     "null",      "offset", "on",      "option",  "or",      "order",   "outer",  "output",
         "over",    "partition", "percent", "right",  "select",  "set",     "some",    "then",   "top",
-        "union",   "update",    "values", "when"};
-    static constexpr std::array<std::string_view, 3> more = {"where", "with", "using"};
+        "union",   "update",    "using",  "values",  "when",    "where",   "with"};
     std::array<char, 24> buf;
     std::string_view lw;
     if (!lowerWord(word, buf, lw)) return false;
-    return std::find(words.begin(), words.end(), lw) != words.end() ||
-           std::find(more.begin(), more.end(), lw) != more.end();
+    return std::find(std::begin(words), std::end(words), lw) != std::end(words);
 }
 
 // The SQL Server functions the embedded engine knows, and what they become.

@@ -21,13 +21,10 @@ public:
     // The SQLite statements that perform the statement (a MERGE gives several, run in order).
     std::vector<SqliteStatement> translate(const std::vector<sql::Token>& tokens, sql::Range range) const;
 
-    // @@SPID of this connection: fixed for its life, different from every other connection's.
-    int spid() const { return spid_; }
-
 private:
     SqliteConnection& connection_;
     const SqliteSchema& schema_;
-    int spid_;
+    int spid_;  // @@SPID: fixed for the connection's life, different from every other connection's
 };
 
 }  // namespace db

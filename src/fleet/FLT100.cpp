@@ -29,5 +29,3 @@ void TfrmFLT100::BuildGrid() {
 }
 
 std::unique_ptr<TFleetEditor> TfrmFLT100::CreateEditor() { return std::make_unique<TfrmFLT101>(this); }
-
-TFormClass flt100_FormClass() { return mdi_FormClass<TfrmFLT100>(); }

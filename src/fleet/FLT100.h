@@ -2,7 +2,6 @@
 
 // FLT100: the vehicle list of the current company.
 
-#include "core/SysMDI.h"
 #include "fleet/ListScreen.h"
 
 class TfrmFLT100 : public TListScreen {
@@ -15,6 +14,3 @@ public:
 protected:
     std::unique_ptr<TFleetEditor> CreateEditor() override;
 };
-
-// The vehicle list as the launcher opens it (keyword "FLT100").
-TFormClass flt100_FormClass();

@@ -7,6 +7,7 @@
 #include "core/SysLoadData.h"
 #include "core/SysQuery.h"
 #include "core/SysStatusBar.h"
+#include "signin/SysLogInForms.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,11 +43,6 @@ private:
     QGridLayout* layout_;
     int row_ = 0;
 };
-
-db::Connection& company() {
-    if (!gData) throw db::Error(QStringLiteral("The company database is not connected"));
-    return gData->Velmora();
-}
 
 }  // namespace
 
@@ -251,8 +247,9 @@ void TfrmFLT101::FormShow() {
 void TfrmFLT101::ExtractData() {
     db::ResultSet rows;
     try {
-        rows = sg_OpenQuery(company, QStringLiteral("SELECT * FROM FLTVehicles ") + QStringLiteral(" WHERE RecID = ") +
-                                         sg_QuotedStr(QString::number(xRecID)),
+        rows = sg_OpenQuery(dm_Company,
+                            QStringLiteral("SELECT * FROM FLTVehicles ") + QStringLiteral(" WHERE RecID = ") +
+                                sg_QuotedStr(QString::number(xRecID)),
                             QStringLiteral("FLTVehicles"), QStringLiteral("999999"), QStringLiteral("FLT101"),
                             QStringLiteral("ExtractData"));
     } catch (const db::Error&) {
@@ -309,7 +306,7 @@ void TfrmFLT101::DeleteData() {
     db::ResultSet count;
     try {
         // The count's failure names the query component, as every read of the suite's client does.
-        count = sg_OpenQuery(company,
+        count = sg_OpenQuery(dm_Company,
                              QStringLiteral("SELECT COUNT(*) AS Txans \n FROM FLTVehicleTxans\n WHERE CO = ") +
                                  sg_QuotedStr(Session.CO) + QStringLiteral("\n AND RegisterNo = ") +
                                  sg_QuotedStr(edtRegisterNo->text()),

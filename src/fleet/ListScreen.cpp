@@ -1,12 +1,12 @@
 #include "fleet/ListScreen.h"
 
-#include "core/DataUVEL.h"
 #include "core/SysDialogs.h"
 #include "core/SysGridStore.h"
 #include "core/SysMDI.h"
 #include "core/SysQuery.h"
 #include "core/VelGrid.h"
 #include "core/VelGridPrinter.h"
+#include "signin/SysLogInForms.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -95,10 +95,8 @@ void flt_Guarded(QWidget* Owner, const std::function<void()>& Command) {
 
 void TListScreen::LoadGrid(const QString& SQL, const QString& Table, const QString& Program) {
     try {
-        cxGrid1->setRows(sg_OpenQuery([]() -> db::Connection& {
-            if (!gData) throw db::Error(QStringLiteral("The company database is not connected"));
-            return gData->Velmora();
-        }, SQL, Table, QStringLiteral("999999"), Program, QStringLiteral("BuildGrid")));
+        cxGrid1->setRows(
+            sg_OpenQuery(dm_Company, SQL, Table, QStringLiteral("999999"), Program, QStringLiteral("BuildGrid")));
     } catch (const db::Error&) {
         // Shown by the read; the grid stays empty.
         cxGrid1->clearRows();

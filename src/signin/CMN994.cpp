@@ -3,8 +3,8 @@
 #include "core/DataUCMN.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
-#include "core/SysGlobals.h"
 #include "core/SysStatusBar.h"
+#include "signin/SysLogInForms.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -94,15 +94,9 @@ void TfrmCMN994::showEvent(QShowEvent* event) {
 void TfrmCMN994::Load_DatabaseCombo() {
     grdDatabases->setRowCount(1);
     grdDatabases->setItem(0, 0, new QTableWidgetItem());
-    QString sql = "SELECT [DisplayName] FROM zcSettings WITH (NOLOCK) " + QStringLiteral(" WHERE [Suite] = ") +
-                  sg_QuotedStr(Session.Suite);
-    if (!sg_Trim(Session.SvrCat).isEmpty()) sql += " AND [SvrCatCode] = " + sg_QuotedStr(Session.SvrCat);
-    sql += QStringLiteral(" ORDER BY [DisplaySeq] ");
-
     db::ResultSet rows;
     try {
-        if (!cData) throw db::Error("The common database is not connected");
-        rows = cData->VelmoraCommon().query(sql);
+        rows = dm_Common().query(slif_DatabaseListSQL(QStringLiteral("[DisplayName]")));
     } catch (const std::exception& e) {
         sg_ShowSystemError(QStringLiteral("900001"), "SQL Error on Table: zcSettings\r" + dm_ErrorText(e), kProgram,
                            kRoutine);

@@ -129,8 +129,8 @@ TfrmCMN999::TfrmCMN999(QWidget* parent) : TCMNForm(parent) {
     imgBackground->setObjectName(QStringLiteral("imgBackground"));
     imgBackground->setScaledContents(true);
 
-    edUserCode = slif_MakeEntry(this, QStringLiteral("edUserCode"), false, 10);
-    edUserPswd = slif_MakeEntry(this, QStringLiteral("edUserPswd"), true, 10);
+    edUserCode = cmn_MakeUpperEntry(this, QStringLiteral("edUserCode"), false, 10);
+    edUserPswd = cmn_MakeUpperEntry(this, QStringLiteral("edUserPswd"), true, 10);
     cmbDatabase = new QComboBox(this);
     cmbDatabase->setObjectName(QStringLiteral("cmbDatabase"));
     cmbDatabase->setMaxVisibleItems(20);
@@ -200,15 +200,12 @@ void TfrmCMN999::showEvent(QShowEvent* event) {
 }
 
 void TfrmCMN999::LoadSettings() {
-    QString sql = "SELECT * FROM zcSettings WITH (NOLOCK)" + QStringLiteral(" WHERE [Suite] = ") +
-                  sg_QuotedStr(Session.Suite);
-    if (!sg_Trim(Session.SvrCat).isEmpty()) sql += " AND [SvrCatCode] = " + sg_QuotedStr(Session.SvrCat);
+    QString categories;
     if (!sg_Trim(Session.SvrCatList).isEmpty())
-        sql += " AND [SvrCatCode] IN (" + quotedCategoryList(Session.SvrCatList) + ")";
-    sql += QStringLiteral(" ORDER BY [DisplaySeq] ");
+        categories = " AND [SvrCatCode] IN (" + quotedCategoryList(Session.SvrCatList) + ")";
     db::ResultSet rows;
     try {
-        rows = slif_CommonDB().query(sql);
+        rows = dm_Common().query(slif_DatabaseListSQL(QStringLiteral("*"), categories));
     } catch (const db::Error& e) {
         sg_ShowSystemError(QStringLiteral("900001"), "SQL Error on Table: zcSettings\r" + e.message(),
                            QStringLiteral("Uni"), QStringLiteral("LoadSettings"));
@@ -230,7 +227,7 @@ void TfrmCMN999::LoadSettings() {
 void TfrmCMN999::LoadLogInImages() {
     db::ResultSet rows;
     try {
-        rows = sg_OpenQuery(slif_CommonDB,
+        rows = sg_OpenQuery(dm_Common,
                             "SELECT [Img01], [Img02] " + QStringLiteral(" FROM ZCSettings WITH (NOLOCK) ") +
                                 " WHERE [DisplayName] = " + sg_QuotedStr(sLastLogIn),
                             QStringLiteral("ZCSettings"), QStringLiteral("999999"), QStringLiteral("Uni"), QString());

@@ -51,8 +51,8 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget* parent, const QString& caption
     edUser->setObjectName(QStringLiteral("edUser"));
     edUser->setReadOnly(true);
     edUser->setFocusPolicy(Qt::NoFocus);
-    edPswd1 = slif_MakeEntry(this, QStringLiteral("edPswd1"), true, 10);
-    edPswd2 = slif_MakeEntry(this, QStringLiteral("edPswd2"), true, 10);
+    edPswd1 = cmn_MakeUpperEntry(this, QStringLiteral("edPswd1"), true, 10);
+    edPswd2 = cmn_MakeUpperEntry(this, QStringLiteral("edPswd2"), true, 10);
     btnShowPswd = makeButton(QStringLiteral("btnShowPswd"), QStringLiteral("Show"), false);
     btnShowPswd->setFocusPolicy(Qt::NoFocus);
     // Enter on a button presses it; in a box the form's own rule applies.
@@ -124,7 +124,7 @@ bool TPasswordChangeForm::passwordsShown() const { return edPswd1->echoMode() ==
 db::ResultSet TPasswordChangeForm::readUser(const QString& SQL, const QString& Table, const QString& ErrorNo,
                                             const QString& PrgName, const QString& Routine) {
     try {
-        return sg_OpenQuery(slif_CompanyDB, SQL, Table, ErrorNo, PrgName, Routine);
+        return sg_OpenQuery(dm_Company, SQL, Table, ErrorNo, PrgName, Routine);
     } catch (const db::Error&) {
         return {};  // shown by the read
     }

@@ -19,7 +19,7 @@ TfrmCMN999B::TfrmCMN999B(QWidget* parent)
     : TPasswordChangeForm(parent, QStringLiteral("Password Change"), QStringLiteral("CMN999B"),
                           QStringLiteral("Password Change")) {
     setObjectName(QStringLiteral("frmCMN999B"));
-    edCurrPswd = slif_MakeEntry(this, QStringLiteral("edCurrPswd"), true, 10);
+    edCurrPswd = cmn_MakeUpperEntry(this, QStringLiteral("edCurrPswd"), true, 10);
     edCurrPswd->installEventFilter(this);
     auto* current = new QFormLayout;
     current->addRow(QStringLiteral("Current Password"), edCurrPswd);

@@ -1,7 +1,5 @@
 #include "signin/CMN999E.h"
 
-#include "core/SysFuncGlobal.h"
-#include "core/SysGlobals.h"
 #include "core/SysQuery.h"
 #include "core/VelGrid.h"
 #include "signin/SysLogInForms.h"
@@ -52,12 +50,8 @@ TfrmCMN999E::TfrmCMN999E(QWidget* parent) : TCMNForm(parent) {
 void TfrmCMN999E::showEvent(QShowEvent* event) {
     TCMNForm::showEvent(event);
     xDBName.clear();
-    QString sql = "SELECT [DisplayName] FROM zcSettings WITH (NOLOCK) " + QStringLiteral(" WHERE [Suite] = ") +
-                  sg_QuotedStr(Session.Suite);
-    if (!sg_Trim(Session.SvrCat).isEmpty()) sql += " AND [SvrCatCode] = " + sg_QuotedStr(Session.SvrCat);
-    sql += QStringLiteral(" ORDER BY [DisplaySeq] ");
     try {
-        cxGrid1->setRows(sg_OpenQuery(slif_CommonDB, sql,
+        cxGrid1->setRows(sg_OpenQuery(dm_Common, slif_DatabaseListSQL(QStringLiteral("[DisplayName]")),
                                       QStringLiteral("zcSettings"), QStringLiteral("999999"), QStringLiteral("Uni"),
                                       QStringLiteral("FormShow")));
     } catch (const db::Error&) {

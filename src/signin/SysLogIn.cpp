@@ -1,6 +1,5 @@
 #include "signin/SysLogIn.h"
 
-#include "core/DataUCMN.h"
 #include "core/DataUVEL.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
@@ -9,6 +8,7 @@
 #include "core/SysLoadAccess.h"
 #include "core/SysLoadData.h"
 #include "core/SysLoadParams.h"
+#include "signin/SysLogInForms.h"
 
 #include <QDate>
 
@@ -20,16 +20,6 @@ TSignInState SignInState;
 namespace {
 
 const QString kTitle = QStringLiteral("Log-in Process");
-
-db::Connection& companyConnection() {
-    if (!gData) throw db::Error("The company database is not connected");
-    return gData->Velmora();
-}
-
-db::Connection& commonConnection() {
-    if (!cData) throw db::Error("The common database is not connected");
-    return cData->VelmoraCommon();
-}
 
 // How a failed read is reported: the system error dialog with these values, and then either
 // the read gives no rows to its step (which refuses) or the error goes on to the caller.
@@ -235,7 +225,7 @@ bool sli_LogIn(const QString& UserCode, const QString& Password, int DBIndex, co
 
 bool VerifyDatabase(const QString& DisplayName) {
     const db::ResultSet rows =
-        readOrRaise(commonConnection, "SELECT * FROM zcSettings WITH (NOLOCK) " + where("DisplayName", DisplayName),
+        readOrRaise(dm_Common, "SELECT * FROM zcSettings WITH (NOLOCK) " + where("DisplayName", DisplayName),
                     {"900002", "SQL Error on Table: zcSettings\r", "CMN999", "VerifyDatabase", true});
     if (rows.isEmpty()) return false;
     Session.DBName = rows.text(0, QStringLiteral("DBDBase"));
@@ -249,7 +239,7 @@ bool VerifyDatabase(const QString& DisplayName) {
 
 bool sli_GetCompanySettings() {
     const db::ResultSet rows = readOrRaise(
-        commonConnection,
+        dm_Common,
         "SELECT * FROM zcSettings WITH (NOLOCK) " + where("RecID", QString::number(SignInState.DBIndex)),
         {"500004", "SQL Error on Table: zcSettings\r", "SysLogIn", "sli_GetCompanySettings", true,
          "SQL Error read table : zcSettings\r"});
@@ -275,7 +265,7 @@ bool sli_GetCompanySettings() {
 }
 
 bool sli_VerifyUser() {
-    const auto users = readRows(companyConnection,
+    const auto users = readRows(dm_Company,
                                 "SELECT * FROM SysUser WITH (NOLOCK) " + where("UserCode", SignInState.UserCode),
                                 {"999999", "SQL Error reading Table: SysUser\r", "Uni", "sli_VerifyUser", false});
     if (!users) return false;
@@ -287,7 +277,7 @@ bool sli_VerifyUser() {
     Session.UserGroup = rows.text(0, QStringLiteral("UserGroup"));
 
     // The group of the database's default company: the caller's company is not applied yet.
-    const auto groups = readRows(companyConnection,
+    const auto groups = readRows(dm_Company,
                                  "SELECT * FROM SysUserGroup WITH (NOLOCK) " + where("CO", SignInState.SelectedCO) +
                                      andWhere("UserGroup", Session.UserGroup),
                                  {"999999", "SQL Error reading Table: SysUserGroup\r", "Uni", "sli_VerifyUser", false});
@@ -337,7 +327,7 @@ bool sli_VerifyUser() {
 
     Session.COFTillNo.clear();
     Session.COFTillName.clear();
-    const auto tills = readRows(companyConnection,
+    const auto tills = readRows(dm_Company,
                                 "SELECT * FROM POSCOFTillMst WITH (NOLOCK) " + where("CO", SignInState.UserDefCO) +
                                     andWhere("Branch", SignInState.UserDefBranch) +
                                     andWhere("ZorUser", Session.UserCode),
@@ -359,7 +349,7 @@ bool sli_VerifyUserCompany() {
         return true;
     }
     const db::ResultSet rows = readOrRaise(
-        companyConnection,
+        dm_Company,
         "SELECT * FROM SysUserComp WITH (NOLOCK) " + where("UserCode", Session.UserCode) +
             andWhere("CO", SignInState.SelectedCO) + andWhere("Branch", SignInState.SelectedBranch),
         {"999999", "SQL Error reading Table: SysUserComp\r", "Uni", "sli_VerifyUserCompany", true});
@@ -382,7 +372,7 @@ bool sli_LoadCompanyBranch() {
 
 bool sli_LoadCompany() {
     const db::ResultSet rows =
-        readOrRaise(companyConnection, "SELECT * FROM SysCompany WITH (NOLOCK) " + where("CO", Session.CO),
+        readOrRaise(dm_Company, "SELECT * FROM SysCompany WITH (NOLOCK) " + where("CO", Session.CO),
                     {"999999", "SQL Error on Table: SysCompany:\r", "Uni", "sli_LoadCompany", true});
     if (rows.isEmpty()) {
         Session.LastError = "Company Data NOT FOUND for Company: " + Session.CO;
@@ -396,7 +386,7 @@ bool sli_LoadCompany() {
 
 bool sli_LoadBranch() {
     const db::ResultSet rows = readOrRaise(
-        companyConnection,
+        dm_Company,
         "SELECT * FROM SysBranch WITH (NOLOCK) " + where("CO", Session.CO) + andWhere("Branch", Session.Branch),
         {"999999", "SQL Error on Table: SysBranch:\r", "Uni", "sli_LoadBranch", true});
     if (rows.isEmpty()) {
@@ -414,7 +404,7 @@ bool sli_LoadBranch() {
 bool sli_GetPeriod() {
     const QString today = sg_GetServerDate(0);
     const db::ResultSet rows = readOrRaise(
-        companyConnection,
+        dm_Company,
         "SELECT * FROM SYSAP WITH (NOLOCK) " + where("CO", Session.CO) + " AND [FromDate] <= " + sg_QuotedStr(today) +
             " AND [ToDate] >= " + sg_QuotedStr(today),
         {"500009", "SQL Error on Table: SYSAP :-\r", "SysLogIn", "sli_GetPeriod", true});
@@ -471,7 +461,7 @@ bool sli_OpenPeriod(int AP) {
 bool sli_SharedBranches() {
     Session.SHSTK = Session.SHCRD = Session.SHDEB = Session.SHGLG = Session.SHPUR = Session.SHVIP = Session.Branch;
     const db::ResultSet rows = readOrRaise(
-        companyConnection,
+        dm_Company,
         "SELECT * FROM SysBRShare WITH (NOLOCK) " + where("CO", Session.CO) + andWhere("Branch", Session.Branch),
         {"500007", "SQL Error on Table: SysBRShare\r", "SysLogIn", "sli_SharedBranches", true});
     if (!rows.isEmpty()) {
@@ -495,7 +485,7 @@ void sli_LoadDefaults() {
 
 void sli_LoadDefaultBank() {
     const db::ResultSet rows = readOrRaise(
-        companyConnection,
+        dm_Company,
         "SELECT * FROM GLGBankMaster WITH (NOLOCK) " + where("CO", Session.CO) +
             andWhere("BankCode", sfvel_GetParam(QStringLiteral("CO"), 69)),
         {"999999", "SQL Error on Table: GLGBankMaster :-\r", "Uni", "sli_LoadDefaultBank", true});
@@ -505,7 +495,7 @@ void sli_LoadDefaultBank() {
 void sli_LoadZorProgs() {
     Session.ProgramList.clear();
     const db::ResultSet rows =
-        readOrRaise(commonConnection, QStringLiteral("SELECT * FROM zcMainMenu WITH (NOLOCK) ORDER BY [PgmName] "),
+        readOrRaise(dm_Common, QStringLiteral("SELECT * FROM zcMainMenu WITH (NOLOCK) ORDER BY [PgmName] "),
                     {"500008", "SQL Error on Table: zcMainMenu\r", "SysLogIn", "sli_LoadZorProgs", true});
     for (int r = 0; r < rows.rowCount(); ++r) Session.ProgramList << rows.text(r, QStringLiteral("DisplayName"));
 }

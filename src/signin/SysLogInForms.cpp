@@ -4,7 +4,9 @@
 #include "core/DataUCMN.h"
 #include "core/DataUVEL.h"
 #include "core/SysDialogs.h"
+#include "core/SysFuncGlobal.h"
 #include "core/SysFuncVelmoraDayEnd.h"
+#include "core/SysGlobals.h"
 #include "core/SysStatusBar.h"
 #include "signin/CMN999.h"
 
@@ -30,24 +32,6 @@ QString slif_PasswordLogIn() {
     return form.xReturn;
 }
 
-QLineEdit* slif_MakeEntry(QWidget* Owner, const QString& Name, bool Password, int MaxLength) {
-    auto* box = new QLineEdit(Owner);
-    box->setObjectName(Name);
-    box->setMaxLength(MaxLength);
-    if (Password) {
-        box->setEchoMode(QLineEdit::Password);
-        box->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
-    }
-    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) return;
-        const int cursor = box->cursorPosition();
-        box->setText(upper);
-        box->setCursorPosition(cursor);
-    });
-    return box;
-}
-
 void slif_ShowPlain(QLineEdit* Box, bool Plain) { Box->setEchoMode(Plain ? QLineEdit::Normal : QLineEdit::Password); }
 
 void slif_MakeOKCancel(QWidget* Owner, QPushButton*& OK, QPushButton*& Cancel, TStatusBar*& StatusBar) {
@@ -61,12 +45,9 @@ void slif_MakeOKCancel(QWidget* Owner, QPushButton*& OK, QPushButton*& Cancel, T
 
 void slif_ShowFailure(const QString& Text) { dialogs().messageBox(MsgIcon::Error, QString(), Text, MsgOk); }
 
-db::Connection& slif_CommonDB() {
-    if (!cData) throw db::Error("The common database is not connected");
-    return cData->VelmoraCommon();
+QString slif_DatabaseListSQL(const QString& Columns, const QString& AndWhere) {
+    QString sql = "SELECT " + Columns + " FROM zcSettings WITH (NOLOCK) WHERE [Suite] = " + sg_QuotedStr(Session.Suite);
+    if (!sg_Trim(Session.SvrCat).isEmpty()) sql += " AND [SvrCatCode] = " + sg_QuotedStr(Session.SvrCat);
+    return sql + AndWhere + QStringLiteral(" ORDER BY [DisplaySeq] ");
 }
 
-db::Connection& slif_CompanyDB() {
-    if (!gData) throw db::Error("The company database is not connected");
-    return gData->Velmora();
-}

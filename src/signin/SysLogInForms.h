@@ -2,6 +2,8 @@
 
 // The sign-in chooser and the pieces the sign-in forms share.
 
+#include "core/DataUCMN.h"
+#include "core/DataUVEL.h"
 #include "db/Connection.h"
 
 #include <QString>
@@ -18,9 +20,6 @@ bool slif_LogIn();
 // Shows the password sign-in form centred on the screen; its xReturn ("OK" after a sign-in).
 QString slif_PasswordLogIn();
 
-// An entry box of the sign-in forms: upper case forced, at most MaxLength characters, and for a
-// password every character shown as "#".
-QLineEdit* slif_MakeEntry(QWidget* Owner, const QString& Name, bool Password, int MaxLength);
 // Shows a password box's text plainly (Plain) or as "#" again.
 void slif_ShowPlain(QLineEdit* Box, bool Plain);
 // The "OK" and "&Cancel" buttons of a sign-in form, Enter on either pressing it, then its status
@@ -30,6 +29,7 @@ void slif_MakeOKCancel(QWidget* Owner, QPushButton*& OK, QPushButton*& Cancel, T
 // An error that ended a form's action, shown as the platform shows an unhandled one.
 void slif_ShowFailure(const QString& Text);
 
-// The common and company connections of the data modules; db::Error when there is none.
-db::Connection& slif_CommonDB();
-db::Connection& slif_CompanyDB();
+// The suite's databases a sign-in form lists, in their display order: those of Session.Suite, of
+// Session.SvrCat when it is set, narrowed further by AndWhere (" AND …") when given.
+QString slif_DatabaseListSQL(const QString& Columns, const QString& AndWhere = QString());
+

@@ -3,11 +3,13 @@
 #include "core/CMN003.h"
 #include "core/CMN006.h"
 #include "core/CMN008.h"
+#include "core/CMNForm.h"
 #include "core/SysStatusBar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -95,6 +97,29 @@ TEST(CMNForms, SystemErrorShowsItsFieldsOnShow) {
     EXPECT_EQ(form.memComment->toPlainText(), "\nAsk");
     EXPECT_EQ(form.StatusBar1->panel(1).Text, "Version : 14.47.00");
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+// Typed text turns upper case where the cursor stands; a password box echoes "#"; 0 leaves the
+// length free.
+TEST(CMNForms, UpperEntryKeepsItsTextInUpperCase) {
+    QWidget owner;
+    QLineEdit* code = cmn_MakeUpperEntry(&owner, "edCode", false, 10);
+    QLineEdit* free = cmn_MakeUpperEntry(&owner, "edFree", true, 0);
+    EXPECT_EQ(code->objectName(), "edCode");
+    EXPECT_EQ(code->parent(), &owner);
+    EXPECT_EQ(code->maxLength(), 10);
+    EXPECT_EQ(code->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(free->maxLength(), QLineEdit().maxLength());
+    EXPECT_EQ(free->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(free->styleSheet().contains("lineedit-password-character: 35"));
+
+    code->setText("ab");
+    code->setCursorPosition(1);
+    code->insert("x");
+    EXPECT_EQ(code->text(), "AXB");
+    EXPECT_EQ(code->cursorPosition(), 2);
+    code->setText("abcdefghijklmn");
+    EXPECT_EQ(code->text(), "ABCDEFGHIJ");
 }
 
 }  // namespace

@@ -46,14 +46,13 @@ protected:
         grid.setColumns(cols);
         grid.setRows({"RecID", "Code", "Description"}, {{7, "A", "First"}, {8, "B", "Second"}});
         grid.locateRecID(8);
-        sfvel_SetGridLayoutStore({[this](const QString& id, QIODevice& layout) {
-                                      saved << id;
-                                      layoutText = QString::fromUtf8(layout.readAll());
-                                      if (saveFails) throw std::runtime_error("save failed");
-                                  },
-                                  [this](const QString& id) { deleted << id; }});
+        store = {[this](const QString& id, QIODevice& layout) {
+                     saved << id;
+                     layoutText = QString::fromUtf8(layout.readAll());
+                     if (saveFails) throw std::runtime_error("save failed");
+                 },
+                 [this](const QString& id) { deleted << id; }};
     }
-    void TearDown() override { sfvel_SetGridLayoutStore({}); }
 
     // Runs the customisation; `drive` works the dialog once it is up.
     void customise(const QString& allowViewCost, std::function<void(TfrmCMN005&)> drive) {
@@ -69,7 +68,7 @@ protected:
             drive(*form);
             if (form->isVisible()) form->close();
         });
-        sfvel_CustomiseGrid(&grid, "FLT100", allowViewCost);
+        sfvel_CustomiseGrid(&grid, "FLT100", allowViewCost, store);
     }
     static void key(TfrmCMN005& form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent down(QEvent::KeyPress, key, modifiers);
@@ -82,6 +81,7 @@ protected:
     }
 
     TVelGrid grid;
+    TGridLayoutStore store;
     QStringList offered, saved, deleted;
     QString layoutText;
     bool saveFails = false;
