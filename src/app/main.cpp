@@ -7,6 +7,8 @@
 #include "core/DataUTIL.h"
 #include "core/DataUVEL.h"
 #include "fleet/MAIN000.h"
+#include "reportfns/RepSys.h"
+#include "reportfns/SysRepUtils.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -19,6 +21,11 @@ int main(int argc, char* argv[]) {
     // The main window owns the task-bar entry; its start-up later puts the program's own name
     // in place of this title.
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora Fleet Management"));
+
+    // The report-script functions, for the templates the report engine runs: the second family
+    // registers after the first and takes over the names both have.
+    RepSys::RegisterFunctions();
+    SysRepUtils::RegisterFunctions();
 
     // Created first, so it is the application's main window; it is shown when the loop starts,
     // after the data modules exist. Closing frees it.

@@ -97,6 +97,14 @@ struct TTenderRights {
     double LimitTenderType1 = 0, LimitTenderType2 = 0, LimitTenderType3 = 0, LimitTenderType4 = 0;
 };
 
+// The alternative company that reports print in place of the session's when
+// Session.RepCompanyMode is "W".
+struct TRepCompany {
+    QString Name;
+    QString Address1, Address2, Address3, Address4;
+    QString Phone, Fax, EMail;
+};
+
 struct TSession {
     // Program identity and folders.
     QString AppFolder;
@@ -203,7 +211,7 @@ struct TSession {
     QString ReportCode;
     QString ReportName;
     QString RepCompanyMode;
-    QString RepCompany;
+    TRepCompany RepCompany;
 
     // Run-time values.
     QString LastError;
