@@ -1,13 +1,12 @@
 #include "core/SysMDI.h"
 
 #include "core/SysGlobals.h"
+#include "core/SysWait.h"
 
 #include <QAction>
-#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -25,12 +24,6 @@ const char* const kHintProperty = "mdiFormNumber";
 MdiWait& closeWait() {
     static MdiWait wait;
     return wait;
-}
-
-void defaultWait(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void enableButton(const char* name, bool enabled) {
@@ -140,7 +133,7 @@ void mdi_CloseAllForms() {
     // The children counted now, each closed once; one that is already gone is passed over.
     QList<QPointer<QMdiSubWindow>> counted;
     for (QMdiSubWindow* child : children()) counted << child;
-    const MdiWait wait = closeWait() ? closeWait() : MdiWait(defaultWait);
+    const MdiWait wait = closeWait() ? closeWait() : MdiWait(sg_Wait);
     for (const QPointer<QMdiSubWindow>& child : counted) {
         if (child) child->close();
         wait(500);
