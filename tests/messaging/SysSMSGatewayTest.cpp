@@ -1,0 +1,298 @@
+#include "MessagingFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using testsupport::HttpAnswer;
+using testsupport::HttpRequest;
+
+namespace {
+
+const QString kInvalid = QStringLiteral("CANNOT SEND SMS\rInvalid Cellphone Number Format");
+
+struct NumberCase {
+    QString number;
+    bool valid;
+};
+
+class CellNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(CellNumbers, AreTenDigitsInGroupsOfThreeThreeAndFour) {
+    EXPECT_EQ(smsgw_CheckCellNo(GetParam().number), GetParam().valid) << GetParam().number.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, CellNumbers,
+    ::testing::Values(NumberCase{"0821234567", true}, NumberCase{"082-123-4567", true},
+                      NumberCase{"082.123.4567", true}, NumberCase{"(082)1234567", true},
+                      NumberCase{"(082)-123-4567", true}, NumberCase{QStringLiteral("082\u25CF123\u25CF4567"), true},
+                      NumberCase{"082-123.4567", true}, NumberCase{"(0821234567", true},
+                      NumberCase{"082 123 4567", false}, NumberCase{"+27821234567", false},
+                      NumberCase{"082123456", false}, NumberCase{"08212345678", false}, NumberCase{"", false},
+                      NumberCase{"082--1234567", false}, NumberCase{"082-.123-4567", false},
+                      NumberCase{"0821234567\n", false}, NumberCase{" 0821234567", false},
+                      NumberCase{QStringLiteral("082\u2022123\u20224567"), false},
+                      NumberCase{QStringLiteral("\uFF10821234567"), false}));
+
+struct MemberCase {
+    QString reply;
+    QString name;
+    QString value;
+};
+
+class ReplyMembers : public ::testing::TestWithParam<MemberCase> {};
+
+TEST_P(ReplyMembers, AreReadByExactNameAsText) {
+    EXPECT_EQ(smsgw_GetJSONValue(GetParam().reply, GetParam().name), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyMembers,
+    ::testing::Values(MemberCase{R"({"status":"1","message":"ok"})", "status", "1"},
+                      MemberCase{R"({"status":1})", "status", "1"}, MemberCase{R"({"status":12.5})", "status", "12.5"},
+                      MemberCase{R"({"Status":"1"})", "status", ""}, MemberCase{R"({"ok":true})", "ok", "True"},
+                      MemberCase{R"({"ok":false})", "ok", "False"}, MemberCase{R"({"ok":null})", "ok", ""},
+                      MemberCase{R"({"ok":{"a":1}})", "ok", ""}, MemberCase{R"({"a":1})", "b", ""},
+                      MemberCase{"status=1", "status", ""}, MemberCase{R"(["status"])", "status", ""},
+                      MemberCase{QStringLiteral("{\"message\":\"caf\u00e9\"}"), "message", "caf?"},
+                      MemberCase{"", "status", ""}));
+
+class Gateways : public MessagingFixture {
+protected:
+    void SetUp() override {
+        MessagingFixture::SetUp();
+        params();
+        server.answer(QStringLiteral("/http/send"), HttpAnswer::reply(200, "OK", R"({"status":"1","message":"Sent"})"));
+        server.answer(QStringLiteral("/rest/Authentication"), HttpAnswer::reply(200, "OK", R"({"token":"REST-KEY"})"));
+        server.answer(QStringLiteral("/rest/v3/bulkmessages"), HttpAnswer::reply(202, "Accepted", "{}"));
+        SmsSend.To = QStringLiteral("082-123-4567");
+        SmsSend.Text = QStringLiteral("Hello");
+    }
+    // The gateways' parameters, all pointing at the local server; 238 is left to each test.
+    void params() {
+        param(99, QStringLiteral("VELMORA"));
+        param(104, server.baseUrl() + "http/send?");
+        param(105, QStringLiteral("gw-user"));
+        param(106, QStringLiteral("gw&pass=1"));
+        param(239, server.baseUrl() + "rest");
+        param(240, QStringLiteral("rest-login"));
+        param(241, QStringLiteral("rest-Pa55"));
+    }
+    void choose(const QString& gateway) { param(238, gateway); }
+
+    // No password, token or key in the error text nor in any request's target seen as text.
+    void expectNoSecretIn(const QString& text) {
+        for (const QString& secret : {QStringLiteral("gw&pass=1"), QStringLiteral("gw%26pass%3D1"),
+                                      QStringLiteral("rest-Pa55"), QStringLiteral("REST-KEY")})
+            EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+    }
+};
+
+TEST_F(Gateways, FormPostSendsEveryValueEncodedAndTheyArriveUnchanged) {
+    choose(QStringLiteral("F"));
+    SmsSend.Text = QStringLiteral("Pay 5+5 = 10 & more: caf\u00e9 \u20ac 100%");
+    ASSERT_TRUE(smsgw_Send()) << SmsSend.ErrorText.toStdString();
+    ASSERT_EQ(server.requests().size(), 1u);
+    const HttpRequest& r = server.requests()[0];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.path, QStringLiteral("/http/send"));
+    EXPECT_TRUE(r.body.isEmpty());
+    EXPECT_EQ(r.queryKeys(), (QStringList{"action", "username", "password", "to", "text", "from"}));
+    EXPECT_EQ(r.queryValue("action"), QStringLiteral("message_send"));
+    EXPECT_EQ(r.queryValue("username"), QStringLiteral("gw-user"));
+    EXPECT_EQ(r.queryValue("password"), QStringLiteral("gw&pass=1"));
+    EXPECT_EQ(r.queryValue("to"), QStringLiteral("082-123-4567"));
+    EXPECT_EQ(r.queryValue("text"), SmsSend.Text);
+    EXPECT_EQ(r.queryValue("from"), QStringLiteral("VELMORA"));  // the default sender for a blank From
+    EXPECT_EQ(SmsSend.From, QStringLiteral("VELMORA"));
+    EXPECT_TRUE(r.target.contains("&text=Pay%205%2B5%20%3D%2010%20%26%20more%3A%20caf%C3%A9%20%E2%82%AC%20100%25&"))
+        << r.target.toStdString();
+}
+
+TEST_F(Gateways, FormPostKeepsTheCallersSender) {
+    choose(QString());
+    SmsSend.From = QStringLiteral("Depot 7");
+    ASSERT_TRUE(smsgw_Send());
+    EXPECT_EQ(server.requests().at(0).queryValue("from"), QStringLiteral("Depot 7"));
+    EXPECT_EQ(SmsSend.From, QStringLiteral("Depot 7"));
+}
+
+struct FormReply {
+    HttpAnswer answer;
+    QString error;  // empty: sent
+};
+
+class FormPostReplies : public Gateways, public ::testing::WithParamInterface<FormReply> {};
+
+TEST_P(FormPostReplies, SucceedOnlyOnStatusOne) {
+    server.answer(QStringLiteral("/http/send"), GetParam().answer);
+    SmsSend.ErrorText = QStringLiteral("earlier");
+    EXPECT_EQ(smsgw_SendFormPost(), GetParam().error.isEmpty());
+    // A successful send leaves the reason of an earlier failure.
+    EXPECT_EQ(SmsSend.ErrorText, GetParam().error.isEmpty() ? QStringLiteral("earlier") : GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FormPostReplies,
+    ::testing::Values(
+        FormReply{HttpAnswer::reply(200, "OK", R"({"status":1})"), {}},
+        FormReply{HttpAnswer::reply(200, "OK", R"({"Status":"1"})"),
+                  "SMS Not Sent\r\rResponse Status = \rMessage = \rDetail = "},
+        FormReply{HttpAnswer::reply(200, "OK", R"({"status":"0","message":"Refused","details":"No credit"})"),
+                  "SMS Not Sent\r\rResponse Status = 0\rMessage = Refused\rDetail = No credit"},
+        FormReply{HttpAnswer::reply(200, "OK", "<html>sent</html>", "text/html"),
+                  "SMS Not Sent\r\rResponse Status = \rMessage = \rDetail = "},
+        // A reply naming no charset is UTF-8: "é" is one character, and so one "?".
+        FormReply{HttpAnswer::reply(200, "OK", "{\"status\":\"2\",\"message\":\"caf\xC3\xA9\"}", ""),
+                  "SMS Not Sent\r\rResponse Status = 2\rMessage = caf?\rDetail = "},
+        FormReply{HttpAnswer::reply(200, "OK", "{\"status\":\"2\",\"message\":\"caf\xE9\"}",
+                                    "application/json; charset=ISO-8859-1"),
+                  "SMS Not Sent\r\rResponse Status = 2\rMessage = caf?\rDetail = "},
+        FormReply{HttpAnswer::reply(500, "Internal Server Error", R"({"status":"1"})"),
+                  "Error Sending Text Message\rHTTP Error: 500 - Internal Server Error"}));
+
+TEST_F(Gateways, FormPostTransportFailuresAndBadURLs) {
+    server.answer(QStringLiteral("/http/send"), HttpAnswer::hold());
+    server.onRequest = [this](const HttpRequest&) { timers.expire(); };
+    EXPECT_FALSE(smsgw_SendFormPost());
+    EXPECT_EQ(SmsSend.ErrorText, QStringLiteral("Error Sending Text Message\rNo reply within 30000 ms"));
+    EXPECT_EQ(timers.asked, std::vector<int>{kFormPostTimeOut});
+
+    server.onRequest = nullptr;
+    server.answer(QStringLiteral("/http/send"), HttpAnswer::drop());
+    EXPECT_FALSE(smsgw_SendFormPost());
+    EXPECT_TRUE(SmsSend.ErrorText.startsWith(QStringLiteral("Error Sending Text Message\r")));
+    EXPECT_GT(SmsSend.ErrorText.size(), 27);
+    const std::size_t reached = server.requests().size();
+
+    params();
+    param(104, "http://127.0.0.1:" + QString::number(closedPort()) + "/send?");
+    EXPECT_FALSE(smsgw_SendFormPost());
+    EXPECT_EQ(SmsSend.ErrorText, QStringLiteral("Error Sending Text Message\rConnection refused"));
+
+    for (const QString& start : {QStringLiteral("file:///tmp/sms?"), QStringLiteral("http://bad host/send?"),
+                                 QStringLiteral("send?")}) {
+        params();
+        param(104, start);
+        EXPECT_FALSE(smsgw_SendFormPost());
+        EXPECT_TRUE(SmsSend.ErrorText.startsWith(QStringLiteral("Error Sending Text Message\rInvalid URL \"")))
+            << SmsSend.ErrorText.toStdString();
+        expectNoSecretIn(SmsSend.ErrorText);
+    }
+    EXPECT_EQ(server.requests().size(), reached);
+}
+
+TEST_F(Gateways, RESTSignsInThenSendsOneMessageWithItsId) {
+    choose(QStringLiteral("C"));
+    SmsSend.From = QStringLiteral("ignored");
+    SmsSend.Text = QStringLiteral("Service due \u2713");
+    ASSERT_TRUE(smsgw_Send()) << SmsSend.ErrorText.toStdString();
+    ASSERT_EQ(server.requests().size(), 2u);
+    const HttpRequest& signIn = server.requests()[0];
+    EXPECT_EQ(signIn.path, QStringLiteral("/rest/Authentication"));
+    ASSERT_TRUE(signIn.basic());
+    EXPECT_EQ(*signIn.basic(), std::pair(QStringLiteral("rest-login"), QStringLiteral("rest-Pa55")));
+    const HttpRequest& send = server.requests()[1];
+    EXPECT_EQ(send.method, "POST");
+    EXPECT_EQ(send.path, QStringLiteral("/rest/v3/bulkmessages"));
+    ASSERT_TRUE(send.basic());
+    EXPECT_EQ(*send.basic(), std::pair(QStringLiteral("REST-KEY"), QString()));
+    EXPECT_EQ(send.body, R"({"messages":[{"content":"Service due \u2713","destination":"082-123-4567",)"
+                         R"("messageId":"single-id-20240301083005000"}]})");
+}
+
+struct Choice {
+    QString parameter;
+    const char* path;
+};
+
+class GatewayChoice : public Gateways, public ::testing::WithParamInterface<Choice> {};
+
+TEST_P(GatewayChoice, OnlyAnUpperCaseCChoosesREST) {
+    choose(GetParam().parameter);
+    ASSERT_TRUE(smsgw_Send());
+    EXPECT_EQ(server.requests().at(0).path, QString::fromLatin1(GetParam().path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameter238, GatewayChoice,
+                         ::testing::Values(Choice{"C", "/rest/Authentication"}, Choice{"c", "/http/send"},
+                                           Choice{"", "/http/send"}, Choice{"C ", "/http/send"}));
+
+TEST_F(Gateways, ARefusedNumberReachesNoServer) {
+    for (const QString& gateway : {QStringLiteral("C"), QStringLiteral("F")}) {
+        params();
+        choose(gateway);
+        SmsSend.To = QStringLiteral("082 123 4567");
+        EXPECT_FALSE(smsgw_Send());
+        EXPECT_EQ(SmsSend.ErrorText, kInvalid);
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(Gateways, RESTFailuresTellWhichStepFailed) {
+    choose(QStringLiteral("C"));
+    server.answer(QStringLiteral("/rest/Authentication"), HttpAnswer::reply(401, "Unauthorized", R"({"error":"login"})"));
+    EXPECT_FALSE(smsgw_Send());
+    EXPECT_EQ(SmsSend.ErrorText,
+              QStringLiteral("Authentication Failed:\r\nHTTP Error: 401 - Unauthorized. Server Response: {\"error\":\"login\"}"));
+
+    server.answer(QStringLiteral("/rest/Authentication"), HttpAnswer::reply(200, "OK", R"({"token":"REST-KEY"})"));
+    server.answer(QStringLiteral("/rest/v3/bulkmessages"), HttpAnswer::reply(400, "Bad Request", "bad number"));
+    EXPECT_FALSE(smsgw_Send());
+    EXPECT_EQ(SmsSend.ErrorText,
+              QStringLiteral("SMS Not Sent\r\nHTTP Error: 400 - Bad Request. Server Response: bad number"));
+    expectNoSecretIn(SmsSend.ErrorText);
+
+    server.answer(QStringLiteral("/rest/v3/bulkmessages"), HttpAnswer::hold());
+    server.onRequest = [this](const HttpRequest& r) {
+        if (r.path.endsWith(QStringLiteral("bulkmessages"))) timers.expire();
+    };
+    timers.asked.clear();
+    EXPECT_FALSE(smsgw_Send());
+    EXPECT_EQ(SmsSend.ErrorText, QStringLiteral("SMS Not Sent\r\nIndy Exception: No reply within 30000 ms"));
+    EXPECT_EQ(timers.asked, (std::vector<int>{30000, 30000}));
+
+    params();
+    choose(QStringLiteral("C"));
+    param(239, QStringLiteral("file:///tmp/rest?key=REST-KEY"));
+    EXPECT_FALSE(smsgw_Send());
+    EXPECT_EQ(SmsSend.ErrorText, QStringLiteral("Authentication Failed:\r\nFailed during request setup: Invalid URL "
+                                                "\"file:///tmp/rest\": only http:// and https:// "
+                                                "addresses can be used"));
+}
+
+TEST_F(Gateways, ASendBegunWhileAnotherWaitsIsRefusedAtOnce) {
+    for (const QString& gateway : {QStringLiteral("C"), QStringLiteral("F")}) {
+        params();
+        choose(gateway);
+        server.answer(QStringLiteral("/http/send"), HttpAnswer::hold());
+        server.answer(QStringLiteral("/rest/Authentication"), HttpAnswer::hold());
+        const std::size_t before = server.requests().size();
+        bool inner = true;
+        QString innerError;
+        server.onRequest = [&](const HttpRequest&) {
+            // What a timer's slot would do while the first send waits.
+            const TSmsSend outer = SmsSend;
+            smsgw_ClearSend();
+            SmsSend.To = QStringLiteral("0820000000");
+            inner = smsgw_Send();
+            innerError = SmsSend.ErrorText;
+            SmsSend = outer;
+            timers.expire();
+        };
+        EXPECT_FALSE(smsgw_Send());
+        EXPECT_FALSE(inner);
+        EXPECT_EQ(innerError, QStringLiteral("CANNOT SEND SMS\rAnother text message is still being sent"));
+        EXPECT_EQ(server.requests().size(), before + 1);
+        server.onRequest = nullptr;
+    }
+}
+
+TEST_F(Gateways, ClearSendEmptiesEveryValue) {
+    SmsSend = TSmsSend{"a", "b", "c", "d"};
+    smsgw_ClearSend();
+    EXPECT_TRUE(SmsSend.From.isEmpty() && SmsSend.To.isEmpty() && SmsSend.Text.isEmpty() && SmsSend.ErrorText.isEmpty());
+}
+
+}  // namespace
