@@ -298,6 +298,7 @@ private:
         size_t selectStart = npos;
         std::string limit;
         bool compound = false;
+        bool ordered = false;
 
         auto beginOperand = [&]() -> size_t {
             if (!run.expectsOperand()) flush(run, o);  // two operands side by side: the run ended
@@ -414,6 +415,17 @@ private:
                     } else {
                         boundary("WITH");
                     }
+                } else if (k.isWord("order")) {
+                    ordered = true;
+                    boundary(k.text);
+                } else if (k.isWord("offset")) {
+                    if (!ordered) throw Error("Incorrect syntax near 'OFFSET'.");
+                    if (!limit.empty()) throw Error("A TOP can not be used in the same query or sub-query as a OFFSET.");
+                    boundary({});
+                    i = offsetFetch(i, hi, o);
+                } else if (k.isWord("option") && op(i + 1, "(")) {
+                    boundary({});
+                    i = queryHints(i + 1);
                 } else if (k.isWord("top")) {
                     throw Error("TOP is not supported here on the embedded engine.");
                 } else if (k.isWord("delete")) {
@@ -565,6 +577,56 @@ private:
         if (word(j + 1, "percent")) throw Error("TOP … PERCENT is not supported on the embedded engine.");
         if (word(j + 1, "with") && word(j + 2, "ties")) throw Error("TOP … WITH TIES is not supported on the embedded engine.");
         return j;
+    }
+
+    // OFFSET n ROW[S] [FETCH FIRST|NEXT m ROW[S] ONLY] after ORDER BY: SQLite's LIMIT m OFFSET n
+    // (LIMIT -1, no limit, without FETCH). Returns the index of the clause's last token.
+    size_t offsetFetch(size_t i, size_t hi, SqliteStatement& o) {
+        const size_t offsetRows = rowsWord(i + 1, hi, "OFFSET");
+        const std::string offset = text(i + 1, offsetRows, o);
+        std::string count = "-1";
+        size_t last = offsetRows;
+        if (word(offsetRows + 1, "fetch")) {
+            const size_t from = offsetRows + 3;
+            if (!word(offsetRows + 2, "next") && !word(offsetRows + 2, "first"))
+                throw Error("Incorrect syntax near 'FETCH'.");
+            const size_t countRows = rowsWord(from, hi, "FETCH");
+            if (!word(countRows + 1, "only"))
+                throw Error("Incorrect syntax near '" + std::string(tok(countRows).text) + "'.");
+            count = text(from, countRows, o);
+            last = countRows + 1;
+        }
+        mark(o);
+        o.sql += "LIMIT " + count + " OFFSET " + offset;
+        return last;
+    }
+
+    // The ROW or ROWS that ends the row count of an OFFSET or FETCH starting at from.
+    size_t rowsWord(size_t from, size_t hi, const char* clause) const {
+        for (size_t j = from; j < hi; ++j) {
+            if (op(j, "(")) j = match_[j];
+            else if (word(j, "row") || word(j, "rows")) {
+                if (j == from) break;
+                return j;
+            }
+        }
+        throw Error(std::string("Incorrect syntax near '") + clause + "'.");
+    }
+
+    // OPTION ( hint [, hint …] ) at the end of a statement: the hints that only steer the plan
+    // are dropped, any other is refused. Returns the index of ')'.
+    size_t queryHints(size_t open) const {
+        const size_t close = match_[open];
+        if (close == open + 1) throw Error("Incorrect syntax near ')'.");
+        for (const sql::Range& r : splitArgs(open + 1, close)) {
+            const size_t n = r.last - r.first;
+            const bool recompile = n == 1 && word(r.first, "recompile");
+            const bool optimizeForUnknown =
+                n == 3 && word(r.first, "optimize") && word(r.first + 1, "for") && word(r.first + 2, "unknown");
+            if (!recompile && !optimizeForUnknown)
+                throw Error("Unsupported query hint on the embedded engine: " + std::string(tok(r.first).text));
+        }
+        return close;
     }
 
     // WITH ( hint [, hint …] ) after a table or alias: returns the index of ')'.

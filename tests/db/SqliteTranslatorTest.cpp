@@ -119,6 +119,17 @@ INSTANTIATE_TEST_SUITE_P(
              QVariant(QDateTime(QDate(2024, 5, 1), QTime(0, 0)))},
         Case{"FloatTextSixDigits", "SELECT CAST(1234567.0e0 AS varchar(20))", QVariant("1.23457e+006")},
         Case{"TopBecomesLimit", "SELECT TOP 1 B FROM T WITH (NOLOCK) ORDER BY A DESC", QVariant("abc  ")},
+        Case{"OffsetFetchIsOnePage",
+             "SELECT SUM(A) FROM (SELECT A FROM T ORDER BY A OFFSET 1 ROWS FETCH NEXT 2 ROWS ONLY) x",
+             QVariant(qlonglong(5))},
+        Case{"OffsetAloneSkipsRows", "SELECT SUM(A) FROM (SELECT A FROM T ORDER BY A OFFSET 2 ROWS) x",
+             QVariant(qlonglong(7))},
+        Case{"FetchCountFromScalarSubquery",
+             "SELECT SUM(A) FROM (SELECT A FROM T ORDER BY A DESC OFFSET 0 ROW "
+             "FETCH FIRST (SELECT CASE WHEN 1 = 1 THEN 1 ELSE 3 END) ROW ONLY) x",
+             QVariant(qlonglong(4))},
+        Case{"QueryHintsChangeNoResult", "SELECT B FROM T WHERE A = 2 OPTION (OPTIMIZE FOR UNKNOWN, RECOMPILE)",
+             QVariant("Y")},
         Case{"TopOnlyFirstUnionPart", "SELECT COUNT(*) FROM (SELECT TOP 1 A FROM T UNION ALL SELECT A FROM T) x",
              QVariant(qlonglong(5))},
         // '+' by operand types
@@ -196,6 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "Unsupported table hint on the embedded engine: FASTFIRSTROW"},
         Failure{"UnknownStyle", "SELECT CONVERT(varchar(20), GETDATE(), 999)",
                 "999 is not a valid style number when converting from datetime to a character string."},
+        Failure{"OffsetWithoutOrderBy", "SELECT A FROM T OFFSET 1 ROWS", "Incorrect syntax near 'OFFSET'."},
+        Failure{"OffsetWithTop", "SELECT TOP 1 A FROM T ORDER BY A OFFSET 1 ROWS",
+                "A TOP can not be used in the same query or sub-query as a OFFSET."},
+        Failure{"FetchWithoutOnly", "SELECT A FROM T ORDER BY A OFFSET 0 ROWS FETCH NEXT 1 ROWS",
+                "Incorrect syntax near 'ROWS'."},
+        Failure{"OffsetWithoutCount", "SELECT A FROM T ORDER BY A OFFSET ROWS", "Incorrect syntax near 'OFFSET'."},
+        Failure{"UnknownQueryHint", "SELECT A FROM T OPTION (MAXDOP 1)",
+                "Unsupported query hint on the embedded engine: MAXDOP"},
         Failure{"OtherStatement", "SET NOCOUNT ON", "Unsupported statement on the embedded engine: SET"},
         Failure{"LocalVariable", "SELECT @x", "Must declare the scalar variable \"@x\"."}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
@@ -232,6 +251,14 @@ TEST_F(EmbeddedSql, NamedParametersBindEveryOccurrenceAndNeverInsideLiterals) {
     EXPECT_EQ(r.text(0, "L"), ":A");
     EXPECT_EQ(r.integer(0, "N"), 1);
     EXPECT_EQ(r.text(1, "B"), "Y");
+}
+
+TEST_F(EmbeddedSql, PageBoundsAreBoundParameters) {
+    const db::ResultSet rows = connection->query(
+        "SELECT A FROM T ORDER BY A OFFSET :Skip ROWS FETCH NEXT :Take ROWS ONLY", {{"Take", 2}, {"Skip", 1}});
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.integer(0, "A"), 2);
+    EXPECT_EQ(rows.integer(1, "A"), 3);
 }
 
 TEST_F(EmbeddedSql, GridLayoutMergeUpsertsOneRow) {
