@@ -28,30 +28,6 @@ db::Connection& tillConnection() {
     return tData->VelmoraTILL();
 }
 
-db::ResultSet tillQuery(const QString& sql) {
-    return tillConnection().query(sql);
-}
-
-// One statement as a new batch of buffer 1, run at once in its own transaction.
-bool execStatement(const QString& statement) {
-    sg_AddSQL(statement, QStringLiteral("NEW"));
-    bool ok = false;
-    if (tData) {
-        ok = tData->til_ExecSQL(1);
-    } else {
-        Session.LastError = QStringLiteral("DataUTIL.til_ExecSQL - Not connected to the TILL database.");
-    }
-    notify(statement, ok);
-    return ok;
-}
-
-// A catalogue check failed and the routine answers with a plain result: the reason goes into
-// Session.LastError and the observer hears of it, so a run can still tell it went wrong.
-void checkFailed(const QString& text, const QString& sql) {
-    Session.LastError = text;
-    notify(sql, false);
-}
-
 QString quoted(const QString& value) {
     return sg_QuotedStr(value);
 }
@@ -68,7 +44,7 @@ QString exceptionText(const std::exception& e) {
 // The rows of a catalogue query; a database error is raised with sdb_Local_Query's text.
 db::ResultSet localQuery(const QString& sql) {
     try {
-        return tillQuery(sql);
+        return sdb_TillQuery(sql);
     } catch (const std::exception& e) {
         throw db::Error(QStringLiteral("[%1.sdb_Local_Query] SQL Error open SQL query \"%2\". Reason: %3")
                             .arg(kQueryUnit, sql, exceptionText(e)));
@@ -90,7 +66,7 @@ bool catalogueCheck(const char* routine, const QString& sql, const QString& mode
     try {
         return sdb_Local_Query(sql, mode);
     } catch (const std::exception& e) {
-        checkFailed(QStringLiteral("[%1.%2] Falied to open SQL query \"%3\". Reason: %4")
+        sdb_CheckFailed(QStringLiteral("[%1.%2] Falied to open SQL query \"%3\". Reason: %4")
                         .arg(kUnit, QLatin1String(routine), sql, exceptionText(e)),
                     sql);
         return false;
@@ -117,16 +93,16 @@ bool sdb_FindTable(const QString& Table) {
 
 bool sdb_CreateTable(const QString& Table, const QString& CreateSQL) {
     if (sdb_FindTable(Table)) return true;
-    execStatement(CreateSQL);
+    sdb_ExecStatement(CreateSQL);
     const QString table = sg_Trim(Table);
-    execStatement("ALTER TABLE [dbo]." + bracketed(table) + " " + " ADD CONSTRAINT " + bracketed(table + "_idx00") +
+    sdb_ExecStatement("ALTER TABLE [dbo]." + bracketed(table) + " " + " ADD CONSTRAINT " + bracketed(table + "_idx00") +
                   " PRIMARY KEY ([RecID])");
     return true;
 }
 
 bool sdb_DropTable(const QString& Table) {
     if (!sdb_FindTable(Table)) return true;
-    return execStatement("DROP TABLE " + bracketed(Table));
+    return sdb_ExecStatement("DROP TABLE " + bracketed(Table));
 }
 
 bool sdb_FindColumn(const QString& Table, const QString& Column) {
@@ -152,7 +128,7 @@ bool sdb_AddColumn(const QString& Table, const QString& Column, const QString& D
     } else {
         definition = DataType;
     }
-    return execStatement("ALTER TABLE [dbo]." + bracketed(Table) + " " + "ADD " + bracketed(Column) + " " +
+    return sdb_ExecStatement("ALTER TABLE [dbo]." + bracketed(Table) + " " + "ADD " + bracketed(Column) + " " +
                          definition);
 }
 
@@ -170,7 +146,7 @@ bool sdb_AlterColumn(const QString& Table, const QString& Column, const QString&
     try {
         sdb_DropColumnIndexes(Table, Column, QStringLiteral("Y"));
     } catch (const std::exception& e) {
-        checkFailed(
+        sdb_CheckFailed(
             QStringLiteral(
                 "[%1.sdb_AlterColumn] Falied to check index dependancy on table \"%2\" and column \"%3\". Reason: %4")
                 .arg(kUnit, Table, Column, exceptionText(e)),
@@ -180,7 +156,7 @@ bool sdb_AlterColumn(const QString& Table, const QString& Column, const QString&
 
     QString newType = DataType;
     if (DataType == "varchar" || DataType == "nvarchar") newType = DataType + "(" + Length + ")";
-    return execStatement("ALTER TABLE [dbo]." + bracketed(Table) + " " + " ALTER COLUMN " + bracketed(Column) + " " +
+    return sdb_ExecStatement("ALTER TABLE [dbo]." + bracketed(Table) + " " + " ALTER COLUMN " + bracketed(Column) + " " +
                          newType);
 }
 
@@ -191,7 +167,7 @@ bool sdb_DropColumn(const QString& Table, const QString& Column) {
     try {
         constraint = sdb_GetDefaultConstraint(Table, Column);
     } catch (const std::exception& e) {
-        checkFailed(QStringLiteral("[%1.sdb_DropColumn] Falied to check constraint on table \"%2\" and column \"%3\". "
+        sdb_CheckFailed(QStringLiteral("[%1.sdb_DropColumn] Falied to check constraint on table \"%2\" and column \"%3\". "
                                    "Reason: %4")
                         .arg(kUnit, Table, Column, exceptionText(e)),
                     QString());
@@ -199,9 +175,9 @@ bool sdb_DropColumn(const QString& Table, const QString& Column) {
     }
     // The constraint's name comes from the catalogue, so it is bracketed like any name from data.
     if (!sg_Trim(constraint).isEmpty() &&
-        !execStatement("ALTER TABLE dbo." + Table + " DROP CONSTRAINT " + bracketed(constraint)))
+        !sdb_ExecStatement("ALTER TABLE dbo." + Table + " DROP CONSTRAINT " + bracketed(constraint)))
         return false;
-    return execStatement("ALTER TABLE [dbo]." + bracketed(Table) + " " + " DROP COLUMN " + bracketed(Column) + " ");
+    return sdb_ExecStatement("ALTER TABLE [dbo]." + bracketed(Table) + " " + " DROP COLUMN " + bracketed(Column) + " ");
 }
 
 QString sdb_GetDefaultConstraint(const QString& Table, const QString& Column) {
@@ -220,7 +196,7 @@ QString sdb_GetDefaultConstraint(const QString& Table, const QString& Column) {
         "    AND\tT1.xtype = " + quoted("U"),
         "    AND T2.name = " + quoted(Column),
     };
-    const db::ResultSet rows = tillQuery(lines.join('\n'));
+    const db::ResultSet rows = sdb_TillQuery(lines.join('\n'));
     return rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("Constraint"));
 }
 
@@ -241,7 +217,7 @@ bool sdb_DropColumnIndexes(const QString& Table, const QString& Column, const QS
         "   AND COL_NAME(ix.object_id, ixc.column_id) = " + quoted(Column),
         " ORDER BY ix.name, tab.name",
     };
-    const db::ResultSet rows = tillQuery(lines.join('\n'));
+    const db::ResultSet rows = sdb_TillQuery(lines.join('\n'));
     if (rows.isEmpty()) return false;
     if (Mode.compare(QLatin1String("N"), Qt::CaseInsensitive) != 0)
         for (int row = 0; row < rows.rowCount(); ++row) sdb_DropIndex(Table, rows.text(row, QStringLiteral("IndexName")));
@@ -264,7 +240,7 @@ bool sdb_CreateIndex(const QString& Table, const QString& IndexName, const QStri
     statement += QStringLiteral(" ALLOW_ROW_LOCKS = ON, ");
     statement += QStringLiteral(" ALLOW_PAGE_LOCKS = ON) ");
     statement += QStringLiteral(" ON [PRIMARY] ");
-    return execStatement(statement);
+    return sdb_ExecStatement(statement);
 }
 
 bool sdb_DropIndex(const QString& Table, const QString& IndexName) {
@@ -274,13 +250,35 @@ bool sdb_DropIndex(const QString& Table, const QString& IndexName) {
     const db::ResultSet rows = localQuery(sql);
     if (rows.isEmpty()) return true;
     const QString stored = rows.text(0, QStringLiteral("name"));
-    return execStatement("DROP INDEX " + bracketed(stored) + " ON [dbo]." + bracketed(Table));
+    return sdb_ExecStatement("DROP INDEX " + bracketed(stored) + " ON [dbo]." + bracketed(Table));
 }
 
 bool sdb_DropProcedure(const QString& Name) {
-    return execStatement("IF  EXISTS (" + QStringLiteral(" SELECT * FROM sys.objects ") +
+    return sdb_ExecStatement("IF  EXISTS (" + QStringLiteral(" SELECT * FROM sys.objects ") +
                          "  WHERE object_id = OBJECT_ID(N" + quoted(Name) + ")" + "    AND type in (N" + quoted("P") +
                          ", N" + quoted("PC") + ")" + ")" + " DROP PROCEDURE " + Name);
+}
+
+db::ResultSet sdb_TillQuery(const QString& SQL) {
+    return tillConnection().query(SQL);
+}
+
+bool sdb_ExecStatement(const QString& Statement) {
+    sg_AddSQL(Statement, QStringLiteral("NEW"));
+    bool ok = false;
+    if (tData) {
+        ok = tData->til_ExecSQL(1);
+    } else {
+        Session.LastError = QStringLiteral("DataUTIL.til_ExecSQL - Not connected to the TILL database.");
+    }
+    notify(Statement, ok);
+    return ok;
+}
+
+// The observer hears of a failed check too, so that a run can still tell it went wrong.
+void sdb_CheckFailed(const QString& Text, const QString& SQL) {
+    Session.LastError = Text;
+    notify(SQL, false);
 }
 
 QString sdb_KeptColumnType() {

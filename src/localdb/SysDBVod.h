@@ -9,6 +9,8 @@
 // nothing when the object is already as asked, so the schema can be applied again and again.
 // Failures leave their reason in Session.LastError; no routine shows a dialog.
 
+#include "db/Connection.h"
+
 #include <QString>
 
 #include <functional>
@@ -48,6 +50,15 @@ bool sdb_CreateIndex(const QString& Table, const QString& IndexName, const QStri
 bool sdb_DropIndex(const QString& Table, const QString& IndexName);
 // Name as the statement writes it, e.g. "[dbo].[stkproc_STK_GetStockData]".
 bool sdb_DropProcedure(const QString& Name);
+
+// The rows of a query on the local till connection; throws db::Error.
+db::ResultSet sdb_TillQuery(const QString& SQL);
+// Runs one statement as a new batch of buffer 1 in its own transaction, as every change of the
+// routines above runs; the observer sees it. False with the reason in Session.LastError.
+bool sdb_ExecStatement(const QString& Statement);
+// A catalogue query failed and the caller answers with a plain result: Text goes into
+// Session.LastError and the observer hears of the failed SQL.
+void sdb_CheckFailed(const QString& Text, const QString& SQL);
 
 // The kept column facts of the last sdb_FindColumn: the catalogue's type name and its length
 // (0 when the catalogue has none, -1 for "max").

@@ -15,7 +15,7 @@
 namespace {
 
 TillUpgradeSteps& upgradeSteps() {
-    static TillUpgradeSteps steps;
+    static TillUpgradeSteps steps = tb_DefaultUpgradeSteps();
     return steps;
 }
 

@@ -79,6 +79,12 @@ protected:
         return !till().query("SELECT 1 FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = :t", {{"t", table}}).isEmpty();
     }
 
+    // The catalogue's row of one column; no row when the table lacks it.
+    db::ResultSet columnRow(const QString& table, const QString& column) {
+        return till().query("SELECT * FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = :t AND COLUMN_NAME = :c",
+                            {{"t", table}, {"c", column}});
+    }
+
     // The column names of a table in their order.
     QStringList columnsOf(const QString& table) {
         const db::ResultSet rows = till().query(

@@ -27,10 +27,7 @@ protected:
         QString defaultText;
     };
     ColumnFacts columnFacts(const QString& table, const QString& column) {
-        const db::ResultSet rows = till().query(
-            "SELECT DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, COLUMN_DEFAULT FROM INFORMATION_SCHEMA.COLUMNS "
-            "WHERE TABLE_NAME = :t AND COLUMN_NAME = :c",
-            {{"t", table}, {"c", column}});
+        const db::ResultSet rows = columnRow(table, column);
         if (rows.isEmpty()) return {};
         return {rows.text(0, "DATA_TYPE"), rows.integer(0, "CHARACTER_MAXIMUM_LENGTH"), rows.text(0, "IS_NULLABLE"),
                 rows.text(0, "COLUMN_DEFAULT")};

@@ -275,6 +275,45 @@ TEST_F(SignInForms, GateRecordsTheLevelOnlyAfterACompleteRunWithoutFailures) {
     }
 }
 
+TEST_F(SignInForms, GateBringsADatabaseOfEarlierBuildsToTheLevelWithTheProgramsOwnSteps) {
+    // Earlier builds left the tables and no level.
+    ASSERT_TRUE(local->ConnectDB_TIL());
+    tb_SetUpgradeSteps({});
+    ASSERT_FALSE(tb_Upgrade_TillDB().Complete);
+    tb_SetUpgradeSteps(tb_DefaultUpgradeSteps());
+    int statements = 0;
+    const SdbStatementObserver previous = sdb_SetStatementObserver([&statements](const QString&, bool) { ++statements; });
+    auto gate = [this] {
+        TfrmCMN999 form;
+        form.sLocalLevel = kLocalSchemaLevel;
+        form.LocalSchemaGate();
+        return form.StatusBar1->panel(1).Style;
+    };
+
+    // A description the width step cannot widen ends the run: nothing recorded, no index made,
+    // the exception shown, and the sign-in may go on.
+    till().execBatch("CREATE TABLE XLegacyCodes ([Description1] nvarchar(40) NOT NULL,"
+                     " CONSTRAINT [PK_XLegacyCodes] PRIMARY KEY ([Description1]))");
+    gate();
+    EXPECT_EQ(recordedLevel(), "|");
+    ASSERT_EQ(recorder.count(Kind::MessageBox), 1);
+    EXPECT_TRUE(recorder.last().message.startsWith("[SysTillDBMods.tb_Update_STKDesc_ColLength] SQL Error reading"));
+    EXPECT_FALSE(sdb_Local_Query("SELECT * FROM SysIndexes WHERE LTRIM(NAME) = 'DEBBalance_idx01'", "N"));
+
+    // Without it the run is complete and the level recorded; the next sign-in runs nothing.
+    till().execBatch("DROP TABLE XLegacyCodes");
+    recorder.clear();
+    statements = 0;
+    EXPECT_NE(gate(), TPanelStyle::OwnerDraw);
+    EXPECT_EQ(recordedLevel(), "14.47.41|2024/03/01");
+    EXPECT_EQ(recorder.count(Kind::MessageBox), 0);
+    EXPECT_GT(statements, 200);
+    statements = 0;
+    gate();
+    EXPECT_EQ(statements, 0);
+    sdb_SetStatementObserver(previous);
+}
+
 TEST_F(SignInForms, FailedUpgradeStillSignsIn) {
     tb_SetUpgradeSteps(steps([] { throw std::runtime_error("catalogue unreadable"); }));
     const QString result = signInForm([](TfrmCMN999& form) { typeAndConfirm(form, "CLERK", "SECRET"); });
