@@ -2,7 +2,14 @@
 
 #include "core/SysDialogs.h"
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
+
 #include <exception>
+#include <memory>
 
 TVelApplication::TVelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -22,4 +29,18 @@ bool TVelApplication::notify(QObject* receiver, QEvent* event) {
     } catch (...) {
     }
     return false;
+}
+
+void vel_UseOffscreenScreen(int Width, int Height) {
+    // The platform reads the file when the application object is made; it stays until the end.
+    static std::unique_ptr<QTemporaryFile> config;
+    config = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("velflt-screen-XXXXXX.json")));
+    const QJsonObject screen{{"name", "Offscreen"}, {"x", 0}, {"y", 0}, {"width", Width}, {"height", Height},
+                             {"logicalDpi", 96}};
+    const QByteArray json = QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson();
+    if (!config->open() || config->write(json) != json.size() || !config->flush()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config->fileName()));
 }
