@@ -1,15 +1,159 @@
 #include "core/CMNForm.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+// ---------------------------------------------------------------------------------------------
+// The rules of every form
+
+namespace {
+
+// Sees every event of the application before its receiver. An Esc while a popup is open is the
+// popup's: it must not reach the shortcuts of the form below it, which would run the form's Exit
+// and throw away what was typed.
+class TFormRules final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                // Taken as a plain key press: the popup gets it and closes.
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Room a title bar keeps for the window's icon and its caption buttons.
+constexpr int kCaptionButtons = 120;
+
+}  // namespace
+
+void cmn_InstallFormRules() {
+    static QObject* rules = nullptr;
+    if (rules || !qApp) return;
+    rules = new TFormRules(qApp);
+    qApp->installEventFilter(rules);
+}
+
+QMargins cmn_FrameAllowance(const QWidget* Window) {
+    QMargins frame(4, 30, 4, 4);
+    if (Window && Window->isWindow()) {
+        const QRect outer = Window->frameGeometry();
+        const QRect inner = Window->geometry();
+        frame = QMargins(qMax(frame.left(), inner.left() - outer.left()), qMax(frame.top(), inner.top() - outer.top()),
+                         qMax(frame.right(), outer.right() - inner.right()),
+                         qMax(frame.bottom(), outer.bottom() - inner.bottom()));
+    }
+    return frame;
+}
+
+QRect cmn_ScreenArea(const QWidget* Window) {
+    const QScreen* screen = Window && Window->screen() ? Window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+int cmn_TitleWidth(const QWidget* Window) {
+    if (!Window) return 0;
+    QString title = Window->windowTitle();
+    title.remove(QLatin1String("[*]"));
+    // The window system shows the application's name after the title of a window of its own.
+    const QString program = Window->isWindow() ? QGuiApplication::applicationDisplayName() : QString();
+    if (title.isEmpty())
+        title = program;
+    else if (!program.isEmpty() && !title.endsWith(program))
+        title += QStringLiteral(" \u2014 ") + program;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kCaptionButtons;
+}
+
+void cmn_FitInto(QWidget* Window, const QRect& Area, const QMargins& Frame, int TitleWidth) {
+    if (!Window || Area.isEmpty()) return;
+    if (QLayout* layout = Window->layout()) layout->activate();
+    const QRect room = Area.marginsRemoved(Frame);
+    // As large as what it shows asks for (a combo as wide as its longest item), where there is room.
+    QSize size = Window->size().expandedTo(Window->sizeHint());
+    if (Window->minimumWidth() != Window->maximumWidth())
+        size.setWidth(qMax(size.width(), qMin(TitleWidth, room.width())));
+    size = size.boundedTo(room.size());
+    if (size != Window->size()) Window->resize(size);
+
+    if (!Window->isVisible() && !Window->testAttribute(Qt::WA_Moved)) return;  // placed when shown
+    // pos() is where the frame begins.
+    const int outerWidth = Window->width() + Frame.left() + Frame.right();
+    const int outerHeight = Window->height() + Frame.top() + Frame.bottom();
+    QPoint at = Window->pos();
+    at.setX(qMax(Area.left(), qMin(at.x(), Area.left() + Area.width() - outerWidth)));
+    at.setY(qMax(Area.top(), qMin(at.y(), Area.top() + Area.height() - outerHeight)));
+    if (at != Window->pos()) Window->move(at);
+}
+
+void cmn_FitToScreen(QWidget* Form) {
+    if (!Form) return;
+    cmn_FitInto(Form, cmn_ScreenArea(Form), cmn_FrameAllowance(Form), cmn_TitleWidth(Form));
+}
+
+namespace {
+
+bool isField(const QWidget* w) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) return !edit->isReadOnly();
+    if (const auto* memo = qobject_cast<const QTextEdit*>(w)) return !memo->isReadOnly();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w)) return !memo->isReadOnly();
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QCheckBox*>(w) ||
+           qobject_cast<const QRadioButton*>(w);
+}
+
+bool takesFocus(const QWidget* w, const QWidget* form) {
+    return w->window() == form && w->isEnabled() && w->isVisibleTo(form) && (w->focusPolicy() & Qt::TabFocus);
+}
+
+}  // namespace
+
+QWidget* cmn_FirstField(QWidget* Form) {
+    if (!Form) return nullptr;
+    for (QWidget* w = Form->nextInFocusChain(); w && w != Form; w = w->nextInFocusChain())
+        if (takesFocus(w, Form) && isField(w)) return w;
+    return nullptr;
+}
+
+void cmn_FocusFirstField(QWidget* Form) {
+    if (!Form) return;
+    if (QWidget* current = Form->focusWidget(); current && takesFocus(current, Form) && isField(current)) return;
+    if (QWidget* first = cmn_FirstField(Form)) first->setFocus(Qt::TabFocusReason);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TCMNForm::TCMNForm(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);  // the wrapper owns and frees the form
+    cmn_InstallFormRules();
+}
+
+void TCMNForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    cmn_FocusFirstField(this);
 }
 
 void TCMNForm::keyPressEvent(QKeyEvent* event) {

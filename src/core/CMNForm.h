@@ -2,8 +2,19 @@
 
 // What the common dialogs share: keys that close a dialog only where the dialog says so, centred
 // read-only memos, and the auto-close timer of the information, message and warning dialogs.
+//
+// And the rules every form of the program follows, whatever its class:
+// - Esc: while a drop-down list, a calendar or a menu is open, Esc closes that and nothing else;
+//   only an Esc that reaches the form itself runs the form's Exit.
+// - Fit: a form is never larger than the working area of its screen (less the frame a window
+//   manager puts around it), is wide enough for its title where the area allows, and is never
+//   placed partly off the area.
+// - Focus: a form opens with the focus in its first field, not on a button, unless the form puts
+//   it elsewhere itself.
 
 #include <QDialog>
+#include <QMargins>
+#include <QRect>
 
 class QLabel;
 class QLineEdit;
@@ -20,11 +31,37 @@ protected:
     // Esc closes a dialog only when it has a button for it.
     bool escapeCloses = false;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     QTextEdit* makeMemo(const QString& name);
     QLabel* makeLabel(const QString& name);  // an empty label of the form, for a value it shows
     QPushButton* makeButton(const QString& name, const QString& caption, bool isDefault);
 };
+
+// Installs the Esc rule for the whole application (once; later calls do nothing). Every form base
+// of the program calls it when a form is made.
+void cmn_InstallFormRules();
+
+// What a window manager adds around a window at least: a title bar and thin borders. A window whose
+// frame is known takes the larger of the two.
+QMargins cmn_FrameAllowance(const QWidget* Window);
+// The working area of the window's screen (the primary screen when it has none yet).
+QRect cmn_ScreenArea(const QWidget* Window);
+// The width a title bar needs to show the window's title whole, as the window system shows it
+// (with the application's name after it) beside its caption buttons.
+int cmn_TitleWidth(const QWidget* Window);
+// Shrinks Window to Area (its frame included) and widens it to its title where Area allows; a
+// placed window (shown, or moved by its code) is moved wholly inside Area. Window is a top-level
+// window (Frame: its frame allowance) or a child frame inside an area (Frame empty).
+void cmn_FitInto(QWidget* Window, const QRect& Area, const QMargins& Frame, int TitleWidth);
+// The fit rule for a top-level form on its screen.
+void cmn_FitToScreen(QWidget* Form);
+
+// The first field of the form in its tab order: an entry box, combo, date or number box, list
+// or grid that is enabled and shown; nullptr when it has none.
+QWidget* cmn_FirstField(QWidget* Form);
+// The focus rule: unless a field of the form already has the focus, the first field takes it.
+void cmn_FocusFirstField(QWidget* Form);
 
 // A push button of a form: its object name and caption, the default button (and pressed by
 // Enter while it has the focus) when isDefault.

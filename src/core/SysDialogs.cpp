@@ -1,5 +1,6 @@
 #include "core/SysDialogs.h"
 
+#include "core/CMNForm.h"
 #include "core/CMN001.h"
 #include "core/CMN002.h"
 #include "core/CMN003.h"
@@ -11,6 +12,7 @@
 #include "core/SysGlobals.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -60,8 +62,14 @@ void sg_ProcessPendingMessages() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// Once the application is ending, no further dialog is shown: each answers as if closed.
-int QtDialogs::execForm(QDialog& form) { return sg_ApplicationTerminating() ? int(QDialog::Rejected) : form.exec(); }
+// Once the application is ending, no further dialog is shown: each answers as if closed. Every
+// form fits the screen and opens in its first field.
+int QtDialogs::execForm(QDialog& form) {
+    if (sg_ApplicationTerminating()) return int(QDialog::Rejected);
+    cmn_FitToScreen(&form);
+    cmn_FocusFirstField(&form);
+    return form.exec();
+}
 
 void QtDialogs::systemError(const SystemErrorValues& values) {
     TfrmCMN001 form(dialogParent());
@@ -136,6 +144,13 @@ int QtDialogs::messageBox(MsgIcon icon, const QString& title, const QString& tex
                                                                  : QMessageBox::NoIcon;
     QMessageBox box(qicon, title.isEmpty() ? QApplication::applicationDisplayName() : title, text, standard,
                     dialogParent());
+    // The box sizes itself to its text when shown; a row as wide as its title keeps that whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        const int room = qMin(cmn_TitleWidth(&box), cmn_ScreenArea(&box).width() / 2) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     const int pressed = box.exec();
     for (const auto& [ours, theirs] : map)
         if (pressed == theirs) return ours;

@@ -6,12 +6,19 @@
 #include "core/CMNForm.h"
 #include "core/SysStatusBar.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +127,126 @@ TEST(CMNForms, UpperEntryKeepsItsTextInUpperCase) {
     EXPECT_EQ(code->cursorPosition(), 2);
     code->setText("abcdefghijklmn");
     EXPECT_EQ(code->text(), "ABCDEFGHIJ");
+}
+
+// Esc as the window system hands it on: to the open popup, which holds the keyboard, else to the
+// window with the focus; shortcuts are looked up first.
+void pressEscape(QWidget* form) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QWindow* target = popup ? popup->windowHandle() : QGuiApplication::focusWindow();
+    QTest::keyClick(target ? target : form->windowHandle(), Qt::Key_Escape);
+}
+
+// A form with an editor's keys: Esc runs its Exit.
+struct ExitForm {
+    ExitForm() {
+        cmn_InstallFormRules();
+        auto* layout = new QVBoxLayout(&form);
+        button = new QPushButton("Save", &form);
+        readOnly = new QLineEdit(&form);
+        readOnly->setReadOnly(true);
+        disabled = new QLineEdit(&form);
+        disabled->setEnabled(false);
+        combo = new QComboBox(&form);
+        combo->addItems({"A - ONE", "B - TWO"});
+        edit = new QLineEdit(&form);
+        for (QWidget* w : std::initializer_list<QWidget*>{button, readOnly, disabled, combo, edit}) layout->addWidget(w);
+        auto* exit = new QAction(&form);
+        exit->setShortcut(Qt::Key_Escape);
+        form.addAction(exit);
+        QObject::connect(exit, &QAction::triggered, [this] { ++exits; });
+    }
+    void show() {
+        form.show();
+        form.activateWindow();
+        QApplication::processEvents();
+    }
+    QDialog form;
+    QPushButton* button;
+    QLineEdit* readOnly;
+    QLineEdit* disabled;
+    QComboBox* combo;
+    QLineEdit* edit;
+    int exits = 0;
+};
+
+TEST(FormRules, EscClosesAnOpenDropDownFirstAndOnlyThenReachesTheForm) {
+    ExitForm f;
+    f.show();
+    f.combo->setFocus();
+    f.combo->showPopup();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    pressEscape(&f.form);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // the list closed
+    EXPECT_EQ(f.exits, 0);                                   // and nothing else happened
+
+    f.show();  // the window system gives the form its focus back
+    pressEscape(&f.form);  // the closed combo has it: the form's Exit
+    EXPECT_EQ(f.exits, 1);
+    f.edit->setFocus();
+    pressEscape(&f.form);
+    EXPECT_EQ(f.exits, 2);
+}
+
+TEST(FormRules, FocusStartsInTheFirstFieldUnlessTheFormPutItOnAField) {
+    ExitForm f;
+    EXPECT_EQ(cmn_FirstField(&f.form), f.combo);  // not the button, the read-only or the disabled box
+    cmn_FocusFirstField(&f.form);
+    f.show();
+    EXPECT_EQ(QApplication::focusWidget(), f.combo);
+
+    ExitForm placed;
+    placed.edit->setFocus();
+    cmn_FocusFirstField(&placed.form);
+    placed.show();
+    EXPECT_EQ(QApplication::focusWidget(), placed.edit);
+
+    QDialog buttonsOnly;
+    new QPushButton("Close", &buttonsOnly);
+    EXPECT_EQ(cmn_FirstField(&buttonsOnly), nullptr);
+}
+
+TEST(FormRules, AFormFitsTheWorkingAreaWithItsFrameAndTitle) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(area.size(), QSize(1366, 768));
+    const QMargins frame = cmn_FrameAllowance(nullptr);
+    const QString longTitle = "Fleet Management : a caption far longer than the dialog is wide";
+    struct Case {
+        const char* name;
+        QSize size;
+        QPoint at;  // (-1, -1): not placed by its code
+        bool fixed;
+        QString title;
+    };
+    const Case cases[] = {
+        {"larger than the screen", {2000, 1200}, {-1, -1}, false, "Big"},
+        {"placed past the bottom right", {400, 300}, {1200, 700}, false, "Placed"},
+        {"placed above the top left", {400, 300}, {-50, -20}, false, "Placed"},
+        {"narrower than its title", {200, 100}, {-1, -1}, false, longTitle},
+        {"of a fixed size", {200, 100}, {-1, -1}, true, longTitle},
+    };
+    for (const Case& c : cases) {
+        QDialog form;
+        form.setWindowTitle(c.title);
+        if (c.fixed)
+            form.setFixedSize(c.size);
+        else
+            form.resize(c.size);
+        if (c.at.x() != -1) form.move(c.at);
+        cmn_FitToScreen(&form);
+        EXPECT_LE(form.width() + frame.left() + frame.right(), area.width()) << c.name;
+        EXPECT_LE(form.height() + frame.top() + frame.bottom(), area.height()) << c.name;
+        if (c.fixed)
+            EXPECT_EQ(form.size(), c.size) << c.name;
+        else
+            EXPECT_GE(form.width(), qMin(cmn_TitleWidth(&form), area.width() - frame.left() - frame.right())) << c.name;
+        if (c.at.x() != -1) {
+            EXPECT_TRUE(area.contains(QRect(form.pos(), form.size().grownBy(frame)))) << c.name;
+        } else {
+            EXPECT_FALSE(form.testAttribute(Qt::WA_Moved)) << c.name;  // the window system still centres it
+        }
+    }
 }
 
 }  // namespace
