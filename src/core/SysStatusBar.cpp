@@ -9,11 +9,14 @@
 #include <QPainterPath>
 #include <QStyleOptionButton>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 
 #include <optional>
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusBar1"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // one line high, whatever room the form has
     CanvasBrush = palette().window().color();
     CanvasFont = palette().windowText().color();
     OnDrawPanel = sg_DrawStatusPanel;
@@ -21,18 +24,74 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
 
 int TStatusBar::addPanel(const QString& text, int width, TPanelStyle style) {
     panels_.append({text, width, style});
+    updateGeometry();
     update();
     return int(panels_.size()) - 1;
 }
 
 void TStatusBar::setPanelText(int i, const QString& text) {
     panels_[i].Text = text;
-    update(panelRect(i));
+    updateGeometry();
+    update();
 }
 
 void TStatusBar::setPanelStyle(int i, TPanelStyle style) {
     panels_[i].Style = style;
-    update(panelRect(i));
+    updateGeometry();
+    update();
+}
+
+namespace {
+// Where a panel's text begins and how much room it keeps on the right.
+constexpr int kTextLeft = 4;
+constexpr int kTextRight = 2;
+constexpr int kMessageLeft = 30;  // owner-drawn panels: after the icon
+constexpr int kStretchMinimum = 60;
+}  // namespace
+
+QString TStatusBar::shownText(int i) const {
+    const TStatusPanel& p = panels_[i];
+    if (p.Style == TPanelStyle::Html) return QTextDocumentFragment::fromHtml(p.Text).toPlainText();
+    if (p.Style != TPanelStyle::OwnerDraw) return p.Text;
+    const int first = isButtonPanel(1) ? 2 : 1;
+    const int k = i - first;
+    return k >= 0 && k <= 5 ? Session.StatusTexts[k + 1].Text : QString();
+}
+
+int TStatusBar::neededWidth(int i) const {
+    const TStatusPanel& p = panels_[i];
+    const QString text = shownText(i);
+    switch (p.Style) {
+    case TPanelStyle::OwnerDraw: {
+        QFont small = font();
+        small.setPointSize(8);
+        return kMessageLeft + QFontMetrics(small).horizontalAdvance(text) + kTextRight;
+    }
+    case TPanelStyle::Button: {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.text = text;
+        const QSize content(fontMetrics().horizontalAdvance(text), fontMetrics().height());
+        return style()->sizeFromContents(QStyle::CT_PushButton, &option, content, this).width() + 2;
+    }
+    case TPanelStyle::Html:
+    case TPanelStyle::Text:
+        break;
+    }
+    return text.isEmpty() ? 0 : kTextLeft + fontMetrics().horizontalAdvance(text) + kTextRight;
+}
+
+int TStatusBar::fixedWidth(int i) const {
+    const TStatusPanel& p = panels_[i];
+    // Messages come and go in owner-drawn panels; the bar keeps their width and shows a long
+    // one whole in the tooltip.
+    if (p.Style == TPanelStyle::OwnerDraw) return p.Width;
+    return qMax(p.Width, neededWidth(i));
+}
+
+QString TStatusBar::panelToolTip(int i) const {
+    if (i < 0 || i >= panels_.size()) return {};
+    return neededWidth(i) > panelRect(i).width() ? shownText(i) : QString();
 }
 
 bool TStatusBar::isButtonPanel(int i) const {
@@ -42,18 +101,51 @@ bool TStatusBar::isButtonPanel(int i) const {
 QRect TStatusBar::panelRect(int i) const {
     int fixed = 0;
     int stretching = 0;
-    for (const auto& p : panels_) (p.Width < 0 ? stretching : fixed) += p.Width < 0 ? 1 : p.Width;
+    for (int k = 0; k < panels_.size(); ++k) {
+        if (panels_[k].Width < 0)
+            ++stretching;
+        else
+            fixed += fixedWidth(k);
+    }
     const int spare = stretching ? qMax(0, width() - fixed) / stretching : 0;
     int left = 0;
     for (int k = 0; k < panels_.size(); ++k) {
-        const int w = panels_[k].Width < 0 ? spare : panels_[k].Width;
-        if (k == i) return QRect(left, 0, w, height());
+        const int w = panels_[k].Width < 0 ? spare : fixedWidth(k);
+        // What lies past the bar's end is not shown.
+        if (k == i) return QRect(left, 0, qMax(0, qMin(w, width() - left)), height());
         left += w;
     }
     return {};
 }
 
-QSize TStatusBar::sizeHint() const { return {400, 22}; }
+QSize TStatusBar::minimumSizeHint() const {
+    int w = 0;
+    for (int k = 0; k < panels_.size(); ++k) w += panels_[k].Width < 0 ? kStretchMinimum : fixedWidth(k);
+    return {w, qMax(22, fontMetrics().height() + 6)};
+}
+
+QSize TStatusBar::sizeHint() const {
+    const QSize least = minimumSizeHint();
+    return {qMax(400, least.width()), least.height()};
+}
+
+bool TStatusBar::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (int i = 0; i < panels_.size(); ++i) {
+            if (!panelRect(i).contains(help->pos())) continue;
+            const QString whole = panelToolTip(i);
+            if (whole.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), whole, this, panelRect(i));
+            return true;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -71,8 +163,9 @@ void TStatusBar::paintEvent(QPaintEvent*) {
             QTextDocument doc;
             doc.setDefaultFont(font());
             doc.setHtml(panel.Text);
-            p.translate(r.left() + 4, r.top());
-            doc.drawContents(&p, QRectF(0, 0, r.width() - 4, r.height()));
+            doc.setDocumentMargin(0);
+            p.translate(r.left() + kTextLeft, r.top() + (r.height() - doc.size().height()) / 2);
+            doc.drawContents(&p, QRectF(0, 0, r.width() - kTextLeft, r.height()));
             break;
         }
         case TPanelStyle::Button: {
@@ -85,7 +178,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
         }
         case TPanelStyle::Text:
             p.setPen(palette().windowText().color());
-            p.drawText(r.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, panel.Text);
+            p.drawText(r.adjusted(kTextLeft, 0, -kTextRight, 0), Qt::AlignVCenter | Qt::AlignLeft, panel.Text);
             break;
         }
         p.restore();
@@ -232,7 +325,7 @@ void sg_DrawStatusPanel(TStatusBar* StatusBar, int Panel, const QRect& Rect, QPa
         }
         Canvas.fillRect(Rect, StatusBar->CanvasBrush);
         Canvas.setPen(StatusBar->CanvasFont);
-        const QRect textRect(Rect.left() + 30, Rect.top() + 2, Rect.width() - 30, Rect.height() - 2);
+        const QRect textRect(Rect.left() + kMessageLeft, Rect.top() + 2, Rect.width() - kMessageLeft, Rect.height() - 2);
         Canvas.save();
         Canvas.setClipRect(Rect);
         Canvas.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, slot.Text);

@@ -20,7 +20,7 @@ enum class TPanelStyle { Text, Html, OwnerDraw, Button };
 
 struct TStatusPanel {
     QString Text;
-    int Width = 100;  // pixels; -1 takes what the other panels leave
+    int Width = 100;  // pixels (a panel of its own text widens to show it whole); -1 takes what the others leave
     TPanelStyle Style = TPanelStyle::Text;
 };
 
@@ -37,6 +37,13 @@ public:
     void setPanelStyle(int i, TPanelStyle style);
     bool isButtonPanel(int i) const;
     QRect panelRect(int i) const;
+    // The text panel i shows: its own, or the message of its slot while it is owner-drawn.
+    QString shownText(int i) const;
+    // The width panel i needs to show its text whole.
+    int neededWidth(int i) const;
+    // The whole text of panel i when the panel cuts it, else empty; the bar shows it as the
+    // panel's tooltip.
+    QString panelToolTip(int i) const;
 
     // The colours the last owner-drawn panel used; a message of an unknown kind keeps them.
     QColor CanvasBrush;
@@ -49,15 +56,19 @@ public:
     std::function<void(TStatusBar*, int, const QRect&, QPainter&)> OnDrawPanel;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void panelClicked(int panel);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The width of a panel that does not stretch: as set, or wider when its own text needs it.
+    int fixedWidth(int i) const;
     QList<TStatusPanel> panels_;
     QMap<int, int> iconShown_;
 };

@@ -97,6 +97,29 @@ TEST_F(SysStatusBarTest, PanelOutsideTheBarOnlyFillsTheSlot) {
     sg_StatusMessage("Warn", "none", bar.get(), 9);  // no slot, no panel: nothing happens
 }
 
+// A panel of its own text is as wide as the text; a message longer than its panel, or a panel
+// past the end of a short bar, shows whole in the panel's tooltip.
+TEST_F(SysStatusBarTest, PanelsWidenToTheirTextsAndALongTextShowsWholeInTheTooltip) {
+    TStatusBar bar;
+    bar.resize(400, 22);
+    bar.addPanel("Company", 20);
+    bar.addPanel(QString(), -1);
+    bar.addPanel("Velmora Fleet Management", 60);
+    EXPECT_GE(bar.panelRect(0).width(), bar.fontMetrics().horizontalAdvance("Company"));
+    EXPECT_EQ(bar.panelToolTip(0), "");
+    EXPECT_EQ(bar.panelToolTip(2), "");
+    EXPECT_GE(bar.minimumSizeHint().width(), bar.panelRect(0).width() + bar.panelRect(2).width());
+
+    sg_StatusMessage("Warn", "Saved", &bar, 1);
+    EXPECT_EQ(bar.panelToolTip(1), "");
+    const QString upgrade = "Local DB Upgrade NOT Complete (3 Failed).  See /home/user/velmora/Upgrades/TillDB.log";
+    sg_StatusMessage("Warn", upgrade, &bar, 1);
+    EXPECT_EQ(bar.panelToolTip(1), upgrade);
+
+    bar.resize(bar.panelRect(0).width() + 10, 22);  // the last panel lies past the bar's end
+    EXPECT_EQ(bar.panelToolTip(2), "Velmora Fleet Management");
+}
+
 TEST_F(SysStatusBarTest, CursorWordsInAnyLetterCase) {
     sg_SetCursor("busy");
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
