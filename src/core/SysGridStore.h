@@ -27,5 +27,5 @@ void sfvel_CustomiseGrid(TVelGrid* View, const QString& ScreenID);
 void sfvel_SetPrintHeader(TVelGridPrinter* Printer, const QString& Title, const QString& Extra);
 
 // Exports to the program folder's Temp folder under Name and the date-time stamp, and opens it;
-// the file written or empty.
-QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name);
+// the file written or empty. Opened (when given) tells whether the desktop took the file to open.
+QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, bool* Opened = nullptr);

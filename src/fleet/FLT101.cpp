@@ -38,6 +38,8 @@ public:
         ++row_;
         return widget;
     }
+    // Keeps the lines together at the top when the column is taller than they are.
+    void finish() { layout_->setRowStretch(row_, 1); }
 
 private:
     QGridLayout* layout_;
@@ -72,35 +74,45 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
     sideLayout->addStretch();
     body->addWidget(side);
 
+    // Three columns, so that the whole editor and its status bar fit a small screen: the vehicle
+    // itself; its valuation, insurance and maintenance plan; its finance, service and stamps.
     pnlInput = new QWidget(this);
     pnlInput->setObjectName(QStringLiteral("pnlInput"));
     body->addWidget(pnlInput, 1);
     auto* columns = new QHBoxLayout(pnlInput);
+    columns->setContentsMargins(0, 0, 0, 0);
     auto* left = new QWidget(pnlInput);
+    auto* middle = new QVBoxLayout;
     auto* right = new QVBoxLayout;
-    columns->addWidget(left, 1);
-    columns->addLayout(right, 1);
+    columns->addWidget(left, 4);
+    columns->addLayout(middle, 3);
+    columns->addLayout(right, 3);
 
-    auto text = [this](int length, bool upper) {
+    // Boxes wide enough for what they usually hold: up to 20 characters of a text, ten digits.
+    const int letter = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    auto text = [this, letter](int length, bool upper) {
         auto* box = new QLineEdit(this);
         fld_TextBox(box, length, upper);
+        box->setMinimumWidth(letter * qMin(length, 20));
         return box;
     };
-    auto whole = [this] {
+    auto whole = [this, letter] {
         auto* box = new QLineEdit(this);
         fld_WholeBox(box);
+        box->setMinimumWidth(letter * 8);
         return box;
     };
-    auto amount = [this] {
+    auto amount = [this, letter] {
         auto* box = new QLineEdit(this);
         fld_AmountBox(box);
+        box->setMinimumWidth(letter * 8);
         return box;
     };
     auto date = [this] { return new TDateBox(this); };
-    auto combo = [this] { return new QComboBox(this); };
-    auto group = [&](const QString& title) {
+    auto combo = [this] { return fld_CodeCombo(this); };
+    auto group = [&](QVBoxLayout* column, const QString& title) {
         auto* box = new QGroupBox(title, pnlInput);
-        right->addWidget(box);
+        column->addWidget(box);
         return box;
     };
 
@@ -126,36 +138,38 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
     cbxStatus->addItems({QStringLiteral("A - ACTIVE"), QStringLiteral("B - WRITTEN OFF"), QStringLiteral("C - NOT IN USE"),
                          QStringLiteral("Z - SOLD")});
     cbxStatus->setCurrentIndex(-1);
+    main.finish();
 
-    FormGrid asset(group(QStringLiteral("[ Asset Valuation ]")));
+    FormGrid asset(group(middle, QStringLiteral("[ Asset Valuation ]")));
     edtAssetValue = asset.add(QStringLiteral("Asset Value"), amount());
     dtpAssetValueDate = asset.add(QStringLiteral("Asset Valued at"), date());
 
-    FormGrid insurance(group(QStringLiteral("[ Insurance Details ]")));
+    FormGrid insurance(group(middle, QStringLiteral("[ Insurance Details ]")));
     edtInsuredBy = insurance.add(QStringLiteral("Insured By"), text(100, true));
     edtInsurePolNo = insurance.add(QStringLiteral("Policy No."), text(50, true));
     dtpInsurePolRenewal = insurance.add(QStringLiteral("Policy Renewal"), date());
     edtInsureValue = insurance.add(QStringLiteral("Insured Value"), amount());
 
-    FormGrid maintenance(group(QStringLiteral("[ Maintenance Plan ]")));
+    FormGrid maintenance(group(middle, QStringLiteral("[ Maintenance Plan ]")));
     edtMaintPlanBy = maintenance.add(QStringLiteral("Maint.Plan by"), text(100, true));
     edtMaintPlanNo = maintenance.add(QStringLiteral("Policy No."), text(50, true));
     dtpMaintPlanExpDate = maintenance.add(QStringLiteral("Expiry Date"), date());
+    middle->addStretch();
 
-    FormGrid finance(group(QStringLiteral("[ Finance / Lease ]")));
+    FormGrid finance(group(right, QStringLiteral("[ Finance / Lease ]")));
     edtFinanceBy = finance.add(QStringLiteral("Financed by"), text(100, false));
     edtFinanceNo = finance.add(QStringLiteral("Contract No."), text(50, false));
     edtFinancePeriod = finance.add(QStringLiteral("Finance Period"), whole(), QStringLiteral(" Months"));
     dtpPurchased = finance.add(QStringLiteral("Purchased"), date());
     edtPurchasePrice = finance.add(QStringLiteral("Purchase Price"), amount());
 
-    FormGrid service(group(QStringLiteral("[ Service Details ]")));
+    FormGrid service(group(right, QStringLiteral("[ Service Details ]")));
     edtServiceIntervals = service.add(QStringLiteral("Service Intervals"), whole(), QStringLiteral(" km"));
     dtpLastServiceDate = service.add(QStringLiteral("Last Serviced"), date());
     edtLastServiceKM = service.add(QStringLiteral("Last Service KM"), whole(), QStringLiteral(" km"));
     edtLastKM = service.add(QStringLiteral("Last KM Reading"), whole());
 
-    FormGrid stamp(group(QStringLiteral("[ Last Updated ]")));
+    FormGrid stamp(group(right, QStringLiteral("[ Last Updated ]")));
     edtDTODateTime = stamp.add(QStringLiteral("Date/Time"), new QLineEdit(this));
     edtDTOUser = stamp.add(QStringLiteral("User"), new QLineEdit(this));
     edtDTOMacID = stamp.add(QStringLiteral("Machine ID"), new QLineEdit(this));
@@ -167,7 +181,7 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
 
     StatusBar1 = new TStatusBar(this);
     StatusBar1->addPanel(QStringLiteral("FLT101"), 60);
-    StatusBar1->addPanel(QString(), -1, TPanelStyle::OwnerDraw);
+    StatusBar1->addPanel(QString(), -1);  // messages make it owner-drawn
     outer->addWidget(StatusBar1);
 
     using K = TFieldKind;
@@ -212,14 +226,7 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
     connect(actExit, &QAction::triggered, this, &TfrmFLT101::ExitExecute);
 }
 
-void TfrmFLT101::showEvent(QShowEvent* event) {
-    TFleetEditor::showEvent(event);
-    if (!shown_) FormShow();
-}
-
 void TfrmFLT101::FormShow() {
-    if (shown_) return;
-    shown_ = true;
     flt_Guarded(this, [&] {
         const QString blank = QStringLiteral("*BLANK*");
         sld_LoadCombo(QStringLiteral("SysCodeMaster"), *cbxVehicleType, blank, QStringLiteral("FLTVHT"));

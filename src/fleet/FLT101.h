@@ -64,7 +64,7 @@ public:
 
     // Fills the combos and, unless adding, reads the row; sets up the delete mode. Runs once,
     // when the editor is first shown.
-    void FormShow();
+    void FormShow() override;
     void ExtractData();
     bool ValidateData();
 
@@ -72,14 +72,10 @@ public slots:
     void SaveExecute();
     void ExitExecute();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void InsertData();
     void UpdateData();
     void DeleteData();
 
     TFieldList fields_;  // RegisterNo .. Status, in the order of the INSERT
-    bool shown_ = false;
 };

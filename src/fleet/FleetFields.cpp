@@ -1,51 +1,171 @@
 #include "fleet/FleetFields.h"
 
 #include "core/SysFuncGlobal.h"
+#include "core/SysStatusBar.h"
 #include "db/Connection.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QVBoxLayout>
 
 #include <cmath>
+#include <exception>
 
 namespace {
 
-const QDate kNoDate(1752, 9, 14);  // the picker's minimum stands for "no date"
 constexpr int kNumberBoxLength = 10;
+const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
+
+// A small calendar leaf, drawn here: a frame, a red top and a grid of days.
+QIcon calendarIcon() {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(QColor(90, 90, 90));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 2, 13, 12);
+    p.fillRect(2, 3, 12, 3, QColor(200, 40, 40));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 90, 90));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) p.drawRect(3 + col * 3, 7 + row * 2, 1, 1);
+    return QIcon::fromTheme(QStringLiteral("x-office-calendar"), QIcon(picture));
+}
 
 }  // namespace
 
-TDateBox::TDateBox(QWidget* parent) : QDateEdit(parent) {
-    setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    setCalendarPopup(true);
-    setMinimumDate(kNoDate);
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(kNoDate);
-    connect(this, &QDateEdit::dateChanged, this, [this] { picked_ = true; });
+QDate fld_ParseDate(const QString& Text) {
+    static const QRegularExpression separated(QStringLiteral("^(\\d{4})[/.-](\\d{1,2})[/.-](\\d{1,2})$"));
+    static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    const QString text = Text.trimmed();
+    QRegularExpressionMatch m = separated.match(text);
+    if (!m.hasMatch()) m = digits.match(text);
+    if (!m.hasMatch()) return {};
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
-QString TDateBox::text() const {
-    if (!picked_) return stored_;
-    return date() == kNoDate ? QString() : date().toString(QStringLiteral("yyyy/MM/dd"));
+TDateBox::TDateBox(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(10);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.-]*")), this));
+    setPlaceholderText(QStringLiteral("yyyy/mm/dd"));
+    // A whole date beside the calendar button.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 44);
+    QAction* pick = addAction(calendarIcon(), QLineEdit::TrailingPosition);
+    pick->setToolTip(QStringLiteral("Calendar (F4)"));
+    connect(pick, &QAction::triggered, this, &TDateBox::showCalendar);
+    connect(this, &QLineEdit::editingFinished, this, [this] { commit(); });
+    Today = [] {
+        try {
+            return QDate::fromString(sg_GetServerDate(0), kDateFormat);
+        } catch (const std::exception&) {
+            return QDate::currentDate();  // no server date: the workstation's
+        }
+    };
 }
 
-void TDateBox::setText(const QString& Text) {
-    const QSignalBlocker block(this);
-    stored_ = Text;
-    const QDate d = QDate::fromString(Text.trimmed(), QStringLiteral("yyyy/M/d"));
-    setDate(d.isValid() && d > kNoDate ? d : kNoDate);
-    picked_ = false;
+QString TDateBox::dateText() {
+    commit();
+    return accepted_;
+}
+
+void TDateBox::setDateText(const QString& Text) {
+    accepted_ = Text;
+    setText(Text);
+    setCursorPosition(0);
+}
+
+void TDateBox::setDate(const QDate& Date) { setDateText(Date.isValid() ? Date.toString(kDateFormat) : QString()); }
+
+QDate TDateBox::date() const { return fld_ParseDate(accepted_); }
+
+bool TDateBox::commit() {
+    const QString typed = text().trimmed();
+    if (typed == accepted_.trimmed()) return true;  // unchanged, also a stored text that is no date
+    if (typed.isEmpty()) {
+        setDateText(QString());
+        return true;
+    }
+    const QDate d = fld_ParseDate(typed);
+    if (!d.isValid()) {
+        setText(accepted_);
+        TStatusBar* bar = StatusBar ? StatusBar : window()->findChild<TStatusBar*>(QStringLiteral("StatusBar1"));
+        if (bar)
+            sg_StatusMessage(QStringLiteral("Error"), "Invalid Date Entered : " + typed + "  (yyyy/mm/dd)", bar, 1);
+        emit refused(typed);
+        return false;
+    }
+    setDate(d);
+    return true;
+}
+
+QDate TDateBox::openingDate() const {
+    const QDate shown = fld_ParseDate(text());
+    if (shown.isValid()) return shown;
+    const QDate today = Today ? Today() : QDate();
+    return today.isValid() ? today : QDate::currentDate();
+}
+
+void TDateBox::showCalendar() {
+    if (!isEnabled() || isReadOnly()) return;
+    if (!popup_) {
+        popup_ = new QFrame(this, Qt::Popup);
+        popup_->setObjectName(QStringLiteral("calendarPopup"));
+        popup_->setFrameShape(QFrame::StyledPanel);
+        calendar_ = new QCalendarWidget(popup_);
+        calendar_->setObjectName(QStringLiteral("calendar"));
+        calendar_->setGridVisible(true);
+        auto* layout = new QVBoxLayout(popup_);
+        layout->setContentsMargins(1, 1, 1, 1);
+        layout->addWidget(calendar_);
+        const auto pick = [this](const QDate& d) {
+            popup_->hide();
+            setDate(d);
+            setFocus(Qt::PopupFocusReason);
+        };
+        connect(calendar_, &QCalendarWidget::clicked, this, pick);
+        connect(calendar_, &QCalendarWidget::activated, this, pick);
+    }
+    const QDate at = openingDate();
+    calendar_->setSelectedDate(at);
+    calendar_->setCurrentPage(at.year(), at.month());
+    popup_->adjustSize();
+    // Below the box, or above it where the screen ends, and never past the screen's sides.
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    QPoint where = mapToGlobal(QPoint(0, height()));
+    if (!area.isEmpty()) {
+        if (where.y() + popup_->height() > area.bottom()) where.setY(mapToGlobal(QPoint(0, 0)).y() - popup_->height());
+        where.setX(qBound(area.left(), where.x(), area.right() - popup_->width()));
+        where.setY(qMax(area.top(), where.y()));
+    }
+    popup_->move(where);
+    popup_->show();
+    calendar_->setFocus(Qt::PopupFocusReason);
 }
 
 void TDateBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter) {
+        if (commit())
+            focusNextChild();
+        else
+            selectAll();
         event->accept();
         return;
     }
-    QDateEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier)) {
+        showCalendar();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper) {
@@ -76,6 +196,7 @@ void fld_AmountBox(QLineEdit* Box) {
 void fld_SetText(QLineEdit* Box, const QString& Text) {
     if (Text.size() > Box->maxLength()) Box->setMaxLength(int(Text.size()));
     Box->setText(Text);
+    Box->setCursorPosition(0);  // a text longer than the box shows from its start
 }
 
 QString fld_WholeText(const QString& Text) {
@@ -98,6 +219,12 @@ QString fld_AmountDisplay(double Value, int Decimals) {
         if (fixed.toDouble() == Value) return fixed;
     }
     return fld_FloatText(Value);
+}
+
+QComboBox* fld_CodeCombo(QWidget* Owner) {
+    auto* combo = new QComboBox(Owner);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return combo;
 }
 
 QString fld_ComboCode(const QComboBox* Combo) {
@@ -126,7 +253,7 @@ QString fld_Value(const TFieldBinding& Field) {
     case TFieldKind::Amount:
         return fld_AmountText(static_cast<QLineEdit*>(Field.Widget)->text());
     case TFieldKind::Date:
-        return static_cast<TDateBox*>(Field.Widget)->text();
+        return static_cast<TDateBox*>(Field.Widget)->dateText();
     case TFieldKind::Code:
         return fld_ComboCode(static_cast<QComboBox*>(Field.Widget));
     }
@@ -146,7 +273,7 @@ void fld_Load(const TFieldList& Fields, const db::ResultSet& Rows, int Row) {
             fld_SetText(static_cast<QLineEdit*>(f.Widget), fld_AmountDisplay(Rows.number(Row, f.Column), f.Decimals));
             break;
         case TFieldKind::Date:
-            static_cast<TDateBox*>(f.Widget)->setText(Rows.text(Row, f.Column));
+            static_cast<TDateBox*>(f.Widget)->setDateText(Rows.text(Row, f.Column));
             break;
         case TFieldKind::Code:
             fld_SelectCode(static_cast<QComboBox*>(f.Widget), Rows.text(Row, f.Column));

@@ -5,33 +5,68 @@
 // combos ("code - description" items, the code stored). A field list drives reading the row and
 // writing the INSERT and UPDATE texts, so every editor lists its columns once.
 
-#include <QDateEdit>
+#include <QDate>
+#include <QLineEdit>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
+class QCalendarWidget;
 class QComboBox;
-class QLineEdit;
+class QFrame;
+class TStatusBar;
 
 namespace db {
 class ResultSet;
 }
 
-// A date picker whose text is "yyyy/mm/dd", or empty while no date is chosen. A stored text that
-// is no date reads back unchanged until the user picks a date. Enter moves to the next field.
-class TDateBox : public QDateEdit {
+// A date as it is typed: "yyyy/mm/dd", also with one-digit months and days and with "-" or "."
+// for "/", or the eight digits "yyyymmdd"; an invalid date when the text is no date.
+QDate fld_ParseDate(const QString& Text);
+
+// The date box of every editor: a date typed as fld_ParseDate reads it, or picked from its
+// calendar (the button at its end, F4 or Alt+Down), shown as "yyyy/mm/dd"; empty is a valid value
+// (no date). A text that is no date is refused when the box is left: the box takes its previous
+// value back and the form's status bar says so. A stored text that is no date reads back as it
+// was until the user changes it. Enter takes the date and moves to the next field.
+class TDateBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit TDateBox(QWidget* parent = nullptr);
-    QString text() const;
-    void setText(const QString& Text);
+
+    // The box's value, "yyyy/mm/dd" or empty; what is typed and not yet taken is taken first.
+    QString dateText();
+    void setDateText(const QString& Text);
+    // A picked date; an invalid date empties the box.
+    void setDate(const QDate& Date);
+    // The date of the value; invalid when there is none.
+    QDate date() const;
+
+    // Where a refusal is shown (panel 1); nullptr: the status bar "StatusBar1" of the box's form.
+    TStatusBar* StatusBar = nullptr;
+    // The date the calendar opens at when the box holds none (the server date unless set).
+    std::function<QDate()> Today;
+
+    void showCalendar();
+    QFrame* calendarPopup() const { return popup_; }
+    QCalendarWidget* calendar() const { return calendar_; }
+
+signals:
+    // A typed text that is no date, refused.
+    void refused(const QString& Typed);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QString stored_;
-    bool picked_ = false;
+    // Takes the typed text; false (the previous value back) when it is no date.
+    bool commit();
+    QDate openingDate() const;
+
+    QString accepted_;
+    QFrame* popup_ = nullptr;
+    QCalendarWidget* calendar_ = nullptr;
 };
 
 // Text boxes: at most MaxLength characters; Upper forces upper case as the user types.
@@ -51,6 +86,8 @@ QString fld_FloatText(double Value);
 // An amount as its box shows it: with Decimals places when that loses nothing, else in full.
 QString fld_AmountDisplay(double Value, int Decimals);
 
+// A code combo: as wide as its longest item, so that "code - description" shows whole.
+QComboBox* fld_CodeCombo(QWidget* Owner);
 // The code of the chosen item: the text before the first "-", trimmed; empty when none is chosen.
 QString fld_ComboCode(const QComboBox* Combo);
 // Chooses the item of Code. A code that has no item is kept: it gets an item of its own, so a

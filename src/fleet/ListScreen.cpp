@@ -1,11 +1,14 @@
 #include "fleet/ListScreen.h"
 
+#include "core/CMNForm.h"
 #include "core/SysDialogs.h"
 #include "core/SysGridStore.h"
 #include "core/SysMDI.h"
 #include "core/SysQuery.h"
+#include "core/SysStatusBar.h"
 #include "core/VelGrid.h"
 #include "core/VelGridPrinter.h"
+#include "platform/WindowsPaths.h"
 #include "signin/SysLogInForms.h"
 
 #include <QAction>
@@ -37,11 +40,27 @@ QAction* makeAction(QWidget* owner, const QString& text, const QKeySequence& key
 
 }  // namespace
 
+TFleetEditor::TFleetEditor(QWidget* parent) : QDialog(parent) { cmn_InstallFormRules(); }
+
+void TFleetEditor::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+    // What FormShow filled in (combo items, the row) decides the size.
+    cmn_FitToScreen(this);
+    cmn_FocusFirstField(this);
+}
+
 TListScreen::TListScreen(const QString& ScreenID, const QString& Mask, QWidget* parent)
     : QWidget(parent), screenID_(ScreenID), mask_(Mask) {
     setObjectName(QStringLiteral("frm") + ScreenID);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
+    cmn_InstallFormRules();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(2);
+    auto* layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
 
     auto* side = new QGroupBox(QStringLiteral("Options"), this);
     side->setObjectName(QStringLiteral("SideBarOptions"));
@@ -69,6 +88,11 @@ TListScreen::TListScreen(const QString& ScreenID, const QString& Mask, QWidget* 
     cxGrid1 = new TVelGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     layout->addWidget(cxGrid1, 1);
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->addPanel(ScreenID, 60);
+    StatusBar1->addPanel(QString(), -1);
+    outer->addWidget(StatusBar1);
 
     connect(actAdd, &QAction::triggered, this, &TListScreen::AddExecute);
     connect(actUpdate, &QAction::triggered, this, &TListScreen::UpdateExecute);
@@ -181,6 +205,9 @@ void TListScreen::PrintExecute() {
         QPrinter target(QPrinter::HighResolution);
         printer->preparePrinter(target);
         QPrintPreviewDialog preview(&target, this);
+        // Large enough to read a page; the fit rule keeps it on the screen.
+        const QRect area = cmn_ScreenArea(&preview);
+        preview.resize(area.width() * 4 / 5, area.height() * 4 / 5);
         connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                 [&printer](QPrinter* device) { printer->print(*device); });
         dialogs().execForm(preview);
@@ -192,7 +219,18 @@ void TListScreen::GridCustomExecute() {
 }
 
 void TListScreen::GridExcelExecute() {
-    Guarded([&] { sfvel_ExportToExcel(cxGrid1, screenID_); });
+    Guarded([&] {
+        bool opened = false;
+        const QString file = sfvel_ExportToExcel(cxGrid1, screenID_, &opened);
+        if (file.isEmpty()) return;  // nothing was written
+        const QString where = platform::nativePath(file);
+        // Also where the desktop said it opened the file but shows nothing, the user can find it.
+        StatusBar1->setPanelText(1, "Excel : " + where);
+        if (!opened)
+            sg_ShowMessage("The grid was exported to the Excel file\r" + where +
+                               "\r\rNo program on this computer opened it: open the file from its folder.",
+                           0);
+    });
 }
 
 void TListScreen::GridRestoreExecute() {

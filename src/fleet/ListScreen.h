@@ -14,6 +14,7 @@
 
 class QAction;
 class QVBoxLayout;
+class TStatusBar;
 class TVelGrid;
 class TVelGridPrinter;
 
@@ -22,13 +23,23 @@ class TVelGridPrinter;
 void flt_Guarded(QWidget* Owner, const std::function<void()>& Command);
 
 // The editor protocol: the list sets xFunction (1 add, 2 change, 3 delete) and xRecID (the row's
-// RecID, 0 on add), shows the editor modally and frees it afterwards.
+// RecID, 0 on add), shows the editor modally and frees it afterwards. When an editor is first
+// shown it runs FormShow (fill the combos, read the row), then fits the screen with what it shows
+// and opens in its first field unless FormShow put the focus elsewhere.
 class TFleetEditor : public QDialog {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    explicit TFleetEditor(QWidget* parent = nullptr);
     int xFunction = 0;
     int xRecID = 0;
+
+    virtual void FormShow() {}
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool shown_ = false;
 };
 
 class TListScreen : public QWidget {
@@ -51,6 +62,8 @@ public:
     QAction* actGridCustom;
     QAction* actGridExcel;
     QAction* actGridRestore;
+    // Panel 0 the screen's name, panel 1 what the last command left to say (where an export went).
+    TStatusBar* StatusBar1;
 
     // The main tool bar's commands: 124 print, 125 customise, 126 Excel, 127 restore, 129 to 132
     // first/previous/next/last row, 133 group box, 134 column filtering; others do nothing.

@@ -2,6 +2,7 @@
 
 #include "core/XlsxReader.h"
 #include "core/SysFuncGlobal.h"
+#include "core/SysStatusBar.h"
 #include "core/VelGrid.h"
 #include "core/VelGridPrinter.h"
 #include "fleet/FLT100.h"
@@ -10,6 +11,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QTest>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -17,6 +21,15 @@
 #include <functional>
 
 namespace {
+
+// Esc as the window system hands it on: to the open popup, which holds the keyboard, else to the
+// window with the focus; shortcuts are looked up first.
+void pressEscape() {
+    QWidget* popup = QApplication::activePopupWidget();
+    QWindow* target = popup ? popup->windowHandle() : QGuiApplication::focusWindow();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key_Escape);
+}
 
 using EditorScript = std::function<void(TfrmFLT101&)>;
 
@@ -48,6 +61,8 @@ protected:
         e->xFunction = function;
         e->xRecID = recID;
         e->show();
+        e->activateWindow();
+        QApplication::processEvents();
         return e;
     }
     static void fillNew(TfrmFLT101& e, const QString& reg, const QString& plate) {
@@ -291,6 +306,70 @@ TEST_F(VehiclesTest, ExportsTheListToAnXlsxWithTheSameRowsAndOpensIt) {
     EXPECT_EQ(line(sheet[2]).mid(0, 5), (QStringList{"R100", "CA 200", "Delivery truck", "TRK", "ISUZU"}));
 }
 
+TEST_F(VehiclesTest, ExportNamesItsFileOnTheStatusBarAndInAMessageWhenNoProgramOpenedIt) {
+    // A file that cannot be written: nothing opens, nothing is said.
+    const QString target = appFolder() + "/Temp/FLT100-20240301-083005.xlsx";
+    ASSERT_TRUE(QDir().mkpath(target));
+    list->FormKeyDown(nullptr, 126);
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_EQ(recorder.count(RecordingDialogs::Kind::Message), 0);
+    EXPECT_EQ(list->StatusBar1->panel(1).Text, "");
+    ASSERT_TRUE(QDir().rmdir(target));
+
+    opener.answer = false;  // no program for .xlsx files
+    list->FormKeyDown(nullptr, 126);
+    ASSERT_EQ(opener.opened.size(), 1);
+    const QString file = QDir::toNativeSeparators(opener.opened.front());
+    ASSERT_EQ(recorder.count(RecordingDialogs::Kind::Message), 1);
+    EXPECT_TRUE(recorder.last().message.contains(file)) << recorder.last().message.toStdString();
+    EXPECT_TRUE(list->StatusBar1->panel(1).Text.endsWith(file));
+
+    opener.answer = true;  // opened, or so the desktop says: the status bar still names the file
+    list->FormKeyDown(nullptr, 126);
+    EXPECT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(recorder.count(RecordingDialogs::Kind::Message), 1);
+    EXPECT_TRUE(list->StatusBar1->panel(1).Text.endsWith(file));
+}
+
+TEST_F(VehiclesTest, EscClosesAnOpenListOrCalendarFirstAndOnlyThenTheEditor) {
+    const struct {
+        const char* what;
+        std::function<void(TfrmFLT101&)> open;
+        bool popup;
+    } cases[] = {
+        {"an open drop-down list", [](TfrmFLT101& e) { e.cbxFuelType->setFocus(); e.cbxFuelType->showPopup(); }, true},
+        {"an open calendar", [](TfrmFLT101& e) { e.dtpLicenseRenewal->showCalendar(); }, true},
+        {"a text box", [](TfrmFLT101& e) { e.edtMake->setFocus(); }, false},
+    };
+    for (const auto& c : cases) {
+        auto e = editor(1, 0);
+        e->edtRegisterNo->setText("R300");  // typing that an accidental Esc would lose
+        c.open(*e);
+        const bool popup = QApplication::activePopupWidget() != nullptr;
+        EXPECT_EQ(popup, c.popup) << c.what;
+        pressEscape();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.what;
+        EXPECT_EQ(e->isVisible(), popup) << c.what;  // a popup took the first Esc
+        if (!popup) continue;
+        EXPECT_EQ(e->edtRegisterNo->text(), "R300") << c.what;
+        e->activateWindow();  // the window system gives the editor its focus back
+        QApplication::processEvents();
+        pressEscape();  // now the editor's own
+        EXPECT_FALSE(e->isVisible()) << c.what;
+        EXPECT_EQ(e->result(), QDialog::Rejected) << c.what;
+    }
+}
+
+TEST_F(VehiclesTest, EditorsOpenInTheirFirstFieldAndAStoredVehicleInItsDescription) {
+    auto adding = editor(1, 0);
+    EXPECT_EQ(adding->focusWidget(), adding->edtRegisterNo);
+    auto changing = editor(2, recID("R100"));
+    EXPECT_EQ(changing->focusWidget(), changing->edtDescription);
+    auto deleting = editor(3, recID("R100"));
+    EXPECT_FALSE(deleting->pnlInput->isAncestorOf(deleting->focusWidget()));
+}
+
 TEST_F(VehiclesTest, GroupBoxAndNavigationCommandsKeepOrMoveTheCurrentRow) {
     TVelGrid* grid = list->cxGrid1;
     list->FormKeyDown(nullptr, TVelGrid::cmdLast);
@@ -326,15 +405,4 @@ TEST(FleetFields, NumbersGoOutAsPlainDecimalText) {
     }
     EXPECT_EQ(fld_AmountDisplay(1500.5, 2), "1500.50");
     EXPECT_EQ(fld_AmountDisplay(1500.555, 2), "1500.555");  // shown in full rather than rounded
-}
-
-TEST(FleetFields, DatePickerKeepsAStoredTextUntilADateIsPicked) {
-    TDateBox box;
-    EXPECT_EQ(box.text(), "");
-    box.setText("2024/02/29");
-    EXPECT_EQ(box.text(), "2024/02/29");
-    box.setText("31/12/2024");  // not a date the picker can show: written back as it was
-    EXPECT_EQ(box.text(), "31/12/2024");
-    box.setDate(QDate(2025, 1, 2));
-    EXPECT_EQ(box.text(), "2025/01/02");
 }
