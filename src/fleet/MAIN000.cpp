@@ -1,5 +1,6 @@
 #include "fleet/MAIN000.h"
 
+#include "core/CMNForm.h"
 #include "core/DataUCMN.h"
 #include "core/DataUTIL.h"
 #include "core/DataUVEL.h"
@@ -34,7 +35,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,12 +71,37 @@ bool loadPicture(const QString& Code, QLabel* Target) {
     return true;
 }
 
-QToolButton* makeToolButton(QWidget* owner, const char* name, const QString& text, const QString& hint) {
+constexpr int kToolIcon = 24;
+
+// Every tool bar picture the same size, so that the captions under them stand in one line: a
+// smaller one is enlarged, and each is centred in its square.
+QIcon toolIcon(const QIcon& source) {
+    const QSize square(kToolIcon, kToolIcon);
+    QPixmap picture = source.pixmap(square);
+    if (picture.isNull()) return source;
+    if (picture.deviceIndependentSize().toSize() != square)
+        picture = picture.scaled(square, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap cell(square);
+    cell.fill(Qt::transparent);
+    QPainter p(&cell);
+    const QSize shown = picture.deviceIndependentSize().toSize();
+    p.drawPixmap((kToolIcon - shown.width()) / 2, (kToolIcon - shown.height()) / 2, picture);
+    p.end();
+    return QIcon(cell);
+}
+
+// A tool bar button with its caption under an icon of the desktop's icon theme (by its
+// freedesktop name), or one of the style's own pictures where the theme has none.
+QToolButton* makeToolButton(QWidget* owner, const char* name, const QString& text, const QString& hint,
+                            const char* themeIcon, QStyle::StandardPixmap fallback) {
     auto* button = new QToolButton(owner);
     button->setObjectName(QLatin1String(name));
     button->setText(text);
     button->setToolTip(hint);
     button->setAutoRaise(true);
+    button->setIcon(toolIcon(QIcon::fromTheme(QLatin1String(themeIcon), owner->style()->standardIcon(fallback))));
+    button->setIconSize(QSize(kToolIcon, kToolIcon));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     return button;
 }
 
@@ -169,6 +197,7 @@ TfrmMAIN000::TfrmMAIN000(QStringList Arguments, QWidget* parent)
     : QMainWindow(parent), arguments_(std::move(Arguments)) {
     setObjectName(QStringLiteral("frmMAIN000"));
     setWindowTitle(kCaption);
+    cmn_InstallFormRules();
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -220,30 +249,41 @@ TfrmMAIN000::~TfrmMAIN000() {
 void TfrmMAIN000::buildToolBar() {
     pnlMenuBar = new QWidget(this);
     pnlMenuBar->setObjectName(QStringLiteral("pnlMenuBar"));
-    btnMainPrint = makeToolButton(pnlMenuBar, "btnMainPrint", QStringLiteral("Print"), QStringLiteral("Print Screen/Grid"));
-    btnMainGridCustom = makeToolButton(pnlMenuBar, "btnMainGridCustom", QStringLiteral("Customise"), QString());
-    btnMainGridExcel =
-        makeToolButton(pnlMenuBar, "btnMainGridExcel", QStringLiteral("Excel"), QStringLiteral("Export Grid to Excel"));
-    btnMainGridRestore = makeToolButton(pnlMenuBar, "btnMainGridRestore", QStringLiteral("Restore"),
-                                        QStringLiteral("Restore Grid after Search"));
-    btnMainClose = makeToolButton(pnlMenuBar, "btnMainClose", QStringLiteral("Exit"), QStringLiteral("Exit from the System"));
-    btnSwopDatabase = makeToolButton(pnlMenuBar, "btnSwopDatabase", QStringLiteral("Database"),
-                                     QStringLiteral("[Alt-F11] Swop Databases"));
-    btnMainGridGroupBox = makeToolButton(pnlMenuBar, "btnMainGridGroupBox", QStringLiteral("Group"),
-                                         QStringLiteral("Enable/Disable Group Box"));
-    btnMainGridColSort = makeToolButton(pnlMenuBar, "btnMainGridColSort", QStringLiteral("Sort"),
-                                        QStringLiteral("Enable/Disable Column Sorting"));
-    btnMainForms =
-        makeToolButton(pnlMenuBar, "btnMainForms", QStringLiteral("Forms"), QStringLiteral("Show/Select an Open Form"));
-    btnMainTile = makeToolButton(pnlMenuBar, "btnMainTile", QStringLiteral("Tile"), QStringLiteral("Tile Open Forms"));
-    btnMainCascade =
-        makeToolButton(pnlMenuBar, "btnMainCascade", QStringLiteral("Cascade"), QStringLiteral("Cascade Open Forms"));
-    btnSwopModules = makeToolButton(pnlMenuBar, "btnSwopModules", QStringLiteral("Modules"),
-                                    QStringLiteral("[Alt-F10] - Swop Modules"));
-    btnSystemInfo = makeToolButton(pnlMenuBar, "btnSystemInfo", QStringLiteral("System"),
-                                   QStringLiteral("Switch to the VELMORA Menu"));
-    btnTeamViewer = makeToolButton(pnlMenuBar, "btnTeamViewer", QStringLiteral("Support"),
-                                   QStringLiteral("Velmora TeamViewer Quick Support"));
+    // In the tool bar's order: caption, hint, icon theme name and the style's picture in its place.
+    struct Tool {
+        QToolButton** button;
+        const char* name;
+        const char* caption;
+        const char* hint;
+        const char* icon;
+        QStyle::StandardPixmap fallback;
+    };
+    const Tool tools[] = {
+        {&btnMainPrint, "btnMainPrint", "Print", "Print Screen/Grid", "document-print", QStyle::SP_FileDialogDetailedView},
+        {&btnMainGridCustom, "btnMainGridCustom", "Customise", "", "document-properties", QStyle::SP_FileDialogListView},
+        {&btnMainGridExcel, "btnMainGridExcel", "Excel", "Export Grid to Excel", "x-office-spreadsheet",
+         QStyle::SP_DialogSaveButton},
+        {&btnMainGridRestore, "btnMainGridRestore", "Restore", "Restore Grid after Search", "view-refresh",
+         QStyle::SP_BrowserReload},
+        {&btnMainClose, "btnMainClose", "Exit", "Exit from the System", "application-exit", QStyle::SP_DialogCloseButton},
+        {&btnSwopDatabase, "btnSwopDatabase", "Database", "[Alt-F11] Swop Databases", "network-server",
+         QStyle::SP_DriveNetIcon},
+        {&btnMainGridGroupBox, "btnMainGridGroupBox", "Group", "Enable/Disable Group Box", "format-indent-more",
+         QStyle::SP_FileDialogContentsView},
+        {&btnMainGridColSort, "btnMainGridColSort", "Sort", "Enable/Disable Column Sorting", "view-sort-ascending",
+         QStyle::SP_ArrowDown},
+        {&btnMainForms, "btnMainForms", "Forms", "Show/Select an Open Form", "window-new", QStyle::SP_FileDialogInfoView},
+        {&btnMainTile, "btnMainTile", "Tile", "Tile Open Forms", "view-grid", QStyle::SP_TitleBarMaxButton},
+        {&btnMainCascade, "btnMainCascade", "Cascade", "Cascade Open Forms", "window-restore",
+         QStyle::SP_TitleBarNormalButton},
+        {&btnSwopModules, "btnSwopModules", "Modules", "[Alt-F10] - Swop Modules", "system-run", QStyle::SP_ComputerIcon},
+        {&btnSystemInfo, "btnSystemInfo", "System", "Switch to the VELMORA Menu", "help-about",
+         QStyle::SP_MessageBoxInformation},
+        {&btnTeamViewer, "btnTeamViewer", "Support", "Velmora TeamViewer Quick Support", "help-browser",
+         QStyle::SP_DialogHelpButton},
+    };
+    for (const Tool& t : tools)
+        *t.button = makeToolButton(pnlMenuBar, t.name, QLatin1String(t.caption), QLatin1String(t.hint), t.icon, t.fallback);
     lblTitle = new QLabel(kCaption, pnlMenuBar);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
 
@@ -263,10 +303,7 @@ void TfrmMAIN000::buildToolBar() {
     rows->setSpacing(2);
     auto* row = new QHBoxLayout;
     rows->addLayout(row);
-    for (QToolButton* b : {btnMainPrint, btnMainGridCustom, btnMainGridExcel, btnMainGridRestore, btnMainClose,
-                           btnSwopDatabase, btnMainGridGroupBox, btnMainGridColSort, btnMainForms, btnMainTile,
-                           btnMainCascade, btnSwopModules, btnSystemInfo, btnTeamViewer})
-        row->addWidget(b);
+    for (const Tool& t : tools) row->addWidget(*t.button);
     row->addStretch();
     row->addWidget(lblTitle);
     rows->addWidget(CompanyStatusBar, 0, Qt::AlignLeft);
@@ -620,6 +657,8 @@ bool TfrmMAIN000::OpenScreen(const QString& Keyword, const QString& Title) {
     child->setAttribute(Qt::WA_DeleteOnClose);
     child->resize(sized ? size.grownBy(child->contentsMargins()) : child->sizeHint());
     child->move((width() - child->width()) / 2, 10);
+    // Never larger than the area or partly outside it.
+    cmn_FitInto(child, mdiArea->viewport()->rect(), QMargins(), cmn_TitleWidth(child));
     mdi_SetFormNumber(form, Session.FormCounter);
     child->show();
     mdi_RegisterForm(Keyword);

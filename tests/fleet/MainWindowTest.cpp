@@ -218,6 +218,18 @@ TEST_F(MainWindow, FailuresBeforeTheSignInCloseTheWindow) {
     EXPECT_FALSE(again.isVisible());
 }
 
+TEST_F(MainWindow, ToolBarButtonsKeepTheirCaptionsUnderIconsOfOneSize) {
+    TfrmMAIN000 w(QStringList{});
+    const QList<QToolButton*> buttons = w.pnlMenuBar->findChildren<QToolButton*>();
+    EXPECT_EQ(buttons.size(), 14);
+    for (const QToolButton* b : buttons) {
+        EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << b->objectName().toStdString();
+        EXPECT_EQ(b->icon().pixmap(b->iconSize()).deviceIndependentSize().toSize(), b->iconSize())
+            << b->objectName().toStdString();
+    }
+}
+
 TEST_F(MainWindow, MenuItemsNeedTheirScreenAndTheirRight) {
     ScopedScreen vehicles({"FLT100", mdi_FormClass<TTestScreen>(), {}});
     companyRows("UPDATE SYSGrpAccess SET [Options] = 'N' WHERE [AccessNo] IN (4, 11) ;");
