@@ -65,7 +65,7 @@ TfrmCMN994::TfrmCMN994(QWidget* parent) : TCMNForm(parent) {
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->addPanel(QStringLiteral("CMN994"), 60);
-    StatusBar1->addPanel(QString(), -1, TPanelStyle::OwnerDraw);
+    StatusBar1->addPanel(QString(), -1);  // messages make it owner-drawn
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

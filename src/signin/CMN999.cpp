@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -128,6 +129,7 @@ TfrmCMN999::TfrmCMN999(QWidget* parent) : TCMNForm(parent) {
     imgBackground = new QLabel(this);
     imgBackground->setObjectName(QStringLiteral("imgBackground"));
     imgBackground->setScaledContents(true);
+    imgBackground->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);  // stretched to the form
 
     edUserCode = cmn_MakeUpperEntry(this, QStringLiteral("edUserCode"), false, 10);
     edUserPswd = cmn_MakeUpperEntry(this, QStringLiteral("edUserPswd"), true, 10);
@@ -163,11 +165,24 @@ TfrmCMN999::TfrmCMN999(QWidget* parent) : TCMNForm(parent) {
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
+    // The fields stand on a panel of their own over the lower part of the picture, so that they
+    // read well whatever the picture shows.
+    auto* pnlLogIn = new QFrame(this);
+    pnlLogIn->setObjectName(QStringLiteral("pnlLogIn"));
+    pnlLogIn->setFrameShape(QFrame::StyledPanel);
+    pnlLogIn->setAutoFillBackground(true);
+    QPalette shade = pnlLogIn->palette();
+    QColor window = shade.color(QPalette::Window);
+    window.setAlpha(230);
+    shade.setColor(QPalette::Window, window);
+    pnlLogIn->setPalette(shade);
+    auto* logInLayout = new QVBoxLayout(pnlLogIn);
+    logInLayout->addLayout(fields);
+    logInLayout->addLayout(buttons);
     auto* panel = new QWidget(this);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->addStretch();
-    panelLayout->addLayout(fields);
-    panelLayout->addLayout(buttons);
+    panelLayout->addWidget(pnlLogIn);
     // The picture fills the form behind the fields.
     auto* area = new QGridLayout;
     area->addWidget(imgBackground, 0, 0);
@@ -180,7 +195,7 @@ TfrmCMN999::TfrmCMN999(QWidget* parent) : TCMNForm(parent) {
     setTabOrder(edUserCode, edUserPswd);
     setTabOrder(edUserPswd, btnOK);
     setTabOrder(btnOK, btnCancel);
-    resize(520, 340);
+    resize(640, 380);
 }
 
 void TfrmCMN999::showEvent(QShowEvent* event) {
@@ -296,6 +311,9 @@ void TfrmCMN999::signIn() {
 
     if (!sli_LogIn(edUserCode->text(), edUserPswd->text(), Session.DBIndex, QString(), QString())) {
         showError(Session.LastError);
+        // The next try replaces the refused password as it is typed.
+        edUserPswd->setFocus();
+        edUserPswd->selectAll();
         return;
     }
     if (sfvel_SameSecret(sg_Trim(edUserPswd->text()), Session.DefaultPassword) && !forcedChange()) {

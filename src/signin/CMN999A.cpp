@@ -75,6 +75,7 @@ void TPasswordChangeForm::buildLayout(QLayout* Extra, QWidget* Note) {
     confirm->addWidget(btnShowPswd);
     fields->addRow(QStringLiteral("Confirm Password"), confirm);
     layout->addLayout(fields);
+    layout->addStretch(1);  // room the form has to spare goes above the buttons, not between the rows
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTreeView>
 
 #include <functional>
@@ -328,7 +329,8 @@ TEST_F(SignInForms, EachCheckOfOkStopsWithItsMessageAndFocus) {
         const char* password;
         const char* database;  // added to the box and chosen; nullptr keeps "Main Company"
         const char* message;
-        const char* focus;  // nullptr: the sign-in's refusal leaves it where it was
+        const char* focus;
+        bool selected = false;  // the password box's text selected, so that typing replaces it
     };
     const Case cases[] = {
         {"  ", "SECRET", nullptr, "User Code Cannot be Blank", "edUserCode"},
@@ -336,8 +338,9 @@ TEST_F(SignInForms, EachCheckOfOkStopsWithItsMessageAndFocus) {
         {"CLERK", "SECRET", "", "Select the Log-In Company", "cmbDatabase"},
         {"CLERK", "SECRET", "Gone Company", "Selected Database has NOT Settings Defined", "cmbDatabase"},
         {"SYSTEMX", "SECRET", nullptr, "The SYSTEM user code is RESERVED", "edUserCode"},
-        {"SYSTE", "SECRET", nullptr, "The User Code is INVALID", nullptr},  // not reserved: refused by the sign-in
-        {"CLERK", "WRONG", nullptr, "Password INVALID", nullptr},
+        // Refused by the sign-in (SYSTE is not reserved): the password, selected, is typed again.
+        {"SYSTE", "SECRET", nullptr, "The User Code is INVALID", "edUserPswd", true},
+        {"CLERK", "WRONG", nullptr, "Password INVALID", "edUserPswd", true},
     };
     for (const auto& c : cases) {
         recorder.clear();
@@ -353,8 +356,9 @@ TEST_F(SignInForms, EachCheckOfOkStopsWithItsMessageAndFocus) {
             EXPECT_EQ(form.xReturn, "START") << c.message;
             EXPECT_EQ(Session.StatusTexts[1].Text, c.message);
             EXPECT_EQ(Session.StatusTexts[1].Kind, "Error") << c.message;
-            if (c.focus) {
-                EXPECT_EQ(form.focusWidget()->objectName(), c.focus) << c.message;
+            EXPECT_EQ(form.focusWidget()->objectName(), c.focus) << c.message;
+            if (c.selected) {
+                EXPECT_EQ(form.edUserPswd->selectedText(), form.edUserPswd->text()) << c.message;
             }
             EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.message;
         });
@@ -421,6 +425,15 @@ TEST_F(SignInForms, DatabaseListFollowsSuiteCategoryOrderAndLastSignIn) {
         EXPECT_EQ(items, QStringList({"Branch Company", "Main Company", "Test Company"}));
         EXPECT_EQ(form.cmbDatabase->currentText(), "Test Company");
         EXPECT_EQ(form.imgBackground->pixmap().width(), 3);  // the second picture wins
+        // Stretched behind the fields, which stay on top of it and take the clicks.
+        form.activateWindow();
+        QApplication::processEvents();
+        for (QWidget* field :
+             std::initializer_list<QWidget*>{form.cmbDatabase, form.edUserCode, form.edUserPswd, form.btnOK}) {
+            const QPoint centre = field->mapTo(&form, field->rect().center());
+            EXPECT_TRUE(form.imgBackground->geometry().contains(centre)) << field->objectName().toStdString();
+            EXPECT_EQ(form.childAt(centre), field) << field->objectName().toStdString();
+        }
     });
 
     // A category narrows the list; the picture stays that of the last database signed into.
