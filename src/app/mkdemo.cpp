@@ -6,13 +6,20 @@
 //
 // The program then runs with VELMORA_DRIVE_C=FOLDER/drive_c and VELMORA_APP_FOLDER=FOLDER/app.
 
+#include "core/SysFuncGlobal.h"
+#include "core/SysGlobals.h"
 #include "db/Connection.h"
 #include "platform/WindowsPaths.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +33,8 @@ const char* const kConfigWindowsPath = "C:\\Program Files (x86)\\Common Files\\M
 const char* const kCommonFile = "VelmoraCommon.db";
 const char* const kCompanyFile = "VelmoraCompany.db";
 const char* const kLocalFile = "VelmoraTill.db";
+const char* const kDemoDatabase = "Velmora Demo Fleet";  // its display name in data/demo/common.sql
+const char* const kTillSession = "VF-001";              // the [Till] company and branch below
 
 // The program creates these at start-up as well; the demo has them from the beginning.
 const QStringList kSubfolders = {"TEMP", "SQL", "LOGS", "PDF", "Upgrades", "Session"};
@@ -84,6 +93,54 @@ QString machineConfig() {
         .arg(QString::fromLatin1(kCommonFile), QString::fromLatin1(kLocalFile));
 }
 
+// The background picture of the sign-in form: a road through green hills under a morning sky with
+// a delivery truck on it, drawn here for the demo. The form stretches it behind its fields, which
+// stand on the lower part.
+QByteArray signInPicture() {
+    QImage image(640, 380, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 240);
+    sky.setColorAt(0, QColor(0x3A, 0x7B, 0xC8));
+    sky.setColorAt(1, QColor(0xCF, 0xE6, 0xF7));
+    p.fillRect(image.rect(), sky);
+    // The form's fields cover the lower part: the scene stands in the upper half.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF, 0xF4, 0xC2));
+    p.drawEllipse(QPointF(520, 52), 30, 30);  // the sun
+    p.setBrush(QColor(0x6E, 0xA8, 0x5C));
+    p.drawEllipse(QRectF(-120, 110, 520, 160));
+    p.setBrush(QColor(0x58, 0x94, 0x4A));
+    p.drawEllipse(QRectF(260, 100, 560, 180));
+    p.setBrush(QColor(0x4A, 0x82, 0x3E));
+    p.drawRect(QRectF(0, 160, 640, 220));
+    QPainterPath road;
+    road.moveTo(300, 160);
+    road.lineTo(340, 160);
+    road.lineTo(600, 380);
+    road.lineTo(40, 380);
+    road.closeSubpath();
+    p.fillPath(road, QColor(0x4B, 0x4B, 0x50));
+    p.setPen(QPen(QColor(0xF2, 0xD1, 0x3C), 3, Qt::DashLine));
+    p.drawLine(QPointF(320, 162), QPointF(320, 380));
+    // The truck, on the road's left lane.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC8, 0x2A, 0x2A));
+    p.drawRoundedRect(QRectF(170, 150, 100, 48), 4, 4);
+    p.setBrush(QColor(0x24, 0x4E, 0x9A));
+    p.drawRoundedRect(QRectF(270, 164, 36, 34), 5, 5);
+    p.setBrush(QColor(0xBF, 0xDD, 0xF2));
+    p.drawRect(QRectF(280, 169, 20, 11));
+    p.setBrush(QColor(0x1E, 0x1E, 0x1E));
+    for (const qreal x : {190.0, 248.0, 290.0}) p.drawEllipse(QPointF(x, 200), 9, 9);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw Failure("cannot draw the sign-in picture");
+    return bytes;
+}
+
 void printSignIn(const QString& appFolder) {
     auto company = openDatabase(appFolder, kCompanyFile, false);
     const db::ResultSet users =
@@ -120,9 +177,23 @@ void build(const QString& root) {
          {"date", QDate::currentDate().toString("yyyy/MM/dd")},
          {"pc", "DEMO-PC"}});
 
+    common->exec("UPDATE zcSettings SET [Img02] = :img WHERE [DisplayName] = :name",
+                 {{"img", signInPicture()}, {"name", QString::fromLatin1(kDemoDatabase)}});
+
     auto company = openDatabase(appFolder, kCompanyFile, true);
     runScript(*company, "data/suite/company.sql");
     runScript(*company, "data/demo/company.sql");
+
+    // The workstation has signed in to the demo database before: the sign-in form preselects it
+    // and shows its picture from the first start.
+    Session.AppFolder = appFolder;
+    Session.ModCode = QStringLiteral("FLT");
+    Session.SessionName = QString::fromLatin1(kTillSession);
+    try {
+        sg_WriteSession(QStringLiteral("DBDisplayName"), QString::fromLatin1(kDemoDatabase));
+    } catch (const std::exception& e) {
+        throw Failure(QStringLiteral("cannot write the session file: ") + QString::fromUtf8(e.what()));
+    }
 
     // The local till database starts empty; the program brings it to its schema at sign-in.
     openDatabase(appFolder, kLocalFile, true);
