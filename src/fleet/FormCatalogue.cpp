@@ -1,0 +1,282 @@
+#include "fleet/FormCatalogue.h"
+
+#include "core/CMN010.h"
+#include "core/CMN900.h"
+#include "core/CMN901.h"
+#include "core/SysDialogs.h"
+#include "core/SysFuncGlobal.h"
+#include "core/SysFuncVelmora.h"
+#include "core/SysGlobals.h"
+#include "core/SysVersion.h"
+#include "fleet/FLT100.h"
+#include "fleet/FLT101.h"
+#include "fleet/MAIN000.h"
+#include "platform/Launcher.h"
+#include "signin/CMN999.h"
+#include "signin/CMN999A.h"
+#include "signin/CMN999B.h"
+#include "signin/SysLogInForms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The vehicle list, opened by the launcher as the menu opens it (or the one already open).
+TfrmFLT100* vehicleList(TfrmMAIN000& Main) {
+    Main.OpenScreen(QStringLiteral("FLT100"), QStringLiteral("Vehicle Master"));
+    QMdiSubWindow* child = Main.mdiArea->activeSubWindow();
+    return child ? qobject_cast<TfrmFLT100*>(child->widget()) : nullptr;
+}
+
+// The vehicle editor in mode Function for the list's first row.
+void vehicleEditor(TfrmMAIN000& Main, int Function) {
+    if (TfrmFLT100* list = vehicleList(Main)) list->OpenEditor(Function);
+}
+
+template <class Form>
+void overrideForm(int AccessNo) {
+    Form form(nullptr);
+    form.xModCode = QStringLiteral("FLT");
+    form.xAccessNo = AccessNo;
+    dialogs().execForm(form);
+}
+
+template <class Form>
+void passwordChange() {
+    Form form(QApplication::activeWindow());
+    form.xUserCode = Session.UserCode;
+    dialogs().execForm(form);
+}
+
+// What the desktop answers when asked to open an exported file.
+class TRefusingOpener final : public platform::FileOpener {
+public:
+    TRefusingOpener() : previous_(platform::fileOpener()) { platform::setFileOpener(this); }
+    ~TRefusingOpener() override { platform::setFileOpener(&previous_); }
+    bool open(const QString&) override { return false; }
+
+private:
+    platform::FileOpener& previous_;
+};
+
+// The sign-in form as the user meets it at start-up, before the sign-in named the session after
+// the user: it reads the database last signed into (and its picture) from the session file of
+// the company and branch.
+QString startUpSignIn() {
+    const QString signedIn = Session.SessionName;
+    Session.SessionName = sg_Trim(Session.CO) + "-" + sg_Trim(Session.Branch);
+    const QString answer = slif_PasswordLogIn();
+    Session.SessionName = signedIn;
+    return answer;
+}
+
+template <class Form>
+Form* as(QWidget* w) {
+    return qobject_cast<Form*>(w);
+}
+
+}  // namespace
+
+// The screens, one line each: the names of their pictures, how the user opens them, and what the
+// user does before looking.
+const std::vector<TFormEntry>& flt_FormCatalogue() {
+    static const std::vector<TFormEntry> table = {
+        {{"MAIN000"}, [](TfrmMAIN000&) {}, {}},
+        {{"FLT100"}, [](TfrmMAIN000& m) { vehicleList(m); }, {}},
+        {{"FLT100-Print"}, [](TfrmMAIN000& m) { if (auto* l = vehicleList(m)) l->PrintExecute(); }, {}},
+        {{"FLT100-Excel"},
+         [](TfrmMAIN000& m) {
+             TRefusingOpener desktop;
+             if (auto* l = vehicleList(m)) l->GridExcelExecute();
+         },
+         {}},
+        {{"CMN005"}, [](TfrmMAIN000& m) { if (auto* l = vehicleList(m)) l->GridCustomExecute(); }, {}},
+        {{"FLT101-Add"}, [](TfrmMAIN000& m) { vehicleEditor(m, 1); }, {}},
+        {{"FLT101-Check"}, [](TfrmMAIN000& m) { vehicleEditor(m, 1); },
+         [](QWidget* f) { as<TfrmFLT101>(f)->actSave->trigger(); }},
+        {{"FLT101-Change"}, [](TfrmMAIN000& m) { vehicleEditor(m, 2); }, {}},
+        {{"FLT101-Combo"}, [](TfrmMAIN000& m) { vehicleEditor(m, 2); },
+         [](QWidget* f) { as<TfrmFLT101>(f)->cbxTransType->showPopup(); }},
+        {{"FLT101-Calendar"}, [](TfrmMAIN000& m) { vehicleEditor(m, 2); },
+         [](QWidget* f) { as<TfrmFLT101>(f)->dtpLicenseRenewal->showCalendar(); }},
+        {{"FLT101-Delete"}, [](TfrmMAIN000& m) { vehicleEditor(m, 3); }, {}},
+        {{"CMN994"}, [](TfrmMAIN000& m) { m.SwopDatabase(); }, {}},
+        {{"CMN999"}, [](TfrmMAIN000&) { startUpSignIn(); }, {}},
+        {{"CMN999-Check"}, [](TfrmMAIN000&) { startUpSignIn(); },
+         [](QWidget* f) {
+             auto* form = as<TfrmCMN999>(f);
+             form->edUserCode->setText(Session.UserCode);
+             form->btnOKClick();  // no password: the form says so
+         }},
+        {{"CMN999E", ""}, [](TfrmMAIN000&) { startUpSignIn(); },
+         [](QWidget* f) { as<TfrmCMN999>(f)->acSelectDBExecute(); }},
+        {{"CMN999A"}, [](TfrmMAIN000&) { passwordChange<TfrmCMN999A>(); }, {}},
+        {{"CMN999B"}, [](TfrmMAIN000&) { passwordChange<TfrmCMN999B>(); }, {}},
+        {{"LogInProcess"},
+         [](TfrmMAIN000&) {
+             dialogs().messageBox(MsgIcon::Error, QStringLiteral("Log-in Process"), QStringLiteral("Password is INVALID"),
+                                  MsgOk);
+         },
+         {}},
+        {{"CMN001"},
+         [](TfrmMAIN000&) {
+             sg_ShowSystemError(QStringLiteral("999999"),
+                                QStringLiteral("SQL Error on Table: FLTVehicles :-\rno such table: FLTVehicles"),
+                                QStringLiteral("FLT100"), QStringLiteral("BuildGrid"));
+         },
+         {}},
+        {{"CMN001-Comment"},
+         [](TfrmMAIN000&) {
+             SystemErrorValues values;
+             values.xErrorNo = QStringLiteral("&100001");
+             values.xMessage = QStringLiteral("\rMachine Configuration File NOT Found");
+             values.xComment = QStringLiteral("\rAsk the System Administrator to install the configuration file.");
+             values.xPrgName = QStringLiteral("MAIN000");
+             values.xRoutine = QStringLiteral("FormShow");
+             values.xVersion = Session.EXEVersion;
+             dialogs().systemError(values);
+         },
+         {}},
+        {{"CMN002"}, [](TfrmMAIN000&) { sg_ShowInformation(QStringLiteral("The Vehicle Master has been updated"), 0); },
+         {}},
+        {{"CMN003"}, [](TfrmMAIN000&) { sg_ShowMessage(QStringLiteral("There are no Vehicles to Print"), 0); }, {}},
+        {{"CMN004"},
+         [](TfrmMAIN000&) { sg_AskYesNo(QStringLiteral("Vehicle Master"), QStringLiteral("Delete this Vehicle ?")); },
+         {}},
+        {{"CMN006"}, [](TfrmMAIN000&) { sg_ShowWarning(QStringLiteral("The Day-End is Running"), 0); }, {}},
+        {{"CMN008"},
+         [](TfrmMAIN000&) {
+             sg_ShowSecurityAccess(QStringLiteral("SFVEL-11"), QStringLiteral("FLT100"),
+                                   QStringLiteral("sfvel_CheckUserAccess"), 0);
+         },
+         {}},
+        {{"CMN010"},
+         [](TfrmMAIN000&) {
+             const QString recorded = Session.DBVersion;
+             Session.DBVersion = QStringLiteral("99.99.99");
+             sg_ShowVersionMismatch();
+             Session.DBVersion = recorded;
+         },
+         {}},
+        {{"CMN012"}, [](TfrmMAIN000&) { sg_ShowAppShutdown(); }, {}},
+        {{"CMN900"}, [](TfrmMAIN000&) { overrideForm<TfrmCMN900>(4); }, {}},
+        {{"CMN901"}, [](TfrmMAIN000&) { overrideForm<TfrmCMN901>(4); }, {}},
+    };
+    return table;
+}
+
+namespace {
+
+const char* const kSeen = "velFormSeen";
+
+// Lets what a form queued (layouts, the rows it reads, painting) run before it is looked at.
+void settle(QWidget* Form) {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (Form && Form->layout()) Form->layout()->activate();
+}
+
+void closeForm(QWidget* Form) {
+    if (auto* dialog = qobject_cast<QDialog*>(Form))
+        dialog->reject();
+    else
+        Form->close();
+}
+
+// One entry's walk: every modal form that shows while the entry opens its screen is caught by a
+// zero timer of the event loop it runs in, looked at and closed.
+class TEntryWalk final : public QObject {
+public:
+    TEntryWalk(const TFormEntry& Entry, const TFormVisitor& Visit) : entry_(Entry), visit_(Visit) {}
+
+    QStringList problems;
+
+    void run(TfrmMAIN000& Main) {
+        const QList<QMdiSubWindow*> before = Main.mdiArea->subWindowList();
+        schedule();
+        entry_.Open(Main);
+        done_ = true;
+        settle(&Main);
+        // A screen that stays open: the MDI screen the entry opened, or else the main window.
+        if (next_ < entry_.Names.size()) {
+            QMdiSubWindow* child = Main.mdiArea->activeSubWindow();
+            QWidget* form = child && !before.contains(child) ? child->widget() : &Main;
+            prepare(form);
+            look(form);
+        }
+        if (next_ < entry_.Names.size())
+            problems << entry_.Names.join(QLatin1Char('/')) + ": showed fewer forms than it names";
+        for (QMdiSubWindow* child : Main.mdiArea->subWindowList())
+            if (!before.contains(child)) child->close();
+        settle(&Main);
+    }
+
+private:
+    void schedule() {
+        QTimer::singleShot(0, this, [this] { catchModal(); });
+    }
+
+    void catchModal() {
+        if (done_) return;
+        schedule();  // a fresh timer, so that a form opened from this one is caught in its own loop
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->property(kSeen).toBool()) return;
+        modal->setProperty(kSeen, true);
+        settle(modal);
+        prepare(modal);
+        if (!modal || !modal->isVisible()) return;
+        look(modal);
+        if (modal) closeForm(modal);
+    }
+
+    void prepare(QWidget* Form) {
+        if (prepared_ || !entry_.Prepare) return;
+        prepared_ = true;
+        entry_.Prepare(Form);
+        settle(Form);
+    }
+
+    void look(QWidget* Form) {
+        if (next_ >= entry_.Names.size()) {
+            problems << entry_.Names.value(0) + ": also showed \"" + Form->windowTitle() + "\" (" +
+                            QString::fromLatin1(Form->metaObject()->className()) + ")";
+            return;
+        }
+        const QString name = entry_.Names[next_++];
+        if (!name.isEmpty()) visit_(name, Form);
+    }
+
+    const TFormEntry& entry_;
+    const TFormVisitor& visit_;
+    int next_ = 0;
+    bool done_ = false;
+    bool prepared_ = false;
+};
+
+}  // namespace
+
+QStringList flt_VisitForms(TfrmMAIN000& Main, const TFormVisitor& Visit, const QStringList& Only) {
+    QStringList problems;
+    for (const TFormEntry& entry : flt_FormCatalogue()) {
+        if (!Only.isEmpty() && std::none_of(entry.Names.begin(), entry.Names.end(),
+                                            [&](const QString& n) { return !n.isEmpty() && Only.contains(n); }))
+            continue;
+        TEntryWalk walk(entry, Visit);
+        walk.run(Main);
+        problems << walk.problems;
+    }
+    return problems;
+}
