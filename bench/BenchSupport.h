@@ -87,6 +87,29 @@ inline double seconds(const std::function<void()>& work, int rounds = 3) {
     return best;
 }
 
+// The suite's own table definitions (data/suite/company.sql of the source tree); the program
+// ends when the file cannot be read.
+inline QString suiteCompanySql() {
+    const QString path = QStringLiteral(VELFLT_SOURCE_DIR "/data/suite/company.sql");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+// The suite's tables give their text columns the engine's collation; a raw baseline brings a
+// plain one of the same meaning for ASCII (no letter case, trailing blanks ignored).
+inline int asciiNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
+    auto* pa = static_cast<const unsigned char*>(a);
+    auto* pb = static_cast<const unsigned char*>(b);
+    while (lenA > 0 && pa[lenA - 1] == ' ') --lenA;
+    while (lenB > 0 && pb[lenB - 1] == ' ') --lenB;
+    const int r = sqlite3_strnicmp(reinterpret_cast<const char*>(pa), reinterpret_cast<const char*>(pb), std::min(lenA, lenB));
+    return r ? r : (lenA == lenB ? 0 : (lenA < lenB ? -1 : 1));
+}
+
 // The bytes of heap in use.
 inline double heapBytes() { return double(mallinfo2().uordblks); }
 

@@ -36,21 +36,9 @@ const char* kSelect = "SELECT * FROM FLTVehicles \n WHERE CO = '01'\n ORDER BY L
 QTemporaryDir* dir = nullptr;
 QString dbFile() { return dir->path() + "/VelmoraCompany.db"; }
 
-QString suiteSql() {
-    // The suite's own table definitions, beside this file in the source tree.
-    QString path = QString::fromUtf8(__FILE__);
-    path = path.left(path.lastIndexOf('/')) + "/../data/suite/company.sql";
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    return QString::fromUtf8(f.readAll());
-}
-
 void createDatabase() {
     {
-        db::openConnection(db::embeddedSettings(dir->path(), "VelmoraCompany.db", true))->execBatch(suiteSql());
+        db::openConnection(db::embeddedSettings(dir->path(), "VelmoraCompany.db", true))->execBatch(bench::suiteCompanySql());
     }
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(dbFile()).constData(), &db);
@@ -114,20 +102,9 @@ void createDatabase() {
     sqlite3_close(db);
 }
 
-// The tables' text columns carry the engine's collation; the baseline brings a plain one of the
-// same meaning for ASCII (no letter case, trailing blanks ignored).
-int asciiNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
-    auto* pa = static_cast<const unsigned char*>(a);
-    auto* pb = static_cast<const unsigned char*>(b);
-    while (lenA > 0 && pa[lenA - 1] == ' ') --lenA;
-    while (lenB > 0 && pb[lenB - 1] == ' ') --lenB;
-    const int r = sqlite3_strnicmp(reinterpret_cast<const char*>(pa), reinterpret_cast<const char*>(pb), std::min(lenA, lenB));
-    return r ? r : (lenA == lenB ? 0 : (lenA < lenB ? -1 : 1));
-}
-
 bench::RawRows rawRead() {
     return bench::rawRead(dbFile(), kSelect, [](sqlite3* db) {
-        sqlite3_create_collation(db, "SQLSERVER_CI", SQLITE_UTF8, nullptr, asciiNoCase);
+        sqlite3_create_collation(db, "SQLSERVER_CI", SQLITE_UTF8, nullptr, bench::asciiNoCase);
     });
 }
 
