@@ -1,5 +1,7 @@
 #include "db/SqlTokenizer.h"
 
+#include <algorithm>
+
 #include "db/Connection.h"
 
 #include <cctype>
@@ -265,11 +267,15 @@ namespace {
 // The text of a quoted token: its quotes taken off, every doubled close undone.
 std::string unquoted(std::string_view quotedText, char close) {
     std::string out;
-    out.reserve(quotedText.size());
-    for (size_t i = 1; i + 1 < quotedText.size(); ++i) {
-        out += quotedText[i];
-        if (quotedText[i] == close) ++i;
+    if (quotedText.size() < 2) return out;
+    std::string_view rest = quotedText.substr(1, quotedText.size() - 2);
+    out.reserve(rest.size());
+    // Pieces up to each doubled closing character, which stands for one.
+    for (size_t at = rest.find(close); at != std::string_view::npos; at = rest.find(close)) {
+        out.append(rest.substr(0, at + 1));
+        rest.remove_prefix(std::min(at + 2, rest.size()));
     }
+    out.append(rest);
     return out;
 }
 

@@ -255,6 +255,7 @@ void SqliteConnection::atomically(Fn&& fn) {
             sqlite3_exec(db_, "RELEASE vel_batch", nullptr, nullptr, nullptr);
         }
         if (sqlite3_get_autocommit(db_)) userTransaction_ = false;
+        schema_->forgetWriteChecks();
         throw;
     }
     runPlain("RELEASE vel_batch");
@@ -300,6 +301,7 @@ void SqliteConnection::runOne(const std::vector<sql::Token>& tokens, sql::Range 
 }
 
 void SqliteConnection::runStatements(const std::string& text, const Params& params, ResultSet* rows) {
+    schema_->newBatch();
     sql::StatementScanner scanner(text);
     std::vector<sql::Token> tokens;
     tokens.reserve(64);
@@ -345,6 +347,7 @@ void SqliteConnection::rollback() {
     requireOpen();
     if (!userTransaction_) throw Error("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
     userTransaction_ = false;
+    schema_->forgetWriteChecks();
     if (!sqlite3_get_autocommit(db_)) runPlain("ROLLBACK");
 }
 

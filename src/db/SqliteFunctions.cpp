@@ -511,6 +511,85 @@ void toDateTimeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, dateTimeText(dt));
 }
 
+// ---- values written into columns --------------------------------------------------------------
+
+// The UTF-16 units of UTF-8 text, as SQL Server counts the characters of n-types (and the bytes
+// of varchar in its single-byte code page, where a character beyond it becomes one '?' a unit):
+// a character beyond the basic plane takes two.
+size_t utf16Units(std::string_view t) {
+    size_t n = 0;
+    for (unsigned char c : t) {
+        if ((c & 0xC0) != 0x80) ++n;
+        if (c >= 0xF0) ++n;
+    }
+    return n;
+}
+
+// Byte offset of the first character that does not fit in 'units' UTF-16 units (a character of
+// two units that the limit would split does not); t.size() when all fit.
+size_t unitsOffset(std::string_view t, size_t units) {
+    size_t n = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        n += c >= 0xF0 ? 2 : 1;
+        if (n > units) return i;
+    }
+    return t.size();
+}
+
+// The text a number takes in a text column, as SQLite writes it there.
+std::string storedNumberText(const FitValue& v) {
+    if (v.type == FitValue::Integer) return std::to_string(v.integer);
+    char buf[64];
+    sqlite3_snprintf(int(sizeof buf), buf, "%!.15g", v.real);
+    return buf;
+}
+
+const char* kTruncated = "String or binary data would be truncated.";
+
+// A whole number stored into a tinyint, smallint or int column: outside the type's range it is
+// refused. A text that is no whole number is left to the column as it comes.
+void requireRange(const FitValue& v, int kind) {
+    const long long low = kind == kFitTinyint ? 0 : kind == kFitSmallint ? -32768 : -2147483648LL;
+    const long long high = kind == kFitTinyint ? 255 : kind == kFitSmallint ? 32767 : 2147483647LL;
+    bool inRange = true;
+    if (v.type == FitValue::Integer) {
+        inRange = v.integer >= low && v.integer <= high;
+    } else if (v.type == FitValue::Float) {
+        const double d = std::trunc(v.real);  // SQL Server drops the fraction
+        inRange = d >= double(low) && d <= double(high);
+    } else if (v.type == FitValue::Text) {
+        const std::string_view t = trimBlanks(v.text);
+        const size_t first = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+        if (first == t.size() || !std::all_of(t.begin() + first, t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return;
+        const auto n = textToInt(t);  // none: beyond even bigint
+        inRange = n && *n >= low && *n <= high;
+    }
+    if (!inRange)
+        throw Error(std::string("Arithmetic overflow error converting expression to data type ") +
+                    (kind == kFitTinyint ? "tinyint" : kind == kFitSmallint ? "smallint" : "int") + ".");
+}
+
+// vel_fit(x, kind, width): x as a column of that kind and width stores it, or SQL Server's refusal.
+void fitFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const Value in = valueOf(argv[0]);
+    FitValue value;
+    value.type = in.type == Type::Null    ? FitValue::Null
+                 : in.type == Type::Int   ? FitValue::Integer
+                 : in.type == Type::Float ? FitValue::Float
+                 : in.type == Type::Blob  ? FitValue::Blob
+                                          : FitValue::Text;  // a date-time too: text as it is stored
+    value.integer = in.i;
+    value.real = in.f;
+    value.text = in.text;
+    if (in.type == Type::Blob) value.blobBytes = size_t(sqlite3_value_bytes(argv[0]));
+    if (const auto cut = fitValue(value, sqlite3_value_int(argv[1]), sqlite3_value_int64(argv[2])))
+        return resultText(ctx, value.text.substr(0, *cut));
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 void nowFn(sqlite3_context* ctx, int, sqlite3_value**) {
     const auto* connection = static_cast<const SqliteConnection*>(sqlite3_user_data(ctx));
     resultText(ctx, dateTimeText(connection->serverClock().now()));
@@ -696,6 +775,25 @@ bool sqlServerLike(std::string_view value, std::string_view pattern, int escape)
     return likeAt(qText(value), 0, qText(pattern), 0, escape);
 }
 
+std::optional<size_t> fitValue(const FitValue& v, int kind, long long width) {
+    if (v.type == FitValue::Null) return std::nullopt;
+    if (kind != kFitText && kind != kFitBytes) {
+        requireRange(v, kind);
+        return std::nullopt;
+    }
+    const auto limit = size_t(width);
+    if (v.type == FitValue::Integer || v.type == FitValue::Float) {
+        if (storedNumberText(v).size() > limit) throw Error(kTruncated);
+    } else if (v.type == FitValue::Blob || kind == kFitBytes) {
+        if ((v.type == FitValue::Blob ? v.blobBytes : v.text.size()) > limit) throw Error(kTruncated);
+    } else if (v.text.size() > limit && utf16Units(v.text) > limit) {
+        const size_t cut = unitsOffset(v.text, limit);
+        if (v.text.find_first_not_of(' ', cut) != std::string_view::npos) throw Error(kTruncated);
+        return cut;
+    }
+    return std::nullopt;
+}
+
 void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection) {
     auto op = [](Op o) { return reinterpret_cast<void*>(static_cast<intptr_t>(o)); };
     const Definition definitions[] = {
@@ -718,6 +816,8 @@ void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection)
         {"vel_to_float", -1, guarded<toFloatFn>},
         {"vel_to_decimal", -1, guarded<toDecimalFn>},
         {"vel_to_datetime", -1, guarded<toDateTimeFn>},
+        // evaluated for each row written, never once ahead for a statement that may write none
+        {"vel_fit", 3, guarded<fitFn>, false},
         {"vel_now", 0, guarded<nowFn>, false, const_cast<SqliteConnection*>(&connection)},
         // replaces SQLite's own LIKE operator (2 and 3 arguments)
         {"like", 2, guarded<likeFn>},

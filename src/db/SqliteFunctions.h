@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,27 @@ class SqliteConnection;
 // How the translator tells the functions where a text operand came from, so that conversion
 // errors name the type SQL Server would: a 'literal' is varchar, anything else nvarchar.
 enum TextOrigin : int { kOriginNvarchar = 0, kOriginVarchar = 1 };
+
+// What a value written into a column is held to: the width of a text column (char, varchar,
+// nchar, nvarchar: characters) or of a binary one (bytes), or the range of a whole-number type.
+// The translator checks the literal values of INSERT … VALUES itself and wraps every other value
+// of INSERT, UPDATE and MERGE in vel_fit(value, kind, width).
+enum FitKind : int { kFitText = 1, kFitBytes = 2, kFitTinyint = 3, kFitSmallint = 4, kFitInt = 5 };
+
+// A value about to be written, as SQLite holds it.
+struct FitValue {
+    enum Type { Null, Integer, Float, Text, Blob } type = Null;
+    long long integer = 0;
+    double real = 0;
+    std::string_view text;  // Text: as stored
+    size_t blobBytes = 0;   // Blob
+};
+
+// What the value comes to in a column of that kind and width: nothing when it goes in as it is,
+// else the length in bytes its text is cut to (blanks beyond the width are cut, as SQL Server
+// does). Throws db::Error with SQL Server's refusal: "String or binary data would be truncated."
+// or "Arithmetic overflow error converting expression to data type int." (or smallint, tinyint).
+std::optional<size_t> fitValue(const FitValue& value, int kind, long long width);
 
 // Registers every function on the connection's handle; GETDATE reads its server clock.
 void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection);

@@ -2,6 +2,7 @@
 
 #include "db/SqliteCatalogue.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteFunctions.h"
 
 #include <QFileInfo>
 
@@ -1258,7 +1259,53 @@ std::optional<std::string> lookUp(const CatalogueName (&names)[N], std::string_v
     return std::nullopt;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Checks of written values
+
+// The check of a column's type: the width of a sized text or binary column (not max), the range
+// of tinyint, smallint and int; none for every other column and the identity, whose values the
+// engine gives.
+WriteChecks::Fit columnFit(const Column& c) {
+    const std::string& type = c.type.name;
+    WriteChecks::Fit fit;
+    if (c.identity) return fit;
+    if (c.type.length > 0 && (type == "char" || type == "varchar" || type == "nchar" || type == "nvarchar"))
+        fit.kind = kFitText;
+    else if (c.type.length > 0 && (type == "binary" || type == "varbinary"))
+        fit.kind = kFitBytes;
+    else if (type == "tinyint")
+        fit.kind = kFitTinyint;
+    else if (type == "smallint")
+        fit.kind = kFitSmallint;
+    else if (type == "int")
+        fit.kind = kFitInt;
+    if (fit.kind == kFitText || fit.kind == kFitBytes) fit.width = c.type.length;
+    if (fit.kind) fit.args = ", " + std::to_string(fit.kind) + ", " + std::to_string(fit.width) + ")";
+    return fit;
+}
+
+WriteChecks checksOf(const Table& t) {
+    WriteChecks checks;
+    for (const Column& c : t.columns) {
+        checks.columns.push_back({c.name, columnFit(c)});
+        checks.any = checks.any || checks.columns.back().fit.kind != 0;
+        if (!c.identity) checks.implicitOrder.push_back(checks.columns.size() - 1);
+    }
+    return checks;
+}
+
 }  // namespace
+
+const WriteChecks::Fit* WriteChecks::fitOf(std::string_view column, size_t* next) const {
+    const size_t start = next && *next < columns.size() ? *next : 0;
+    for (size_t n = 0; n < columns.size(); ++n) {
+        const size_t k = (start + n) % columns.size();
+        if (!sql::equalsNoCase(columns[k].name, column)) continue;
+        if (next) *next = k + 1;
+        return columns[k].fit.kind ? &columns[k].fit : nullptr;
+    }
+    return nullptr;
+}
 
 SqliteSchema::SqliteSchema(SqliteConnection& connection) : connection_(connection) {}
 SqliteSchema::~SqliteSchema() = default;
@@ -1274,7 +1321,27 @@ bool SqliteSchema::execute(const std::vector<sql::Token>& tokens, sql::Range ran
     if (first >= range.last) return false;
     const Token& t = tokens[first];
     if (!t.isWord("create") && !t.isWord("alter") && !t.isWord("drop") && !t.isWord("truncate")) return false;
+    forgetWriteChecks();
     return Ddl(connection_, *catalogue_, catalogName_, tokens, sql::Range{first, range.last}).run();
+}
+
+const WriteChecks* SqliteSchema::writeChecks(std::string_view table) const {
+    if (!versionChecked_) {
+        // Changes this connection makes do not count here: its own DDL and rollbacks forget.
+        versionChecked_ = true;
+        Stmt s(connection_.handle(), "PRAGMA data_version");
+        const int64_t version = s.step() ? s.integer(0) : -1;
+        if (version != dataVersion_) checks_.clear();
+        dataVersion_ = version;
+    }
+    std::string key = sql::upperAscii(table);
+    auto found = checks_.find(key);
+    if (found == checks_.end()) {
+        std::optional<WriteChecks> checks;
+        if (const auto t = catalogue_->loadTable(table)) checks = checksOf(*t);
+        found = checks_.emplace(std::move(key), std::move(checks)).first;
+    }
+    return found->second ? &*found->second : nullptr;
 }
 
 std::optional<std::string> SqliteSchema::catalogueTable(std::string_view schema, std::string_view name) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -18,6 +19,27 @@ class SqliteConnection;
 namespace catalogue {
 class Catalogue;
 }
+
+// How the values written into a table's columns are held to the columns' types (FitKind).
+struct WriteChecks {
+    struct Fit {
+        int kind = 0;        // 0: the column takes what it is given
+        long long width = 0;
+        std::string args;    // what follows the value in vel_fit: ", kind, width)"
+    };
+    struct Column {
+        std::string name;
+        Fit fit;
+    };
+    std::vector<Column> columns;        // in the table's order
+    std::vector<size_t> implicitOrder;  // the columns an INSERT without a column list fills
+    bool any = false;                   // some column has a check
+
+    // The column's check by name (letter case aside); nullptr when it has none. The search starts
+    // at *next and leaves it after the column found, so a list in the table's order finds each
+    // column at once.
+    const Fit* fitOf(std::string_view column, size_t* next = nullptr) const;
+};
 
 class SqliteSchema {
 public:
@@ -36,10 +58,22 @@ public:
     // (schema empty when the name had none): INFORMATION_SCHEMA.TABLES, sys.indexes, SysIndexes, …
     std::optional<std::string> catalogueTable(std::string_view schema, std::string_view name) const;
 
+    // The checks of a table made through the layer (the name as the program writes it); nullptr
+    // for a name the catalogue does not hold. They are kept between statements until DDL, a
+    // rollback or another connection's commit may have changed the catalogue.
+    const WriteChecks* writeChecks(std::string_view table) const;
+    // At the start of every batch: another connection may have committed since the last one.
+    void newBatch() { versionChecked_ = false; }
+    // After a rollback: what the batch's DDL changed is gone again.
+    void forgetWriteChecks() const { checks_.clear(); }
+
 private:
     SqliteConnection& connection_;
     std::string catalogName_;  // TABLE_CATALOG: the file name without extension
     std::unique_ptr<catalogue::Catalogue> catalogue_;
+    mutable std::unordered_map<std::string, std::optional<WriteChecks>> checks_;  // by upper-case name
+    mutable bool versionChecked_ = false;
+    mutable int64_t dataVersion_ = -1;  // PRAGMA data_version when checks_ was last known good
 };
 
 }  // namespace db

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
 
 namespace db {
 
@@ -149,6 +152,9 @@ public:
         if (!(word(0, "select") || word(0, "insert") || word(0, "update") || word(0, "delete") ||
               word(0, "with") || op(0, "(")))
             throw Error("Unsupported statement on the embedded engine: " + std::string(t_[0]->text));
+        const size_t write = afterWith();
+        if (word(write, "insert")) planInsert(write);
+        else if (word(write, "update")) planUpdate(write);
         SqliteStatement out;
         out.sql.reserve(160);
         level(0, t_.size(), out);
@@ -156,6 +162,15 @@ public:
     }
 
 private:
+    // What the translation does at a token for a value written into a column with a check.
+    using ColumnFit = WriteChecks::Fit;
+    struct Mark {
+        size_t end = 0;                  // 0: nothing starts at this token
+        const ColumnFit* fit = nullptr;  // wrap the value [token, end) in vel_fit
+        bool source = false;             // [token, end) is the SELECT that gives an INSERT its rows
+        size_t literal = npos;           // write literals_[literal] in place of the value
+    };
+
     struct Operand {
         size_t start;
         size_t end;
@@ -319,6 +334,21 @@ private:
         };
 
         for (size_t i = lo; i < hi; ++i) {
+            if (!marks_.empty() && marks_[i].end && i != fitting_) {
+                const Mark& m = marks_[i];
+                const size_t end = m.end;
+                if (m.source) {
+                    boundary({});
+                    fittedSource(i, end, o);
+                } else {
+                    const size_t s = beginOperand();
+                    if (m.fit) fitted(i, end, *m.fit, o);
+                    else o.sql += literals_[m.literal];
+                    endOperand(s, kUnknown, false);
+                }
+                i = end - 1;
+                continue;
+            }
             const Token& k = tok(i);
             switch (k.kind) {
             case Kind::Number: {
@@ -781,6 +811,201 @@ private:
         return close;
     }
 
+    // ---- values written into columns -----------------------------------------------------------
+    //
+    // A value that INSERT, UPDATE or MERGE writes into a column with a width or a whole-number
+    // range goes through vel_fit, which refuses it as SQL Server does (or cuts blanks beyond the
+    // width). The values are marked before the statement is translated; level() wraps them.
+
+    // Where the statement's INSERT or UPDATE begins after a WITH prefix of common table expressions.
+    size_t afterWith() const {
+        if (!word(0, "with")) return 0;
+        for (size_t i = 1;;) {
+            if (!isNameToken(i)) return npos;
+            if (op(++i, "(")) i = match_[i] + 1;
+            if (!word(i, "as") || !op(i + 1, "(")) return npos;
+            i = match_[i + 1] + 1;
+            if (!op(i, ",")) return i;
+            ++i;
+        }
+    }
+
+    // The checks of the table a write names at i ([db].[dbo].[T], dbo.T, T), i moved past the name;
+    // nullptr when the catalogue holds no such table or none of its columns has a check.
+    const WriteChecks* writeTarget(size_t& i) const {
+        if (!isNameToken(i)) return nullptr;
+        size_t last = i;
+        while (op(last + 1, ".") && isNameToken(last + 2)) last += 2;
+        i = last + 1;
+        const WriteChecks* checks = schema_.writeChecks(sql::identifier(tok(last)));
+        if (word(i, "with") && op(i + 1, "(")) i = match_[i + 1] + 1;  // table hints
+        return checks && checks->any ? checks : nullptr;
+    }
+
+    Mark& markAt(size_t token) {
+        if (marks_.empty()) marks_.resize(t_.size());
+        return marks_[token];
+    }
+
+    void fitAt(sql::Range value, const ColumnFit* fit) {
+        if (fit) markAt(value.first) = Mark{value.last, fit, false, npos};
+    }
+
+    // A literal (a string, a number, a signed number, NULL) as SQLite takes it; nothing for any
+    // other expression. A string's text goes into storage.
+    std::optional<FitValue> literal(sql::Range r, std::string& storage) const {
+        const bool negative = op(r.first, "-");
+        const size_t at = negative || op(r.first, "+") ? r.first + 1 : r.first;
+        if (at + 1 != r.last) return std::nullopt;
+        const Token& t = tok(at);
+        FitValue v;
+        if (at == r.first && (t.is(Kind::String) || t.is(Kind::NString))) {
+            storage = sql::stringValue(t);
+            v.type = FitValue::Text;
+            v.text = storage;
+            return v;
+        }
+        if (at == r.first && t.isWord("null")) return v;
+        if (!t.is(Kind::Number)) return std::nullopt;
+        const std::string digits(t.text);
+        if (digits.size() > 1 && (digits[1] == 'x' || digits[1] == 'X')) {
+            if (negative) return std::nullopt;
+            v.type = FitValue::Blob;
+            v.blobBytes = (digits.size() - 1) / 2;  // 0x and the digits, an odd one padded
+            return v;
+        }
+        if (digits.find_first_not_of("0123456789") == std::string::npos) {
+            errno = 0;
+            const long long n = std::strtoll(digits.c_str(), nullptr, 10);
+            if (errno != ERANGE) {
+                v.type = FitValue::Integer;
+                v.integer = negative ? -n : n;
+                return v;
+            }
+        }
+        const double d = std::strtod(digits.c_str(), nullptr);
+        v.type = FitValue::Float;
+        v.real = negative ? -d : d;
+        return v;
+    }
+
+    // A string literal whose quoted text is no longer than a text or binary column's width: its
+    // value is no longer either. Most values the program writes are such.
+    bool surelyFits(sql::Range r, const ColumnFit& fit) const {
+        if (r.last != r.first + 1 || (fit.kind != kFitText && fit.kind != kFitBytes)) return false;
+        const Token& t = tok(r.first);
+        if (t.is(Kind::String)) return t.text.size() - 2 <= size_t(fit.width);
+        return t.is(Kind::NString) && t.text.size() - 3 <= size_t(fit.width);
+    }
+
+    // The values of the VALUES rows from i on, by the columns they go into. A literal is held to
+    // its column here, as the row is written whatever happens; any other value when it is written.
+    void fitRows(size_t i, const std::vector<const ColumnFit*>& columns) {
+        while (op(i, "(")) {
+            const std::vector<sql::Range> values = splitArgs(i + 1, match_[i]);
+            for (size_t k = 0; k < values.size() && k < columns.size(); ++k) {
+                const ColumnFit* fit = columns[k];
+                if (!fit || surelyFits(values[k], *fit)) continue;
+                std::string text;
+                const std::optional<FitValue> value = literal(values[k], text);
+                if (!value) {
+                    fitAt(values[k], fit);
+                } else if (const auto cut = fitValue(*value, fit->kind, fit->width)) {
+                    literals_.push_back(sql::quoteString(std::string_view(text).substr(0, *cut)));
+                    markAt(values[k].first) = Mark{values[k].last, nullptr, false, literals_.size() - 1};
+                }
+            }
+            i = match_[i] + 1;
+            if (!op(i, ",")) break;
+            ++i;
+        }
+    }
+
+    // The checks of the columns a column list names.
+    std::vector<const ColumnFit*> listedColumns(sql::Range list, const WriteChecks& checks) const {
+        std::vector<const ColumnFit*> columns;
+        size_t next = 0;
+        for (const sql::Range& r : splitArgs(list.first, list.last))
+            columns.push_back(checks.fitOf(sql::identifier(tok(r.last - 1)), &next));
+        return columns;
+    }
+
+    // INSERT [INTO] t [(columns)] VALUES (…), … | SELECT … | DEFAULT VALUES
+    void planInsert(size_t i) {
+        if (word(++i, "into")) ++i;
+        const WriteChecks* checks = writeTarget(i);
+        if (!checks) return;
+        std::vector<const ColumnFit*> columns;
+        if (op(i, "(")) {
+            columns = listedColumns({i + 1, match_[i]}, *checks);
+            i = match_[i] + 1;
+        } else {
+            for (size_t k : checks->implicitOrder) columns.push_back(checks->fitOf(checks->columns[k].name));
+        }
+        if (word(i, "values")) {
+            fitRows(i + 1, columns);
+        } else if (word(i, "select") || word(i, "with") || op(i, "(")) {
+            sourceFits_ = std::move(columns);
+            markAt(i) = Mark{t_.size(), nullptr, true, npos};
+        } else if (!(word(i, "default") && word(i + 1, "values"))) {
+            throw Error("Unsupported INSERT form on the embedded engine: " +
+                        (i < t_.size() ? std::string(tok(i).text) : std::string("no values")));
+        }
+    }
+
+    // The right-hand sides of the assignments "column = value, …" in set.
+    void fitAssignments(sql::Range set, const WriteChecks& checks) {
+        for (const sql::Range& r : splitArgs(set.first, set.last)) {
+            size_t eq = r.first;
+            while (eq < r.last && !op(eq, "=")) ++eq;
+            if (eq == r.first || eq + 1 >= r.last || !isNameToken(eq - 1)) continue;
+            fitAt({eq + 1, r.last}, checks.fitOf(sql::identifier(tok(eq - 1))));
+        }
+    }
+
+    // UPDATE t SET … [FROM …] [WHERE …]
+    void planUpdate(size_t i) {
+        const WriteChecks* checks = writeTarget(++i);
+        if (!checks || !word(i, "set")) return;
+        size_t end = ++i;
+        while (end < t_.size() && !word(end, "from") && !word(end, "where") && !word(end, "option") &&
+               !word(end, "output")) {
+            if (op(end, "(")) end = match_[end];
+            else if (word(end, "case")) end = caseEnd(end, t_.size());
+            ++end;
+        }
+        fitAssignments({i, end}, *checks);
+    }
+
+    void fitted(size_t i, size_t end, const ColumnFit& fit, SqliteStatement& o) {
+        const size_t outer = fitting_;
+        fitting_ = i;
+        o.sql += "vel_fit(";
+        level(i, end, o);
+        o.sql += fit.args;
+        fitting_ = outer;
+    }
+
+    // The rows of INSERT … SELECT come through a common table expression whose columns are held
+    // to the target's columns one by one.
+    void fittedSource(size_t i, size_t end, SqliteStatement& o) {
+        const size_t outer = fitting_;
+        fitting_ = i;
+        mark(o);
+        o.sql += "WITH velfit_source (";
+        for (size_t k = 0; k < sourceFits_.size(); ++k) o.sql += (k ? ", velfit_" : "velfit_") + std::to_string(k + 1);
+        o.sql += ") AS (";
+        level(i, end, o);
+        o.sql += " ) SELECT ";
+        for (size_t k = 0; k < sourceFits_.size(); ++k) {
+            if (k) o.sql += ", ";
+            const std::string column = "velfit_" + std::to_string(k + 1);
+            o.sql += sourceFits_[k] ? "vel_fit(" + column + sourceFits_[k]->args : column;
+        }
+        o.sql += " FROM velfit_source";
+        fitting_ = outer;
+    }
+
     // ---- MERGE ----------------------------------------------------------------------------------
 
     [[noreturn]] static void mergeError(const std::string& what) {
@@ -853,6 +1078,15 @@ private:
             }
         }
         if (!matched && !notMatched) mergeError("no WHEN clause");
+        size_t afterTarget = targetLo;
+        if (const WriteChecks* checks = writeTarget(afterTarget)) {
+            if (matched) fitAssignments(set, *checks);
+            if (notMatched) {
+                const std::vector<const ColumnFit*> columns = listedColumns(insertColumns, *checks);
+                const std::vector<sql::Range> values = splitArgs(insertValues.first, insertValues.last);
+                for (size_t k = 0; k < values.size() && k < columns.size(); ++k) fitAt(values[k], columns[k]);
+            }
+        }
 
         subst_ = &source;
         std::vector<SqliteStatement> out;
@@ -894,6 +1128,10 @@ private:
 
     const SqliteSchema& schema_;
     int spid_;
+    std::vector<Mark> marks_;                     // by token; empty when the statement writes no checked value
+    std::vector<const ColumnFit*> sourceFits_;    // INSERT … SELECT: the checks by target column
+    std::vector<std::string> literals_;           // values cut to their column, as literals
+    size_t fitting_ = npos;                         // the value being wrapped
     std::vector<const Token*> t_;
     std::vector<size_t> match_;
     const MergeSource* subst_ = nullptr;
