@@ -350,10 +350,7 @@ void TfrmFLT101::SaveExecute() {
         default:
             break;
         }
-        // A failed batch has been rolled back and reported by the executor; the editor closes
-        // either way and the list shows what the database holds.
-        if (!sg_BatchText(1).isEmpty() && gData) gData->vel_ExecSQL(1);
-        accept();
+        RunSaveAndClose();
     });
 }
 

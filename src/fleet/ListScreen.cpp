@@ -1,7 +1,9 @@
 #include "fleet/ListScreen.h"
 
 #include "core/CMNForm.h"
+#include "core/DataUVEL.h"
 #include "core/SysDialogs.h"
+#include "core/SysFuncGlobal.h"
 #include "core/SysGridStore.h"
 #include "core/SysMDI.h"
 #include "core/SysQuery.h"
@@ -50,6 +52,11 @@ void TFleetEditor::showEvent(QShowEvent* event) {
     // What FormShow filled in (combo items, the row) decides the size.
     cmn_FitToScreen(this);
     cmn_FocusFirstField(this);
+}
+
+void TFleetEditor::RunSaveAndClose() {
+    if (!sg_BatchText(1).isEmpty() && gData && !gData->vel_ExecSQL(1)) return;
+    accept();
 }
 
 TListScreen::TListScreen(const QString& ScreenID, const QString& Mask, QWidget* parent)

@@ -37,6 +37,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The end of every save that passed its validation: runs what the save put into batch buffer
+    // 1 on the company database and closes the editor when it ran or there was nothing to run. A
+    // failed batch has been rolled back and shown by the executor; the editor then stays open
+    // with every value as typed, to be mended and saved again or left with Exit.
+    void RunSaveAndClose();
 
 private:
     bool shown_ = false;

@@ -191,6 +191,44 @@ TEST_F(VehiclesTest, ChangeReadsTheRowKeepsTheRegisterNumberAndAcceptsAnotherVeh
     EXPECT_EQ(list->cxGrid1->value("RecID").toInt(), id);  // back on the changed row
 }
 
+TEST_F(VehiclesTest, AFailedSaveShowsTheErrorAndKeepsTheEditorOpenWithWhatWasTyped) {
+    // A server whose Make column is narrower than the editor's box refuses the longer make.
+    companyRows("ALTER TABLE [dbo].[FLTVehicles]  ALTER COLUMN [Make] nvarchar(6) ;");
+    const QStringList before = listedPlates();
+    nextEditor([&](TfrmFLT101& e) {
+        fillNew(e, "R300", "CB 300");
+        e.edtMake->setText("MERCEDES");
+        e.edtFuelCapacity->setText("45");
+        e.actSave->trigger();
+        ASSERT_EQ(recorder.count(RecordingDialogs::Kind::MessageBox), 1);
+        EXPECT_EQ(recorder.last().message, "SQL Error\rString or binary data would be truncated.");
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(QStringList({e.edtRegisterNo->text(), e.edtLicenseNo->text(), e.edtDescription->text(),
+                               e.edtMake->text(), e.edtFuelCapacity->text(), fld_ComboCode(e.cbxVehicleType)}),
+                  (QStringList{"R300", "CB 300", "New van", "MERCEDES", "45", "CAR"}));
+        EXPECT_EQ(count("FLTVehicles", "RegisterNo = 'R300'"), 0);
+
+        // Mended, but a fuel capacity beyond the int column: refused again, still open.
+        companyRows("INSERT INTO FLTVehicles (CO, RegisterNo, LicenseNo) VALUES ('01', 'R400', 'CA 050') ;");
+        e.edtMake->setText("MERC");
+        e.edtFuelCapacity->setText("9999999999");
+        e.actSave->trigger();
+        EXPECT_EQ(recorder.last().message, "SQL Error\rArithmetic overflow error converting expression to data type int.");
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.edtFuelCapacity->text(), "9999999999");
+        EXPECT_EQ(listedPlates(), before);  // the list reads its rows only after the editor closes
+
+        e.edtFuelCapacity->setText("80");
+        e.actSave->trigger();
+        EXPECT_FALSE(e.isVisible());
+    });
+    list->actAdd->trigger();
+    EXPECT_EQ(recorder.count(RecordingDialogs::Kind::MessageBox), 2);
+    EXPECT_EQ(stored("FLTVehicles", "Make", "RegisterNo = 'R300'"), "MERC");
+    EXPECT_EQ(stored("FLTVehicles", "FuelCapacity", "RegisterNo = 'R300'"), "80");
+    EXPECT_EQ(listedPlates(), (QStringList{"CA 050", "CA 100", "CA 200", "CB 300"}));
+}
+
 TEST_F(VehiclesTest, AStoredBlankRegisterNumberStaysEditable) {
     companyRows("UPDATE FLTVehicles SET RegisterNo = '' WHERE RegisterNo = 'R200' ;");
     auto e = editor(2, recID(""));
