@@ -3,11 +3,18 @@
 // The lexical reader of the SQL Server dialect, shared by both engines: strings with '',
 // N'…' literals, [names] with ]], "names", nested comments, :named parameters and @variables.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace db::sql {
+
+// The hash of std::string keys that std::string_view looks up without a copy (with std::equal_to<>).
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 enum class Kind : unsigned char {
     Space,      // blanks, tabs, line ends

@@ -20,11 +20,7 @@ namespace {
 
 // The bookkeeping runs the same few statements for every column and object of a schema run:
 // prepared once per connection and reused, so a run does not parse them again each time.
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-using StatementPool = std::unordered_map<std::string, std::vector<sqlite3_stmt*>, TextHash, std::equal_to<>>;
+using StatementPool = std::unordered_map<std::string, std::vector<sqlite3_stmt*>, sql::TextHash, std::equal_to<>>;
 std::unordered_map<sqlite3*, StatementPool>& pools() {
     static std::unordered_map<sqlite3*, StatementPool> all;
     return all;

@@ -39,6 +39,21 @@ struct WriteChecks {
     // at *next and leaves it after the column found, so a list in the table's order finds each
     // column at once.
     const Fit* fitOf(std::string_view column, size_t* next = nullptr) const;
+
+    // The checks of the columns of an INSERT's column list by the list's text ("" for none), by
+    // column; compute() gives them the first time. A batch writes the same list again and again.
+    template <typename Compute>
+    const std::vector<const Fit*>& listed(std::string_view list, Compute&& compute) const {
+        auto found = lists_.find(list);
+        if (found == lists_.end()) {
+            if (lists_.size() >= 64) lists_.clear();
+            found = lists_.emplace(std::string(list), compute()).first;
+        }
+        return found->second;
+    }
+
+private:
+    mutable std::unordered_map<std::string, std::vector<const Fit*>, sql::TextHash, std::equal_to<>> lists_;
 };
 
 class SqliteSchema {

@@ -224,6 +224,7 @@ private:
     std::vector<sql::Range> splitArgs(size_t lo, size_t hi) const {
         std::vector<sql::Range> out;
         if (lo >= hi) return out;
+        out.reserve(16);
         size_t start = lo;
         for (size_t i = lo; i < hi; ++i) {
             if (op(i, "(")) i = match_[i];
@@ -921,13 +922,28 @@ private:
         }
     }
 
-    // The checks of the columns a column list names.
-    std::vector<const ColumnFit*> listedColumns(sql::Range list, const WriteChecks& checks) const {
-        std::vector<const ColumnFit*> columns;
-        size_t next = 0;
-        for (const sql::Range& r : splitArgs(list.first, list.last))
-            columns.push_back(checks.fitOf(sql::identifier(tok(r.last - 1)), &next));
-        return columns;
+    // The checks of the columns a column list names, by column.
+    const std::vector<const ColumnFit*>& listedColumns(sql::Range list, const WriteChecks& checks) const {
+        if (list.first >= list.last) return implicitColumns(checks);  // no column: refused by SQLite
+        const Token& last = tok(list.last - 1);
+        const char* from = tok(list.first).text.data();
+        const std::string_view text(from, size_t(last.text.data() + last.text.size() - from));
+        return checks.listed(text, [&] {
+            std::vector<const ColumnFit*> columns;
+            size_t next = 0;
+            for (const sql::Range& r : splitArgs(list.first, list.last))
+                columns.push_back(checks.fitOf(sql::identifier(tok(r.last - 1)), &next));
+            return columns;
+        });
+    }
+
+    // The checks of the columns an INSERT without a column list fills, by column.
+    static const std::vector<const ColumnFit*>& implicitColumns(const WriteChecks& checks) {
+        return checks.listed({}, [&] {
+            std::vector<const ColumnFit*> columns;
+            for (size_t k : checks.implicitOrder) columns.push_back(checks.fitOf(checks.columns[k].name));
+            return columns;
+        });
     }
 
     // INSERT [INTO] t [(columns)] VALUES (…), … | SELECT … | DEFAULT VALUES
@@ -935,17 +951,17 @@ private:
         if (word(++i, "into")) ++i;
         const WriteChecks* checks = writeTarget(i);
         if (!checks) return;
-        std::vector<const ColumnFit*> columns;
+        const std::vector<const ColumnFit*>* columns = nullptr;
         if (op(i, "(")) {
-            columns = listedColumns({i + 1, match_[i]}, *checks);
+            columns = &listedColumns({i + 1, match_[i]}, *checks);
             i = match_[i] + 1;
         } else {
-            for (size_t k : checks->implicitOrder) columns.push_back(checks->fitOf(checks->columns[k].name));
+            columns = &implicitColumns(*checks);
         }
         if (word(i, "values")) {
-            fitRows(i + 1, columns);
+            fitRows(i + 1, *columns);
         } else if (word(i, "select") || word(i, "with") || op(i, "(")) {
-            sourceFits_ = std::move(columns);
+            sourceFits_ = *columns;
             markAt(i) = Mark{t_.size(), nullptr, true, npos};
         } else if (!(word(i, "default") && word(i + 1, "values"))) {
             throw Error("Unsupported INSERT form on the embedded engine: " +
@@ -1082,7 +1098,7 @@ private:
         if (const WriteChecks* checks = writeTarget(afterTarget)) {
             if (matched) fitAssignments(set, *checks);
             if (notMatched) {
-                const std::vector<const ColumnFit*> columns = listedColumns(insertColumns, *checks);
+                const std::vector<const ColumnFit*>& columns = listedColumns(insertColumns, *checks);
                 const std::vector<sql::Range> values = splitArgs(insertValues.first, insertValues.last);
                 for (size_t k = 0; k < values.size() && k < columns.size(); ++k) fitAt(values[k], columns[k]);
             }
