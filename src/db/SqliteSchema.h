@@ -1,7 +1,8 @@
 #pragma once
 
 // The DDL of SQL Server on the embedded engine, and the catalogue it keeps so that the
-// program's catalogue queries (INFORMATION_SCHEMA, sys.*, sysobjects, …) get SQL Server's answers.
+// program's catalogue queries (INFORMATION_SCHEMA, sys.*, sysobjects, …) get SQL Server's answers
+// and written values are held to the column types it records.
 
 #include "db/SqlTokenizer.h"
 

@@ -1147,7 +1147,7 @@ private:
     std::vector<Mark> marks_;                     // by token; empty when the statement writes no checked value
     std::vector<const ColumnFit*> sourceFits_;    // INSERT … SELECT: the checks by target column
     std::vector<std::string> literals_;           // values cut to their column, as literals
-    size_t fitting_ = npos;                         // the value being wrapped
+    size_t fitting_ = npos;                       // the value being wrapped
     std::vector<const Token*> t_;
     std::vector<size_t> match_;
     const MergeSource* subst_ = nullptr;

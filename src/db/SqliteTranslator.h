@@ -1,7 +1,8 @@
 #pragma once
 
 // Translates one SQL Server statement (DML and queries) into the SQLite statements that give
-// SQL Server's answer. Constructs it does not know are errors that name them.
+// SQL Server's answer, values written into a column held to its width or range as SQL Server
+// holds them. Constructs it does not know are errors that name them.
 
 #include "db/SqliteConnection.h"
 
