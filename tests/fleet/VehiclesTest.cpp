@@ -22,13 +22,13 @@
 
 namespace {
 
-// Esc as the window system hands it on: to the open popup, which holds the keyboard, else to the
-// window with the focus; shortcuts are looked up first.
-void pressEscape() {
+// A key as the window system hands it on: to the open popup, which holds the keyboard, else to
+// the window with the focus; shortcuts are looked up first.
+void pressKey(Qt::Key key) {
     QWidget* popup = QApplication::activePopupWidget();
     QWindow* target = popup ? popup->windowHandle() : QGuiApplication::focusWindow();
     ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, Qt::Key_Escape);
+    QTest::keyClick(target, key);
 }
 
 using EditorScript = std::function<void(TfrmFLT101&)>;
@@ -196,10 +196,12 @@ TEST_F(VehiclesTest, AFailedSaveShowsTheErrorAndKeepsTheEditorOpenWithWhatWasTyp
     companyRows("ALTER TABLE [dbo].[FLTVehicles]  ALTER COLUMN [Make] nvarchar(6) ;");
     const QStringList before = listedPlates();
     nextEditor([&](TfrmFLT101& e) {
+        e.activateWindow();
+        QApplication::processEvents();
         fillNew(e, "R300", "CB 300");
-        e.edtMake->setText("MERCEDES");
+        QTest::keyClicks(e.edtMake, "mercedes");  // the box forces upper case
         e.edtFuelCapacity->setText("45");
-        e.actSave->trigger();
+        pressKey(Qt::Key_F10);
         ASSERT_EQ(recorder.count(RecordingDialogs::Kind::MessageBox), 1);
         EXPECT_EQ(recorder.last().message, "SQL Error\rString or binary data would be truncated.");
         EXPECT_TRUE(e.isVisible());
@@ -210,16 +212,17 @@ TEST_F(VehiclesTest, AFailedSaveShowsTheErrorAndKeepsTheEditorOpenWithWhatWasTyp
 
         // Mended, but a fuel capacity beyond the int column: refused again, still open.
         companyRows("INSERT INTO FLTVehicles (CO, RegisterNo, LicenseNo) VALUES ('01', 'R400', 'CA 050') ;");
-        e.edtMake->setText("MERC");
+        e.edtMake->clear();
+        QTest::keyClicks(e.edtMake, "merc");
         e.edtFuelCapacity->setText("9999999999");
-        e.actSave->trigger();
+        pressKey(Qt::Key_F10);
         EXPECT_EQ(recorder.last().message, "SQL Error\rArithmetic overflow error converting expression to data type int.");
         EXPECT_TRUE(e.isVisible());
         EXPECT_EQ(e.edtFuelCapacity->text(), "9999999999");
         EXPECT_EQ(listedPlates(), before);  // the list reads its rows only after the editor closes
 
         e.edtFuelCapacity->setText("80");
-        e.actSave->trigger();
+        pressKey(Qt::Key_F10);
         EXPECT_FALSE(e.isVisible());
     });
     list->actAdd->trigger();
@@ -385,7 +388,7 @@ TEST_F(VehiclesTest, EscClosesAnOpenListOrCalendarFirstAndOnlyThenTheEditor) {
         c.open(*e);
         const bool popup = QApplication::activePopupWidget() != nullptr;
         EXPECT_EQ(popup, c.popup) << c.what;
-        pressEscape();
+        pressKey(Qt::Key_Escape);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.what;
         EXPECT_EQ(e->isVisible(), popup) << c.what;  // a popup took the first Esc
@@ -393,7 +396,7 @@ TEST_F(VehiclesTest, EscClosesAnOpenListOrCalendarFirstAndOnlyThenTheEditor) {
         EXPECT_EQ(e->edtRegisterNo->text(), "R300") << c.what;
         e->activateWindow();  // the window system gives the editor its focus back
         QApplication::processEvents();
-        pressEscape();  // now the editor's own
+        pressKey(Qt::Key_Escape);  // now the editor's own
         EXPECT_FALSE(e->isVisible()) << c.what;
         EXPECT_EQ(e->result(), QDialog::Rejected) << c.what;
     }
