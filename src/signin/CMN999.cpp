@@ -4,13 +4,11 @@
 #include "core/DataUTIL.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
-#include "core/SysFuncVelmora.h"
 #include "core/SysGlobals.h"
 #include "core/SysQuery.h"
 #include "core/SysStatusBar.h"
 #include "localdb/SysDBVod.h"
 #include "localdb/SysTillDBMods.h"
-#include "signin/CMN999A.h"
 #include "signin/CMN999E.h"
 #include "signin/SysLogIn.h"
 #include "signin/SysLogInForms.h"
@@ -140,10 +138,7 @@ TfrmCMN999::TfrmCMN999(QWidget* parent) : TCMNForm(parent) {
     lblDatabase->setObjectName(QStringLiteral("lblDatabase"));
     lblDatabase->setCursor(Qt::PointingHandCursor);
     slif_MakeOKCancel(this, btnOK, btnCancel, StatusBar1);
-    StatusBar1->addPanel(QStringLiteral("CMN999"), 60);
-    StatusBar1->addPanel(QString(), -1);
-    StatusBar1->addPanel(QString(), 180);
-    StatusBar1->addPanel(QString(), 120);
+    slif_AddStatusPanels(StatusBar1, QStringLiteral("CMN999"));
 
     acSelectDB = new QAction(QStringLiteral("Select Database"), this);
     acSelectDB->setObjectName(QStringLiteral("acSelectDB"));
@@ -201,16 +196,7 @@ TfrmCMN999::TfrmCMN999(QWidget* parent) : TCMNForm(parent) {
 void TfrmCMN999::showEvent(QShowEvent* event) {
     TCMNForm::showEvent(event);
     sLocalLevel = QString::fromLatin1(kLocalSchemaLevel);
-    setWindowTitle(Session.EXEDesc);
-    StatusBar1->setPanelText(2, Session.EXEDesc);
-    StatusBar1->setPanelText(3, "Version : " + Session.EXEVersion);
-    xReturn = QStringLiteral("START");
-    sDBDisplayName.clear();
-    try {
-        LoadSettings();
-    } catch (const std::exception& e) {
-        slif_ShowFailure(QString::fromUtf8(e.what()));
-    }
+    slif_StartForm(this, StatusBar1, xReturn, sDBDisplayName, [this] { LoadSettings(); });
     edUserCode->setFocus();
 }
 
@@ -218,24 +204,9 @@ void TfrmCMN999::LoadSettings() {
     QString categories;
     if (!sg_Trim(Session.SvrCatList).isEmpty())
         categories = " AND [SvrCatCode] IN (" + quotedCategoryList(Session.SvrCatList) + ")";
-    db::ResultSet rows;
-    try {
-        rows = dm_Common().query(slif_DatabaseListSQL(QStringLiteral("*"), categories));
-    } catch (const db::Error& e) {
-        sg_ShowSystemError(QStringLiteral("900001"), "SQL Error on Table: zcSettings\r" + e.message(),
-                           QStringLiteral("Uni"), QStringLiteral("LoadSettings"));
-        return;
-    }
-    if (rows.isEmpty()) {
-        sg_ShowSystemError(QStringLiteral("900002"), QStringLiteral("There are NO Company/Branches Loaded on the System"),
-                           QStringLiteral("Uni"), QStringLiteral("LoadSettings"));
-        return;
-    }
-    cmbDatabase->clear();
-    for (int r = 0; r < rows.rowCount(); ++r) cmbDatabase->addItem(rows.text(r, QStringLiteral("DisplayName")));
-    cmbDatabase->setCurrentIndex(0);
-    sLastLogIn = sg_ReadSession(QStringLiteral("DBDisplayName"));
-    if (!sg_Trim(sLastLogIn).isEmpty()) selectDatabase(sLastLogIn);
+    const auto last = slif_LoadDatabaseList(cmbDatabase, slif_DatabaseListSQL(QStringLiteral("*"), categories));
+    if (!last) return;
+    sLastLogIn = *last;
     LoadLogInImages();
 }
 
@@ -258,24 +229,10 @@ void TfrmCMN999::LoadLogInImages() {
     }
 }
 
-void TfrmCMN999::selectDatabase(const QString& DisplayName) {
-    const int index = sg_FindComboIndex(DisplayName, cmbDatabase, false);
-    cmbDatabase->setCurrentIndex(index < 0 ? 0 : index);
-}
-
 void TfrmCMN999::showError(const QString& Text) { sg_StatusMessage(QStringLiteral("Error"), Text, StatusBar1, 1); }
 
 void TfrmCMN999::btnOKClick() {
-    sg_SetCursor(QStringLiteral("BUSY"));
-    QString failure;
-    try {
-        signIn();
-    } catch (const std::exception& e) {
-        // A failed connection or read ends this attempt; the form stays open for another.
-        failure = QString::fromUtf8(e.what());
-    }
-    sg_SetCursor(QStringLiteral("RESET"));
-    if (!failure.isEmpty()) slif_ShowFailure(failure);
+    slif_RunBusy([this] { signIn(); });
 }
 
 void TfrmCMN999::signIn() {
@@ -316,12 +273,7 @@ void TfrmCMN999::signIn() {
         edUserPswd->selectAll();
         return;
     }
-    if (sfvel_SameSecret(sg_Trim(edUserPswd->text()), Session.DefaultPassword) && !forcedChange()) {
-        edUserCode->setFocus();
-        return;
-    }
-    if (slif_PasswordExpired(Session.PswdExp, Session.PswdDate, Session.PswdExpDays, sg_GetServerDate(0)) &&
-        !forcedChange()) {
+    if (!slif_PasswordRulesMet(this, Session.UserCode, edUserPswd->text())) {
         edUserCode->setFocus();
         return;
     }
@@ -357,13 +309,6 @@ void TfrmCMN999::LocalSchemaGate() {
     sg_ClearStatusMessage(StatusBar1, 1);
 }
 
-bool TfrmCMN999::forcedChange() {
-    TfrmCMN999A change(this);
-    change.xUserCode = Session.UserCode;
-    dialogs().execForm(change);
-    return change.xReturn == QLatin1String("OK");
-}
-
 void TfrmCMN999::btnCancelClick() {
     xReturn = QStringLiteral("CANCEL");
     reject();
@@ -373,7 +318,7 @@ void TfrmCMN999::acSelectDBExecute() {
     TfrmCMN999E picker(this);
     dialogs().execForm(picker);
     if (!sg_Trim(picker.xDBName).isEmpty())
-        selectDatabase(picker.xDBName);
+        slif_SelectDatabase(cmbDatabase, picker.xDBName);
     else
         edUserCode->setFocus();
 }

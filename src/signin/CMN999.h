@@ -73,7 +73,4 @@ protected:
 private:
     void signIn();
     void showError(const QString& Text);
-    // The forced password change; True when the password was changed.
-    bool forcedChange();
-    void selectDatabase(const QString& DisplayName);
 };

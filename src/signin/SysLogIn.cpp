@@ -17,22 +17,7 @@
 
 TSignInState SignInState;
 
-namespace {
-
-const QString kTitle = QStringLiteral("Log-in Process");
-
-// How a failed read is reported: the system error dialog with these values, and then either
-// the read gives no rows to its step (which refuses) or the error goes on to the caller.
-struct ReadErrors {
-    const char* errorNo;
-    const char* prefix;
-    const char* program;
-    const char* routine;
-    bool raise;
-    const char* lastErrorPrefix = nullptr;  // when set, Session.LastError names the failure too
-};
-
-std::optional<db::ResultSet> readRows(db::Connection& (*connection)(), const QString& sql, const ReadErrors& on) {
+std::optional<db::ResultSet> sli_ReadRows(db::Connection& (*connection)(), const QString& sql, const TReadErrors& on) {
     try {
         return connection().query(sql);
     } catch (const db::Error& e) {
@@ -44,9 +29,13 @@ std::optional<db::ResultSet> readRows(db::Connection& (*connection)(), const QSt
     }
 }
 
+namespace {
+
+const QString kTitle = QStringLiteral("Log-in Process");
+
 // Reads whose failure the caller's action ends with.
-db::ResultSet readOrRaise(db::Connection& (*connection)(), const QString& sql, const ReadErrors& on) {
-    return *readRows(connection, sql, on);
+db::ResultSet readOrRaise(db::Connection& (*connection)(), const QString& sql, const TReadErrors& on) {
+    return *sli_ReadRows(connection, sql, on);
 }
 
 QString where(const QString& column, const QString& value) {
@@ -265,7 +254,7 @@ bool sli_GetCompanySettings() {
 }
 
 bool sli_VerifyUser() {
-    const auto users = readRows(dm_Company,
+    const auto users = sli_ReadRows(dm_Company,
                                 "SELECT * FROM SysUser WITH (NOLOCK) " + where("UserCode", SignInState.UserCode),
                                 {"999999", "SQL Error reading Table: SysUser\r", "Uni", "sli_VerifyUser", false});
     if (!users) return false;
@@ -277,7 +266,7 @@ bool sli_VerifyUser() {
     Session.UserGroup = rows.text(0, QStringLiteral("UserGroup"));
 
     // The group of the database's default company: the caller's company is not applied yet.
-    const auto groups = readRows(dm_Company,
+    const auto groups = sli_ReadRows(dm_Company,
                                  "SELECT * FROM SysUserGroup WITH (NOLOCK) " + where("CO", SignInState.SelectedCO) +
                                      andWhere("UserGroup", Session.UserGroup),
                                  {"999999", "SQL Error reading Table: SysUserGroup\r", "Uni", "sli_VerifyUser", false});
@@ -327,7 +316,7 @@ bool sli_VerifyUser() {
 
     Session.COFTillNo.clear();
     Session.COFTillName.clear();
-    const auto tills = readRows(dm_Company,
+    const auto tills = sli_ReadRows(dm_Company,
                                 "SELECT * FROM POSCOFTillMst WITH (NOLOCK) " + where("CO", SignInState.UserDefCO) +
                                     andWhere("Branch", SignInState.UserDefBranch) +
                                     andWhere("ZorUser", Session.UserCode),

@@ -8,7 +8,11 @@
 // the sign-in (the user and cash-office reads) or is raised again as db::Error, so the caller's
 // action ends with it.
 
+#include "db/Connection.h"
+
 #include <QString>
+
+#include <optional>
 
 // The state of one sign-in, kept between its steps.
 struct TSignInState {
@@ -46,3 +50,18 @@ bool sli_SharedBranches();
 void sli_LoadDefaults();
 void sli_LoadDefaultBank();
 void sli_LoadZorProgs();
+
+// How a failed read is reported: the system error dialog with these values (the text is prefix
+// followed by the database message), and then either the read gives no rows to its caller or
+// the error goes on to the caller's caller.
+struct TReadErrors {
+    const char* errorNo;
+    const char* prefix;
+    const char* program;
+    const char* routine;
+    bool raise;
+    const char* lastErrorPrefix = nullptr;  // when set, Session.LastError names the failure too
+};
+
+// The rows of sql on the connection; nothing when it failed and on.raise is false.
+std::optional<db::ResultSet> sli_ReadRows(db::Connection& (*connection)(), const QString& sql, const TReadErrors& on);

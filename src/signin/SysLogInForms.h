@@ -8,6 +8,10 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -17,8 +21,12 @@ class TStatusBar;
 // form did not sign anyone in (the program then ends).
 bool slif_LogIn();
 
-// Shows the password sign-in form centred on the screen; its xReturn ("OK" after a sign-in).
+// Each shows its sign-in form centred on the screen and gives its xReturn ("OK" after a
+// sign-in): the password form, and the fingerprint forms of the device "01" and "02" readers,
+// which give an empty text without showing anything when the machine has no such reader.
 QString slif_PasswordLogIn();
+QString slif_DigitalPersonaLogIn();
+QString slif_ZKTecoLogIn();
 
 // Shows a password box's text plainly (Plain) or as "#" again.
 void slif_ShowPlain(QLineEdit* Box, bool Plain);
@@ -26,10 +34,34 @@ void slif_ShowPlain(QLineEdit* Box, bool Plain);
 // bar "StatusBar1" with no panels yet.
 void slif_MakeOKCancel(QWidget* Owner, QPushButton*& OK, QPushButton*& Cancel, TStatusBar*& StatusBar);
 
+// The four panels of a sign-in form's status bar: the form's code, the messages (panel 1), the
+// program description and its version.
+void slif_AddStatusPanels(TStatusBar* StatusBar, const QString& FormCode);
+// A sign-in form on show: the program description as the caption and in panel 2, the version in
+// panel 3, xReturn "START", no database chosen yet (sDBDisplayName), and then its database list
+// (LoadSettings; an error that ends it is shown).
+void slif_StartForm(QWidget* Form, TStatusBar* StatusBar, QString& xReturn, QString& sDBDisplayName,
+                    const std::function<void()>& LoadSettings);
+
 // An error that ended a form's action, shown as the platform shows an unhandled one.
 void slif_ShowFailure(const QString& Text);
+// Runs a form's action with the busy cursor; an error that ends it is shown, and the cursor is
+// back to normal afterwards.
+void slif_RunBusy(const std::function<void()>& Action);
+
+// After a sign-in: the forced password change for UserCode when Password is the suite's default
+// password or the session's password has expired; True when the sign-in may complete.
+bool slif_PasswordRulesMet(QWidget* Parent, const QString& UserCode, const QString& Password);
 
 // The suite's databases a sign-in form lists, in their display order: those of Session.Suite, of
-// Session.SvrCat when it is set, narrowed further by AndWhere (" AND …") when given.
-QString slif_DatabaseListSQL(const QString& Columns, const QString& AndWhere = QString());
+// Session.SvrCat when it is set, narrowed further by AndWhere (" AND …") when given. The text
+// ends in a blank unless TrailingBlank is false.
+QString slif_DatabaseListSQL(const QString& Columns, const QString& AndWhere = QString(), bool TrailingBlank = true);
+
+// Fills Box with the DisplayName of each row SQL gives (on the common connection) and selects
+// the database last signed into on this workstation, or the first; the system error when the
+// list cannot be read or is empty. The database last signed into, or nothing when none was listed.
+std::optional<QString> slif_LoadDatabaseList(QComboBox* Box, const QString& SQL);
+// Selects the item of Box whose whole text is DisplayName, or the first when there is none.
+void slif_SelectDatabase(QComboBox* Box, const QString& DisplayName);
 

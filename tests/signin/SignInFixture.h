@@ -11,6 +11,9 @@
 
 #include "core/SysGlobals.h"
 #include "platform/WindowsPaths.h"
+#include "signin/CMN999A.h"
+
+#include <QLineEdit>
 
 class SignInFixture : public SuiteFixture {
 protected:
@@ -31,6 +34,34 @@ protected:
         Session.UserGroup.clear();
         seedDatabase();
     }
+
+    // The next forced password change of CLERK answers: OK stores "NEWPW1" through the form, else
+    // Cancel.
+    void forcedChangeAnswers(bool change) {
+        recorder.formScripts.push_back([change](QDialog& dialog) {
+            auto& form = dynamic_cast<TfrmCMN999A&>(dialog);
+            form.show();
+            EXPECT_EQ(form.xUserCode, kUser);
+            if (change) {
+                form.edPswd1->setText("NEWPW1");
+                form.edPswd2->setText("NEWPW1");
+                form.btnOKClick();
+            } else {
+                form.btnCancelClick();
+            }
+            return form.result();
+        });
+    }
+    // How many forms of the class were shown.
+    int formsOf(const char* formClass) const {
+        int n = 0;
+        for (const auto& call : recorder.calls)
+            n += call.kind == RecordingDialogs::Kind::Form && call.formClass == QLatin1String(formClass);
+        return n;
+    }
+    // The message of panel 1 of the sign-in forms and its kind.
+    QString status() const { return Session.StatusTexts[1].Text; }
+    QString statusKind() const { return Session.StatusTexts[1].Kind; }
 
     void seedDatabase() {
         commonRows(

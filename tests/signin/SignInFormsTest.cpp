@@ -104,24 +104,6 @@ protected:
         form.edUserPswd->setFocus();
         pressKey(form.edUserPswd, Qt::Key_Return);
     }
-    // The next forced change answers: OK stores a new password through the form, else Cancel.
-    void forcedChangeAnswers(bool change) {
-        recorder.formScripts.push_back([change](QDialog& dialog) {
-            auto& form = dynamic_cast<TfrmCMN999A&>(dialog);
-            form.show();
-            if (change) {
-                form.edPswd1->setText("NEWPW1");
-                form.edPswd2->setText("NEWPW1");
-                form.btnOKClick();
-            } else {
-                form.btnCancelClick();
-            }
-            return form.result();
-        });
-    }
-
-    QString status() const { return Session.StatusTexts[1].Text; }
-    QString statusKind() const { return Session.StatusTexts[1].Kind; }
     db::Connection& till() { return local->VelmoraTILL(); }
     QString recordedLevel() {
         const db::ResultSet rows =
@@ -129,12 +111,6 @@ protected:
         return rows.isEmpty() ? QStringLiteral("<none>")
                               : rows.text(0, "DBVersion") + "|" + rows.text(0, "LastUpgrade");
     }
-    int formsOf(const char* formClass) const {
-        int n = 0;
-        for (const auto& call : recorder.of(Kind::Form)) n += call.formClass == QLatin1String(formClass);
-        return n;
-    }
-
     std::unique_ptr<TtData> local;
     platform::FakeLauncher launcher;
 
