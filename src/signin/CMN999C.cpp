@@ -67,7 +67,7 @@ void TfrmCMN999C::closeDown() {
 }
 
 void TfrmCMN999C::DPFPVerificationControl1Complete(const platform::FingerprintFeatureSet& FeatureSet, int Status) {
-    slif_RunBusy([&] {
+    runMatch([&] {
         if (!prepareMatch()) return;
         bool matched = false;
         try {

@@ -90,7 +90,7 @@ void TfrmCMN999D::ZKFPEngX1Capture(bool ActionResult, const QByteArray& ATemplat
     // An engine that did not start leaves only Cancel. A failed capture, or one without a
     // template, is no finger to compare: the form waits for the next one.
     if (!engineStarted_ || !ActionResult || ATemplate.isEmpty()) return;
-    slif_RunBusy([&] {
+    runMatch([&] {
         clearUser();
         if (!prepareMatch() || !GetFPData(ATemplate)) return;
         if (signInMatched(sUserCode, sUserPswd) == SignInOutcome::Refused) showError(Session.LastError);

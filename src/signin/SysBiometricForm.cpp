@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TBiometricForm::TBiometricForm(QWidget* parent, const QString& FormCode) : TCMNForm(parent) {
@@ -89,6 +90,13 @@ TBiometricForm::SignInOutcome TBiometricForm::signInMatched(QString UserCode, QS
     xReturn = QStringLiteral("OK");
     accept();
     return SignInOutcome::SignedIn;
+}
+
+void TBiometricForm::runMatch(const std::function<void()>& Match) {
+    if (matching_) return;
+    matching_ = true;
+    const auto done = qScopeGuard([this] { matching_ = false; });
+    slif_RunBusy(Match);
 }
 
 void TBiometricForm::showError(const QString& Text) { sg_StatusMessage(QStringLiteral("Error"), Text, StatusBar1, 1); }

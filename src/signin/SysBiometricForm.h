@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QLayoutItem;
@@ -49,5 +51,12 @@ protected:
     // the change is made. SignedIn closes the form with "OK".
     SignInOutcome signInMatched(QString UserCode, QString UserPswd);
 
+    // Runs one match with the busy cursor (an error that ends it is shown). A finger laid on while
+    // a match runs, its forced password change open for instance, is not matched.
+    void runMatch(const std::function<void()>& Match);
+
     void showError(const QString& Text);
+
+private:
+    bool matching_ = false;
 };

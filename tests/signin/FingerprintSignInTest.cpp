@@ -471,9 +471,18 @@ TEST_F(FingerprintSignInBoth, DefaultPasswordIsChangedBeforeTheFormCloses) {
         restart();
         companyRows("UPDATE SysUser SET [UserPswd] = 'KWT582' ;");
         enrolClerk(r);
-        forcedChangeAnswers(false);
+        // A finger laid on while the change is open is not matched; the change is cancelled.
+        recorder.formScripts.push_back([&](QDialog& dialog) {
+            auto& change = dynamic_cast<TfrmCMN999A&>(dialog);
+            change.show();
+            fingerOn(r);
+            change.btnCancelClick();
+            return change.result();
+        });
         const QString result = showFormOf(r, [&](TBiometricForm& form) {
             fingerOn(r);
+            EXPECT_EQ(r.one ? verifier().verified.size() : engine().compared.size(), 1) << r.name;
+            EXPECT_EQ(formsOf("TfrmCMN999A"), 1) << r.name;
             // A cancelled change stays on the form, the session filled by the sign-in.
             EXPECT_TRUE(form.isVisible()) << r.name;
             EXPECT_EQ(form.xReturn, "START") << r.name;
