@@ -11,10 +11,13 @@
 #include "fleet/FLT100.h"
 #include "fleet/FLT101.h"
 #include "fleet/MAIN000.h"
+#include "platform/FingerprintFakes.h"
 #include "platform/Launcher.h"
 #include "signin/CMN999.h"
 #include "signin/CMN999A.h"
 #include "signin/CMN999B.h"
+#include "signin/CMN999C.h"
+#include "signin/CMN999D.h"
 #include "signin/SysLogInForms.h"
 
 #include <QAction>
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
@@ -70,15 +74,50 @@ private:
     platform::FileOpener& previous_;
 };
 
-// The sign-in form as the user meets it at start-up, before the sign-in named the session after
-// the user: it reads the database last signed into (and its picture) from the session file of
-// the company and branch.
-QString startUpSignIn() {
+// A sign-in form (Launch) as the user meets it at start-up, before the sign-in named the session
+// after the user: it reads the database last signed into (and its picture) from the session file
+// of the company and branch.
+QString startUpSignIn(QString (*Launch)() = slif_PasswordLogIn) {
     const QString signedIn = Session.SessionName;
     Session.SessionName = sg_Trim(Session.CO) + "-" + sg_Trim(Session.Branch);
-    const QString answer = slif_PasswordLogIn();
+    const QString answer = Launch();
     Session.SessionName = signedIn;
     return answer;
+}
+
+// The fingerprint readers of a workstation that has them, for the fingerprint sign-in forms: this
+// machine has none, so stand-ins give the forms a reader to wait on.
+class TStandInReaders final {
+public:
+    TStandInReaders() : previous_(platform::fingerprintDevices()) {
+        readers_.Engine.sensorSN = QStringLiteral("SN-00012345");
+        platform::setFingerprintDevices(&readers_);
+    }
+    ~TStandInReaders() { platform::setFingerprintDevices(&previous_); }
+
+private:
+    platform::FakeFingerprintDevices readers_;
+    platform::FingerprintDevices& previous_;
+};
+
+template <QString (*Launch)()>
+void fingerprintSignIn() {
+    TStandInReaders readers;
+    startUpSignIn(Launch);
+}
+
+// A finger on the device "02" reader: its picture and its quality.
+void fingerOnEngine(TfrmCMN999D* Form) {
+    auto* engine = static_cast<platform::FakeFingerprintEngine*>(Form->ZKFPEngX1);
+    engine->image = QImage(170, 210, QImage::Format_RGB32);
+    engine->image.fill(QColor(228, 228, 228));
+    QPainter ridges(&engine->image);
+    ridges.setPen(QPen(QColor(60, 60, 60), 3));
+    for (int r = 12; r < 100; r += 10) ridges.drawEllipse(QPoint(85, 120), r * 3 / 4, r);
+    ridges.end();
+    engine->lastQuality = 78;
+    engine->imageReceived();
+    engine->featureInfo(0);
 }
 
 template <class Form>
@@ -121,6 +160,16 @@ const std::vector<TFormEntry>& flt_FormCatalogue() {
          }},
         {{"CMN999E", ""}, [](TfrmMAIN000&) { startUpSignIn(); },
          [](QWidget* f) { as<TfrmCMN999>(f)->acSelectDBExecute(); }},
+        {{"CMN999C"}, [](TfrmMAIN000&) { fingerprintSignIn<slif_DigitalPersonaLogIn>(); }, {}},
+        {{"CMN999C-Finger"}, [](TfrmMAIN000&) { fingerprintSignIn<slif_DigitalPersonaLogIn>(); },
+         [](QWidget* f) {
+             // Nobody is enrolled in the database: the form says so.
+             static_cast<platform::FakeFingerprintVerifier*>(as<TfrmCMN999C>(f)->DPFPVerificationControl1)
+                 ->finger(QByteArray("finger"));
+         }},
+        {{"CMN999D"}, [](TfrmMAIN000&) { fingerprintSignIn<slif_ZKTecoLogIn>(); }, {}},
+        {{"CMN999D-Finger"}, [](TfrmMAIN000&) { fingerprintSignIn<slif_ZKTecoLogIn>(); },
+         [](QWidget* f) { fingerOnEngine(as<TfrmCMN999D>(f)); }},
         {{"CMN999A"}, [](TfrmMAIN000&) { passwordChange<TfrmCMN999A>(); }, {}},
         {{"CMN999B"}, [](TfrmMAIN000&) { passwordChange<TfrmCMN999B>(); }, {}},
         {{"LogInProcess"},

@@ -33,6 +33,7 @@ TfrmCMN999D::TfrmCMN999D(QWidget* parent)
     title.setPointSize(title.pointSize() + 5);
     title.setBold(true);
     lblTitle->setFont(title);
+    lblTitle->setContentsMargins(0, 10, 0, 0);  // the form's top edge belongs to the finger's picture
     QFont prompt = lblPlaceFinger->font();
     prompt.setPointSize(prompt.pointSize() + 2);
     prompt.setBold(true);

@@ -76,8 +76,7 @@ void slif_MakeOKCancel(QWidget* Owner, QPushButton*& OK, QPushButton*& Cancel, T
 }
 
 void slif_AddStatusPanels(TStatusBar* StatusBar, const QString& FormCode) {
-    // Wide enough for the code in the bar's font.
-    StatusBar->addPanel(FormCode, qMax(60, StatusBar->fontMetrics().horizontalAdvance(FormCode) + 12));
+    StatusBar->addPanel(FormCode, 60);
     StatusBar->addPanel(QString(), -1);
     StatusBar->addPanel(QString(), 180);
     StatusBar->addPanel(QString(), 120);
