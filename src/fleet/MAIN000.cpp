@@ -725,9 +725,8 @@ void TfrmMAIN000::btnSystemInfoClick() { runTool(QStringLiteral("CMN902")); }
 
 void TfrmMAIN000::acSwopCompanyExecute() {
     if (Session.BranchCategory != QLatin1String("H") && Session.BranchCategory != QLatin1String("T")) return;
-    if (!main_FindTool(QStringLiteral("CMN997"))) return;
-    runTool(QStringLiteral("CMN997"));
-    fillCompanyBar();
+    // The change-branch dialog answers "OK" when it has switched the session to another branch.
+    if (runTool(QStringLiteral("CMN997")) == QLatin1String("OK")) EndSwitch();
 }
 
 void TfrmMAIN000::btnTeamViewerClick() { platform::launcher().start(QStringLiteral("velHELP"), {}, QString()); }
@@ -764,11 +763,10 @@ void TfrmMAIN000::SwopDatabase() {
 
     // A refused sign-in puts the whole session and the company connection back, so the open
     // screens go on working on the database they show.
-    const TSession previous = Session;
-    const TSignInState previousState = SignInState;
+    const TSessionCopy kept;
     const auto restore = [&] {
-        Session = previous;
-        SignInState = previousState;
+        kept.Restore();
+        const TSession& previous = kept.session();
         try {
             if (!gData->ConnectDB_VEL(previous.DBConnector, previous.DBHost, previous.DBName, previous.DBUser,
                                       previous.DBPswd, previous.DBOnAzure))
@@ -788,7 +786,7 @@ void TfrmMAIN000::SwopDatabase() {
         }
     } catch (const std::exception&) {
         // The look-up has shown its error; nothing was changed.
-        Session = previous;
+        kept.Restore();
         sg_SetCursor(QStringLiteral("RESET"));
         return;
     }
@@ -803,17 +801,23 @@ void TfrmMAIN000::SwopDatabase() {
     }
 
     if (ok) {
-        mdi_CloseAllForms();
-        guardedStep([this] { FillStatusBars(false); });
-        HeadOfficeBar->hide();
-        if (Session.BranchCategory == QLatin1String("H")) HeadOfficeBar->show();
-        guardedStep([this] { SetMenuRights(); });
+        EndSwitch();
     } else {
         restore();
         if (!sg_Trim(reason).isEmpty())
             dialogs().messageBox(MsgIcon::Error, kCaption, "System Log-In ERROR" + QStringLiteral("\r\r") + reason, MsgOk);
     }
     sg_SetCursor(QStringLiteral("RESET"));
+}
+
+// The session has changed company (and perhaps database): no screen may go on with rows of the
+// old one, and the bars and menu rights follow the new one. The menu rights only ever disable.
+void TfrmMAIN000::EndSwitch() {
+    mdi_CloseAllForms();
+    guardedStep([this] { FillStatusBars(false); });
+    HeadOfficeBar->hide();
+    if (Session.BranchCategory == QLatin1String("H")) HeadOfficeBar->show();
+    guardedStep([this] { SetMenuRights(); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -141,6 +141,9 @@ public:
     // The tool bar's command word to the active screen's key-press handler.
     void SendCommand(const QString& Word);
     void SwopDatabase();
+    // After a successful database or branch switch: closes every screen and refreshes the
+    // status bars, the head-office bar and the menu rights from the new session.
+    void EndSwitch();
     void DayEndProgressCheck();
     void SetMenuRights();
     void FillStatusBars(bool ConnectionTime);

@@ -1,6 +1,8 @@
 #include "fleet/MAIN000Screens.h"
 
 #include "fleet/FLT100.h"
+#include "signin/CMN997.h"
+#include "signin/CMN998.h"
 
 #include <QHash>
 #include <QList>
@@ -23,7 +25,10 @@ QList<TScreenEntry>& screens() {
 // The modal tools: "CMN009" open forms, "CMN902" system information, "CMN997" change branch,
 // "CMN998" swop modules. One line each: {"CMN998", [](QWidget* main) { …; return QString(); }},
 QHash<QString, TToolRun>& tools() {
-    static QHash<QString, TToolRun> table = {};
+    static QHash<QString, TToolRun> table = {
+        {QStringLiteral("CMN997"), [](QWidget* m) { return cmn997_ChangeBranch(m) ? QStringLiteral("OK") : QString(); }},
+        {QStringLiteral("CMN998"), [](QWidget* m) { cmn998_SwopModules(m); return QString(); }},
+    };
     return table;
 }
 

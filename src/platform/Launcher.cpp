@@ -42,7 +42,17 @@ QString findProgram(const QString& program, const QString& workingFolder) {
     if (entry.isEmpty())
         return {};
     const QFileInfo file(QDir(folder).filePath(entry));
-    return file.isFile() ? file.absoluteFilePath() : QString();
+    return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+}
+
+QString findWindowsProgram(const QString& name) {
+    QString p = name;
+    p.replace(u'/', u'\\');
+    if (p.startsWith(QStringLiteral("\\\\")))
+        return {};
+    if (p.startsWith(u'\\'))
+        p.prepend(QStringLiteral("C:"));
+    return findProgram(p, QString());
 }
 
 bool LinuxLauncher::start(const QString& program, const QStringList& arguments, const QString& workingFolder) {

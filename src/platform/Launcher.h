@@ -63,9 +63,16 @@ public:
 };
 
 // The program file that start() runs: program resolved in workingFolder (empty: the program
-// folder) as ProgramLauncher::start describes; empty when there is no such file.
-// start() also takes an empty working folder as the program folder.
+// folder) as ProgramLauncher::start describes; empty when there is no such file or it is not an
+// executable regular file. start() also takes an empty working folder as the program folder.
 QString findProgram(const QString& program, const QString& workingFolder);
+
+// The program file that a program name of the suite's data stands for when Windows opens it from
+// the program folder: a name or a relative path under the program folder, a drive path
+// ("C:\...") or a path from the root ("\..." or "/...", which Windows takes as drive C) through
+// nativePath(); ".exe" and letter case aside, as findProgram. Empty unless it is an executable
+// regular file; a network path ("\\server\...") is empty too.
+QString findWindowsProgram(const QString& name);
 
 ProgramLauncher& launcher();
 void setLauncher(ProgramLauncher* l);  // nullptr restores the Linux launcher

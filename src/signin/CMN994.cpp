@@ -55,11 +55,7 @@ TfrmCMN994::TfrmCMN994(QWidget* parent) : TCMNForm(parent) {
     connect(btnSelect, &QPushButton::clicked, this, &TfrmCMN994::btnSelectClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmCMN994::btnCancelClick);
 
-    acCancel = new QAction(this);
-    acCancel->setObjectName(QStringLiteral("acCancel"));
-    acCancel->setShortcut(Qt::Key_Escape);
-    acCancel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(acCancel);
+    acCancel = slif_MakeAction(this, QStringLiteral("acCancel"), {Qt::Key_Escape});
     connect(acCancel, &QAction::triggered, this, &TfrmCMN994::btnCancelClick);
 
     StatusBar1 = new TStatusBar(this);

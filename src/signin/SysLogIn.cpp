@@ -17,6 +17,13 @@
 
 TSignInState SignInState;
 
+TSessionCopy::TSessionCopy() : session_(Session), state_(SignInState) {}
+
+void TSessionCopy::Restore() const {
+    Session = session_;
+    SignInState = state_;
+}
+
 std::optional<db::ResultSet> sli_ReadRows(db::Connection& (*connection)(), const QString& sql, const TReadErrors& on) {
     try {
         return connection().query(sql);

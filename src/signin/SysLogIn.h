@@ -8,6 +8,7 @@
 // the sign-in (the user and cash-office reads) or is raised again as db::Error, so the caller's
 // action ends with it.
 
+#include "core/SysGlobals.h"
 #include "db/Connection.h"
 
 #include <QString>
@@ -26,6 +27,21 @@ struct TSignInState {
 };
 
 extern TSignInState SignInState;
+
+// A copy of the whole session and of the sign-in state, taken when it is made. A database or
+// branch switch keeps one before its sign-in steps write into the session, and puts both back
+// when a step refuses or raises, so the user works on where they were.
+class TSessionCopy {
+public:
+    TSessionCopy();
+    const TSession& session() const { return session_; }
+    const TSignInState& signInState() const { return state_; }
+    void Restore() const;
+
+private:
+    TSession session_;
+    TSignInState state_;
+};
 
 // Signs UserCode into the database numbered DBIndex; CO and Branch replace the database's
 // default company and branch only when both are non-blank.

@@ -15,6 +15,7 @@
 #include "signin/CMN999C.h"
 #include "signin/CMN999D.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +95,25 @@ void slif_StartForm(QWidget* Form, TStatusBar* StatusBar, QString& xReturn, QStr
     } catch (const std::exception& e) {
         slif_ShowFailure(QString::fromUtf8(e.what()));
     }
+}
+
+QLineEdit* slif_MakeShownBox(QWidget* Owner, const QString& Name) {
+    auto* box = new QLineEdit(Owner);
+    box->setObjectName(Name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+QAction* slif_MakeAction(QWidget* Owner, const QString& Name, const QList<QKeySequence>& Keys) {
+    auto* action = new QAction(Owner);
+    action->setObjectName(Name);
+    if (!Keys.isEmpty()) {
+        action->setShortcuts(Keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    Owner->addAction(action);
+    return action;
 }
 
 void slif_ShowFailure(const QString& Text) { dialogs().messageBox(MsgIcon::Error, QString(), Text, MsgOk); }

@@ -6,11 +6,14 @@
 #include "core/DataUVEL.h"
 #include "db/Connection.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +45,11 @@ void slif_AddStatusPanels(TStatusBar* StatusBar, const QString& FormCode);
 // (LoadSettings; an error that ends it is shown).
 void slif_StartForm(QWidget* Form, TStatusBar* StatusBar, QString& xReturn, QString& sDBDisplayName,
                     const std::function<void()>& LoadSettings);
+
+// A read-only box of a form that shows a value and takes no focus.
+QLineEdit* slif_MakeShownBox(QWidget* Owner, const QString& Name);
+// An action of a form whose keys work wherever the focus is inside the form (no keys: none).
+QAction* slif_MakeAction(QWidget* Owner, const QString& Name, const QList<QKeySequence>& Keys);
 
 // An error that ended a form's action, shown as the platform shows an unhandled one.
 void slif_ShowFailure(const QString& Text);

@@ -66,8 +66,12 @@ TEST_F(LauncherTest, FindsTheProgramAndPassesEachArgumentAsItIs) {
 }
 
 TEST_F(LauncherTest, RefusesWhatIsNotAProgramFile) {
+    // A file that cannot be run, such as a document.
+    ASSERT_TRUE(QFile::copy("/usr/bin/touch", work + "/velDOC"));
+    ASSERT_TRUE(QFile::setPermissions(work + "/velDOC", QFile::ReadOwner | QFile::WriteOwner));
     LinuxLauncher launcher;
-    for (const QString& program : {QString("velSTK"), QString("velHELP"), QString(""), QString("Bin\\")}) {
+    for (const QString& program :
+         {QString("velSTK"), QString("velHELP"), QString(""), QString("Bin\\"), QString("velDOC.exe")}) {
         SCOPED_TRACE(program.toStdString());
         EXPECT_EQ(findProgram(program, work), QString());
         EXPECT_FALSE(launcher.start(program, {}, work));

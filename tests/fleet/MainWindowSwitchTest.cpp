@@ -1,0 +1,178 @@
+#include "MainWindowFixture.h"
+
+#include "core/SysFuncGlobal.h"
+#include "core/SysFuncVelmora.h"
+#include "core/SysStatusBar.h"
+#include "fleet/MAIN000Screens.h"
+#include "signin/CMN997.h"
+#include "signin/CMN998.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QToolButton>
+
+namespace {
+
+using Kind = RecordingDialogs::Kind;
+
+// A keyboard shortcut as the user presses it in the main window.
+void pressShortcut(TfrmMAIN000& w, Qt::Key key) {
+    QApplication::setActiveWindow(&w);
+    QKeyEvent down(QEvent::KeyPress, key, Qt::AltModifier);
+    QCoreApplication::sendEvent(&w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::AltModifier);
+    QCoreApplication::sendEvent(&w, &up);
+}
+
+// The change-branch dialog as the user leaves it: company and branch picked, Select pressed, and
+// the dialog closed with Cancel when it stayed open (a refused switch).
+std::function<int(QDialog&)> chooseBranch(const QString& co, const QString& branch) {
+    return [co, branch](QDialog& dialog) {
+        auto& form = dynamic_cast<TfrmCMN997&>(dialog);
+        form.show();
+        form.cmbCompany->setCurrentIndex(sg_FindComboIndex(co, form.cmbCompany, true));
+        form.cmbBranch->setCurrentIndex(sg_FindComboIndex(branch, form.cmbBranch, true));
+        form.btnSelectClick();
+        if (form.isVisible()) form.btnCancelClick();
+        return form.result();
+    };
+}
+
+// A screen of the launcher, for what a switch does to open screens.
+class ScopedTestScreen {
+public:
+    ScopedTestScreen() { main_RegisterScreen({QStringLiteral("TST001"), mdi_FormClass<QLabel>(), {}}); }
+    ~ScopedTestScreen() { main_UnregisterScreen(QStringLiteral("TST001")); }
+};
+
+// Besides the fixture's 01/HQ (category "T"), company "02" of the same database with its head
+// office B2 (category "H"): period 2403, shared branches, branch parameter 2 and every FLT right
+// but number 4 (the vehicle master); and B9 (category "T"), a trading branch the user is not
+// allowed at.
+class MainWindowSwitch : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        QString grants;
+        for (int n = 1; n <= 11; ++n)
+            grants += QStringLiteral("%1('02', 'SALES', 'FLT', %2, '%3')").arg(n > 1 ? ", " : "").arg(n).arg(n == 4 ? "N" : "Y");
+        commonRows("INSERT INTO zcSysParmControl ([Suite], [ParmType], [ModCode], [ParmNo], [ParmName], [DefaultValue])"
+                   " VALUES ('VELMORA', 'B', '', 2, 'Branch till', 'none') ;");
+        companyRows(
+            "INSERT INTO SysCompany ([CO], [COName]) VALUES ('02', 'Trading 02') ;"
+            "INSERT INTO SysBranch ([CO], [Branch], [BRName], [ShortName], [TradingBranch], [BranchCategory]) VALUES"
+            " ('02', 'B2', 'Branch B2', 'B2', 'Y', 'H'), ('02', 'B9', 'Branch B9', 'B9', 'Y', 'T') ;"
+            "INSERT INTO SysUserComp ([UserCode], [CO], [Branch]) VALUES ('CLERK', '02', 'B2') ;"
+            "INSERT INTO SYSAP ([CO], [AP], [FromDate], [ToDate], [APActive], [APOpen]) VALUES"
+            " ('02', 2403, '2024/02/15', '2024/03/14', 'Y', 'Y') ;"
+            "INSERT INTO SYSGrpAccess ([CO], [UserGroup], [ModCode], [AccessNo], [Options]) VALUES " + grants + " ;"
+            "INSERT INTO SYSParameter ([CO], [Branch], [ModCode], [UserCode], [ParamNo], [ParamValue]) VALUES"
+            " ('02', 'B2', '', '', 2, 'till-B2') ;"
+            "INSERT INTO SysBRShare ([CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], [SHVIP]) VALUES"
+            " ('02', 'B2', 'B9', 'B9', 'B2', 'B2', 'B9', 'B2') ;");
+    }
+    ScopedTestScreen testScreen;
+};
+
+}  // namespace
+
+TEST_F(MainWindowSwitch, AltF12OpensTheChangeBranchDialogOnlyForHeadOfficeAndTradingBranches) {
+    const struct {
+        const char* category;
+        bool opens;
+    } cases[] = {{"H", true}, {"T", true}, {"S", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.category);
+        databases.company->exec("UPDATE SysBranch SET [BranchCategory] = :c WHERE [CO] = '01'", {{"c", c.category}});
+        TfrmMAIN000& w = start();
+        ASSERT_TRUE(w.SignedIn);
+        recorder.clear();
+        pressShortcut(w, Qt::Key_F12);
+        ASSERT_EQ(recorder.count(Kind::Form), c.opens ? 1 : 0);
+        if (c.opens) EXPECT_EQ(recorder.last().formClass, "TfrmCMN997");
+        EXPECT_EQ(Session.CO, "01");
+        w.close();
+    }
+}
+
+TEST_F(MainWindowSwitch, BranchSwitchLoadsTheNewBranchClosesScreensAndRefreshes) {
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    ASSERT_TRUE(w.MNU110_VehicleMaster1->isEnabled());
+    EXPECT_FALSE(w.HeadOfficeBar->isVisibleTo(&w));
+    w.OpenScreen("TST001", "Test");
+    ASSERT_EQ(w.mdiArea->subWindowList().size(), 1);
+    const QString connected = w.StatusBar1->panel(0).Text;
+
+    recorder.formScripts.push_back(chooseBranch("02", "B2"));
+    pressShortcut(w, Qt::Key_F12);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(recorder.count(Kind::SystemError) + recorder.count(Kind::MessageBox), 0);
+    EXPECT_EQ(Session.CO, "02");
+    EXPECT_EQ(Session.Branch, "B2");
+    EXPECT_EQ(Session.AP, 2403);
+    EXPECT_EQ(Session.SHSTK, "B9");
+    EXPECT_EQ(Session.SHDEB, "B2");
+    EXPECT_EQ(sfvel_GetParam("BRANCH", 2), "till-B2");
+    EXPECT_EQ(sfvel_GetAccess("FLT", 4), "N");
+    EXPECT_EQ(Session.DBDisplayName, "Main Company") << "the same database";
+
+    EXPECT_TRUE(w.mdiArea->subWindowList().isEmpty()) << "no screen goes on with the old company's rows";
+    EXPECT_EQ(w.CompanyStatusBar->panel(1).Text, "02");
+    EXPECT_EQ(w.CompanyStatusBar->panel(2).Text, "Trading 02");
+    EXPECT_EQ(w.CompanyStatusBar->panel(4).Text, "B2");
+    EXPECT_EQ(w.CompanyStatusBar->panel(5).Text, "Branch B2");
+    EXPECT_EQ(w.StatusBar1->panel(3).Text, "Period : 2403");
+    EXPECT_EQ(w.StatusBar1->panel(0).Text, connected);
+    EXPECT_TRUE(w.HeadOfficeBar->isVisibleTo(&w));
+    EXPECT_FALSE(w.MNU110_VehicleMaster1->isEnabled()) << "the new branch denies the vehicle master";
+}
+
+TEST_F(MainWindowSwitch, RefusedOrCancelledBranchSwitchLeavesEverythingAsItWas) {
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    w.OpenScreen("TST001", "Test");
+
+    // Not allowed at 02/B9: the dialog shows why and stays open until cancelled.
+    recorder.formScripts.push_back(chooseBranch("02", "B9"));
+    pressShortcut(w, Qt::Key_F12);
+    ASSERT_EQ(recorder.count(Kind::SystemError), 1);
+    EXPECT_EQ(recorder.last().errorNo, "900001");
+    // The session's own branch: nothing is reloaded.
+    recorder.formScripts.push_back(chooseBranch("01", "HQ"));
+    pressShortcut(w, Qt::Key_F12);
+
+    EXPECT_EQ(recorder.count(Kind::Form), 2);
+    EXPECT_EQ(Session.CO, "01");
+    EXPECT_EQ(Session.Branch, "HQ");
+    EXPECT_EQ(Session.LookupCO, "01");
+    EXPECT_EQ(SignInState.SelectedCO, "01");
+    EXPECT_EQ(sfvel_GetAccess("FLT", 4), "Y");
+    EXPECT_EQ(w.mdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(w.CompanyStatusBar->panel(1).Text, "01");
+    EXPECT_TRUE(w.MNU110_VehicleMaster1->isEnabled());
+}
+
+TEST_F(MainWindowSwitch, AltF10AndItsButtonOpenSwopModulesUnlessAServerCategoryIsSet) {
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    EXPECT_TRUE(w.acSwopModules->isEnabled());
+    EXPECT_TRUE(w.btnSwopModules->isEnabled());
+    pressShortcut(w, Qt::Key_F10);
+    w.btnSwopModules->click();
+    ASSERT_EQ(recorder.count(Kind::Form), 2);
+    EXPECT_EQ(recorder.of(Kind::Form)[0].formClass, "TfrmCMN998");
+    EXPECT_EQ(recorder.of(Kind::Form)[1].formClass, "TfrmCMN998");
+    w.close();
+
+    recorder.clear();
+    TfrmMAIN000& limited = start({"%LIVE", "CLERK", "secret", "1"});
+    ASSERT_TRUE(limited.SignedIn);
+    pressShortcut(limited, Qt::Key_F10);
+    EXPECT_EQ(recorder.count(Kind::Form), 0);
+}
