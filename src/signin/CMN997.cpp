@@ -93,7 +93,7 @@ TfrmCMN997::TfrmCMN997(QWidget* parent) : TCMNForm(parent) {
     layout->addStretch();
     layout->addLayout(buttons);
     layout->addWidget(StatusBar1);
-    resize(480, 230);
+    resize(480, 200);
 }
 
 void TfrmCMN997::showEvent(QShowEvent* event) {
