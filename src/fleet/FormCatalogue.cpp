@@ -13,6 +13,7 @@
 #include "fleet/MAIN000.h"
 #include "platform/FingerprintFakes.h"
 #include "platform/Launcher.h"
+#include "signin/CMN997.h"
 #include "signin/CMN999.h"
 #include "signin/CMN999A.h"
 #include "signin/CMN999B.h"
@@ -151,6 +152,12 @@ const std::vector<TFormEntry>& flt_FormCatalogue() {
          [](QWidget* f) { as<TfrmFLT101>(f)->dtpLicenseRenewal->showCalendar(); }},
         {{"FLT101-Delete"}, [](TfrmMAIN000& m) { vehicleEditor(m, 3); }, {}},
         {{"CMN994"}, [](TfrmMAIN000& m) { m.SwopDatabase(); }, {}},
+        {{"CMN997"}, [](TfrmMAIN000& m) { m.acSwopCompanyExecute(); }, {}},
+        {{"CMN997-Branches"}, [](TfrmMAIN000& m) { m.acSwopCompanyExecute(); },
+         [](QWidget* f) { as<TfrmCMN997>(f)->cmbBranch->showPopup(); }},
+        {{"CMN997A", ""}, [](TfrmMAIN000& m) { m.acSwopCompanyExecute(); },
+         [](QWidget* f) { as<TfrmCMN997>(f)->acSHBranch->trigger(); }},
+        {{"CMN998"}, [](TfrmMAIN000& m) { m.acSwopModulesExecute(); }, {}},
         {{"CMN999"}, [](TfrmMAIN000&) { startUpSignIn(); }, {}},
         {{"CMN999-Check"}, [](TfrmMAIN000&) { startUpSignIn(); },
          [](QWidget* f) {

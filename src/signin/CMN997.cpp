@@ -76,7 +76,7 @@ TfrmCMN997::TfrmCMN997(QWidget* parent) : TCMNForm(parent) {
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->addPanel(kProgram, 60);
-    StatusBar1->addPanel(QString(), -1, TPanelStyle::OwnerDraw);
+    StatusBar1->addPanel(QString(), -1);  // messages make it owner-drawn
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Company"), edCompany);

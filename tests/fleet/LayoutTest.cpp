@@ -27,6 +27,13 @@ class Layout : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
+        // The suite's modules, and the branches the session's branch shares.
+        commonRows(
+            "INSERT INTO zcModules ([Suite], [ModCode], [ModName], [EXEName], [Swop]) VALUES"
+            " ('VELMORA', 'STK', 'Stock Control', 'velSTK.exe', 'Y'), ('VELMORA', 'GLG', 'General Ledger', 'velGLG.exe', 'Y') ;");
+        companyRows(
+            "INSERT INTO SysBRShare ([CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], [SHVIP]) VALUES"
+            " ('01', 'HQ', 'HQ', 'HQ', 'HQ', 'HQ', 'HQ', 'HQ') ;");
         // The code tables and a vehicle with every field filled, the first of the list.
         companyRows(
             "INSERT INTO SysCodeMaster (CO, CodeType, Code, Description) VALUES"

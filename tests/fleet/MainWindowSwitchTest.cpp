@@ -10,9 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -22,10 +22,7 @@ using Kind = RecordingDialogs::Kind;
 // A keyboard shortcut as the user presses it in the main window.
 void pressShortcut(TfrmMAIN000& w, Qt::Key key) {
     QApplication::setActiveWindow(&w);
-    QKeyEvent down(QEvent::KeyPress, key, Qt::AltModifier);
-    QCoreApplication::sendEvent(&w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::AltModifier);
-    QCoreApplication::sendEvent(&w, &up);
+    QTest::keyClick(&w, key, Qt::AltModifier);
 }
 
 // The change-branch dialog as the user leaves it: company and branch picked, Select pressed, and

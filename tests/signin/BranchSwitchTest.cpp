@@ -10,8 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include <functional>
 
@@ -25,12 +25,7 @@ QStringList items(const QComboBox* combo) {
     return list;
 }
 
-void press(QWidget* target, Qt::Key key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &up);
-}
+void press(QWidget* target, Qt::Key key) { QTest::keyClick(target, key); }
 
 // What a branch switch writes into the session, as one text per value.
 QStringList switched() {

@@ -7,9 +7,11 @@
 #include "signin/SysLogIn.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTableWidget>
+#include <QTest>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -180,6 +182,25 @@ TEST_F(ModuleSwitch, AModuleThatDoesNotRunStartsWithTheSessionsSignInValues) {
     EXPECT_TRUE(running.raised.isEmpty());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(recorder.calls.size(), 0u) << "nothing shown";
+}
+
+TEST_F(ModuleSwitch, EnterChoosesTheRowAndEscClosesWithoutChoosing) {
+    TfrmCMN998 form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(form.grdModules, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(launcher.calls.empty());
+
+    form.show();
+    QApplication::setActiveWindow(&form);
+    EXPECT_EQ(form.focusWidget(), form.grdModules);
+    QTest::keyClick(form.grdModules, Qt::Key_Down);
+    QTest::keyClick(form.grdModules, Qt::Key_Down);
+    QTest::keyClick(form.grdModules, Qt::Key_Return);
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0].program, temp.path() + "/app/velSTK");
+    EXPECT_FALSE(form.isVisible());
 }
 
 // The program file as Windows opens it from the program folder; only an executable file starts,
