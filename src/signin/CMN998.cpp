@@ -45,6 +45,8 @@ TfrmCMN998::TfrmCMN998(QWidget* parent) : TCMNForm(parent) {
     grdModules->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdModules->setSelectionMode(QAbstractItemView::SingleSelection);
     grdModules->setColumnWidth(colModule, 70);
+    // As high as its rows ask for, so that the dialog's height follows them.
+    grdModules->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     connect(grdModules, &QTableWidget::cellDoubleClicked, this, &TfrmCMN998::acSelectExecute);
 
     acSelect = slif_MakeAction(this, QStringLiteral("acSelect"), {Qt::Key_Return, Qt::Key_Enter});
@@ -58,10 +60,15 @@ TfrmCMN998::TfrmCMN998(QWidget* parent) : TCMNForm(parent) {
 }
 
 void TfrmCMN998::showEvent(QShowEvent* event) {
-    // The list first, so that the dialog is placed with the height its rows give it.
-    BuildGrid();
-    resize(width(), grdModules->rowCount() * kRowHeight + kFrameHeight);
     TCMNForm::showEvent(event);
+    // Once placed, the dialog grows with its rows about its centre, and still fits the screen
+    // (the grid scrolls then).
+    BuildGrid();
+    const int grown = grdModules->rowCount() * kRowHeight + kFrameHeight;
+    const int centre = y() + height() / 2;
+    resize(width(), grown);
+    move(x(), centre - grown / 2);
+    cmn_FitToScreen(this);
     grdModules->setFocus();
 }
 

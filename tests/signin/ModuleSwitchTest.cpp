@@ -1,5 +1,6 @@
 #include "SignInFixture.h"
 
+#include "core/CMNForm.h"
 #include "core/SysFuncGlobal.h"
 #include "platform/Launcher.h"
 #include "platform/RunningModules.h"
@@ -119,6 +120,15 @@ TEST_F(ModuleSwitch, ListsTheSwitchableModulesByCodeAndGrowsWithThem) {
     EXPECT_EQ(column(form, TfrmCMN998::colModule), QStringList({"CRD", "DEB", "POS", "STK"}));
     EXPECT_EQ(column(form, TfrmCMN998::colWindowTitle).at(2), "") << "no menu row: no title";
     EXPECT_EQ(form.height(), 4 * 25 + 100);
+    form.close();
+
+    // More modules than the screen has room for: the dialog stays on the screen.
+    QString more;
+    for (int i = 10; i < 50; ++i) more += QStringLiteral("%1('VELMORA', 'M%2', 'Module %2', '', 'Y')").arg(i > 10 ? ", " : "").arg(i);
+    commonRows("INSERT INTO zcModules ([Suite], [ModCode], [ModName], [EXEName], [Swop]) VALUES " + more + " ;");
+    form.show();
+    EXPECT_EQ(form.grdModules->rowCount(), 44);
+    EXPECT_TRUE(cmn_ScreenArea(&form).contains(form.frameGeometry())) << form.height();
     EXPECT_EQ(recorder.calls.size(), 0u);
 }
 
