@@ -1,52 +1,29 @@
 #include "core/CMN005.h"
 
+#include "core/CMNForm.h"
+
 #include <QAction>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
 #include <QStatusBar>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QAction* makeAction(QWidget* owner, const QString& caption, const QKeySequence& key) {
-    auto* action = new QAction(caption, owner);
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    owner->addAction(action);
-    return action;
-}
-
-QGroupBox* makeGroup(QWidget* parent, const QString& title, const QList<QAction*>& actions) {
-    auto* group = new QGroupBox(title, parent);
-    auto* layout = new QVBoxLayout(group);
-    for (QAction* action : actions) {
-        auto* button = new QToolButton(group);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(button);
-    }
-    return group;
-}
-
-}  // namespace
 
 TfrmCMN005::TfrmCMN005(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmCMN005"));
     setWindowTitle(QStringLiteral("Grid Customisation Settings"));
 
-    actSaveSettings = makeAction(this, QStringLiteral("Save Settings"), QKeySequence(Qt::Key_F10));
-    actExit = makeAction(this, QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape));
-    actSelectAll = makeAction(this, QStringLiteral("Select ALL"), QKeySequence(Qt::Key_F2));
-    actDeselectAll = makeAction(this, QStringLiteral("De-Select ALL"), QKeySequence(Qt::Key_F3));
-    actRestoreDefaults = makeAction(this, QStringLiteral("Restore Defaults"), QKeySequence(Qt::Key_F9));
-    actMoveUp = makeAction(this, QStringLiteral("Move Column UP"), QKeySequence(Qt::CTRL | Qt::Key_Up));
-    actMoveDown = makeAction(this, QStringLiteral("Move Column DOWN"), QKeySequence(Qt::CTRL | Qt::Key_Down));
+    const auto action = [this](const char* name, const char* caption, const QKeySequence& key) {
+        return cmn_MakeAction(this, QLatin1String(name), QLatin1String(caption), key);
+    };
+    actSaveSettings = action("actSaveSettings", "Save Settings", QKeySequence(Qt::Key_F10));
+    actExit = action("actExit", "Exit", QKeySequence(Qt::Key_Escape));
+    actSelectAll = action("actSelectAll", "Select ALL", QKeySequence(Qt::Key_F2));
+    actDeselectAll = action("actDeselectAll", "De-Select ALL", QKeySequence(Qt::Key_F3));
+    actRestoreDefaults = action("actRestoreDefaults", "Restore Defaults", QKeySequence(Qt::Key_F9));
+    actMoveUp = action("actMoveUp", "Move Column UP", QKeySequence(Qt::CTRL | Qt::Key_Up));
+    actMoveDown = action("actMoveDown", "Move Column DOWN", QKeySequence(Qt::CTRL | Qt::Key_Down));
     connect(actSaveSettings, &QAction::triggered, this, &TfrmCMN005::SaveSettingsExecute);
     connect(actExit, &QAction::triggered, this, &TfrmCMN005::ExitExecute);
     connect(actSelectAll, &QAction::triggered, this, &TfrmCMN005::SelectAllExecute);
@@ -58,10 +35,10 @@ TfrmCMN005::TfrmCMN005(QWidget* parent) : QDialog(parent) {
     auto* sideBar = new QWidget(this);
     auto* sideLayout = new QVBoxLayout(sideBar);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->addWidget(makeGroup(sideBar, QStringLiteral("Options"), {actSaveSettings, actExit}));
+    sideLayout->addWidget(cmn_MakeSideGroup(sideBar, QStringLiteral("Options"), {actSaveSettings, actExit}));
     sideLayout->addWidget(
-        makeGroup(sideBar, QStringLiteral("Functions"), {actSelectAll, actDeselectAll, actRestoreDefaults}));
-    sideLayout->addWidget(makeGroup(sideBar, QStringLiteral("Order Columns"), {actMoveUp, actMoveDown}));
+        cmn_MakeSideGroup(sideBar, QStringLiteral("Functions"), {actSelectAll, actDeselectAll, actRestoreDefaults}));
+    sideLayout->addWidget(cmn_MakeSideGroup(sideBar, QStringLiteral("Order Columns"), {actMoveUp, actMoveDown}));
     sideLayout->addStretch();
 
     lblNote = new QLabel(

@@ -1,11 +1,15 @@
 #include "core/CMNForm.h"
 
+#include "core/SysDialogs.h"
+
 #include <QAbstractItemView>
+#include <QAction>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -16,6 +20,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------------------------------------
@@ -189,6 +194,38 @@ QPushButton* cmn_MakeButton(QWidget* owner, const QString& name, const QString& 
     button->setDefault(isDefault);
     button->setAutoDefault(isDefault);
     return button;
+}
+
+QAction* cmn_MakeAction(QWidget* owner, const QString& name, const QString& caption, const QKeySequence& key) {
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    owner->addAction(action);
+    return action;
+}
+
+QWidget* cmn_MakeSideGroup(QWidget* parent, const QString& title, const QList<QAction*>& actions) {
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(group);
+    for (QAction* action : actions) {
+        auto* button = new QToolButton(group);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button);
+    }
+    return group;
+}
+
+void cmn_CentreOnOwner(QWidget* form) {
+    if (const QWidget* owner = form->parentWidget()) {
+        const QRect frame = owner->window()->frameGeometry();
+        form->move(frame.center() - form->rect().center());
+    } else {
+        form->move(sg_CentreLeft(form, 0), sg_CentreTop(form, 0));
+    }
 }
 
 QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password, int maxLength) {

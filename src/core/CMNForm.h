@@ -13,9 +13,12 @@
 //   it elsewhere itself.
 
 #include <QDialog>
+#include <QList>
 #include <QMargins>
 #include <QRect>
 
+class QAction;
+class QKeySequence;
 class QLabel;
 class QLineEdit;
 class QTextEdit;
@@ -66,6 +69,15 @@ void cmn_FocusFirstField(QWidget* Form);
 // A push button of a form: its object name and caption, the default button (and pressed by
 // Enter while it has the focus) when isDefault.
 QPushButton* cmn_MakeButton(QWidget* owner, const QString& name, const QString& caption, bool isDefault);
+
+// An action of a form with its shortcut, working wherever the focus is in the form's window.
+QAction* cmn_MakeAction(QWidget* owner, const QString& name, const QString& caption, const QKeySequence& key);
+
+// A titled group of side-bar buttons, one for each action (its caption), that take no focus.
+QWidget* cmn_MakeSideGroup(QWidget* parent, const QString& title, const QList<QAction*>& actions);
+
+// Centres a form over its owner's window, or on the screen when it has no owner.
+void cmn_CentreOnOwner(QWidget* form);
 
 // An entry box whose text is kept in upper case as it is typed (the cursor stays where it was);
 // a password box shows "#" for each character. maxLength 0 leaves the length free.

@@ -77,10 +77,7 @@ TfrmCMN994::TfrmCMN994(QWidget* parent) : TCMNForm(parent) {
 
 void TfrmCMN994::showEvent(QShowEvent* event) {
     TCMNForm::showEvent(event);
-    if (QWidget* owner = parentWidget()) {
-        const QRect frame = owner->geometry();
-        move(frame.x() + (frame.width() - width()) / 2, frame.y() + (frame.height() - height()) / 2);
-    }
+    if (parentWidget()) cmn_CentreOnOwner(this);
     xReturn = QStringLiteral("START");
     xDBDisplayName.clear();
     Load_DatabaseCombo();

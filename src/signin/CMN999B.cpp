@@ -36,10 +36,7 @@ TfrmCMN999B::TfrmCMN999B(QWidget* parent)
 }
 
 QWidget* TfrmCMN999B::start() {
-    if (QWidget* owner = parentWidget()) {
-        const QRect frame = owner->window()->frameGeometry();
-        move(frame.center() - rect().center());
-    }
+    if (parentWidget()) cmn_CentreOnOwner(this);
     clearStatus();
     return !sg_Trim(xUserCode).isEmpty() && Get_User() ? edCurrPswd : nullptr;
 }

@@ -20,14 +20,13 @@
 #include "platform/Launcher.h"
 #include "signin/SysLogIn.h"
 #include "support/FixedClocks.h"
+#include "support/Pictures.h"
 #include "support/RecordingDialogs.h"
 #include "support/SuiteDatabases.h"
 #include "support/TempProgram.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -82,16 +81,6 @@ protected:
     void commonRows(const QString& sql) { testsupport::runFixture(*databases.common, sql); }
     void companyRows(const QString& sql) { testsupport::runFixture(*databases.company, sql); }
 
-    // A small picture as PNG bytes.
-    static QByteArray png(int width, int height) {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
     void picture(const QString& code, const QByteArray& bytes) {
         databases.company->exec("INSERT INTO SysRepImages ([CO], [ImageCode], [ImageName], [ImageData])"
                                 " VALUES ('01', :code, :code, :data)",

@@ -427,9 +427,9 @@ TEST_F(MainWindow, IdleLockIsArmedWhenItsMinutesCannotBeRead) {
 }
 
 TEST_F(MainWindow, PicturesComeFromTheImageRecordAndMissingOnesStayEmpty) {
-    picture("1", png(400, 300));
+    picture("1", testsupport::pngBytes(400, 300));
     picture("8", QByteArray("not a picture"));
-    picture("IMGLOGO", png(120, 60));
+    picture("IMGLOGO", testsupport::pngBytes(120, 60));
     TfrmMAIN000& w = start();
     ASSERT_TRUE(w.SignedIn);
 
@@ -450,7 +450,7 @@ TEST_F(MainWindow, PicturesComeFromTheImageRecordAndMissingOnesStayEmpty) {
 TEST_F(MainWindow, ParameterHidesTheBackgroundPictureAndNoLogoHidesItsPlace) {
     commonRows("INSERT INTO zcSysParmControl ([Suite], [ParmType], [ModCode], [ParmNo], [ParmName], [DefaultValue])"
                " VALUES ('VELMORA', 'M', 'SYS', 161, 'Show the Main Background Picture', 'N') ;");
-    picture("1", png(40, 30));
+    picture("1", testsupport::pngBytes(40, 30));
     TfrmMAIN000& w = start();
     ASSERT_TRUE(w.SignedIn);
     EXPECT_EQ(w.sShowMainImage, "N");
