@@ -721,7 +721,10 @@ void TfrmMAIN000::acSwopModulesExecute() {
     if (acSwopModules->isEnabled()) runTool(QStringLiteral("CMN998"));
 }
 
-void TfrmMAIN000::btnSystemInfoClick() { runTool(QStringLiteral("CMN902")); }
+void TfrmMAIN000::btnSystemInfoClick() {
+    // Rights withdrawn since the sign-in leave the menu too (the menu rights only ever disable).
+    if (runTool(QStringLiteral("CMN902")) == QLatin1String("REFRESHED")) guardedStep([this] { SetMenuRights(); });
+}
 
 void TfrmMAIN000::acSwopCompanyExecute() {
     if (Session.BranchCategory != QLatin1String("H") && Session.BranchCategory != QLatin1String("T")) return;

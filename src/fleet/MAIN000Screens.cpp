@@ -1,6 +1,8 @@
 #include "fleet/MAIN000Screens.h"
 
+#include "core/SysDialogs.h"
 #include "fleet/FLT100.h"
+#include "signin/CMN902.h"
 #include "signin/CMN997.h"
 #include "signin/CMN998.h"
 
@@ -22,10 +24,18 @@ QList<TScreenEntry>& screens() {
     return table;
 }
 
+// The system information dialog; "REFRESHED" after it loaded the parameters and rights again.
+QString runSystemInfo(QWidget* MainWindow) {
+    TfrmCMN902 form(MainWindow);
+    dialogs().execForm(form);
+    return form.xRefreshed ? QStringLiteral("REFRESHED") : QString();
+}
+
 // The modal tools: "CMN009" open forms, "CMN902" system information, "CMN997" change branch,
 // "CMN998" swop modules. One line each: {"CMN998", [](QWidget* main) { …; return QString(); }},
 QHash<QString, TToolRun>& tools() {
     static QHash<QString, TToolRun> table = {
+        {QStringLiteral("CMN902"), runSystemInfo},
         {QStringLiteral("CMN997"), [](QWidget* m) { return cmn997_ChangeBranch(m) ? QStringLiteral("OK") : QString(); }},
         {QStringLiteral("CMN998"), [](QWidget* m) { cmn998_SwopModules(m); return QString(); }},
     };

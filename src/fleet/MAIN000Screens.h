@@ -54,7 +54,8 @@ void main_RegisterScreen(const TScreenEntry& Entry);
 void main_UnregisterScreen(const QString& Keyword);
 
 // One modal tool: shown over the main window; its result text (the open-forms list gives the
-// chosen form number, the others nothing).
+// chosen form number, the system information "REFRESHED" after it loaded the parameters and
+// access rules again, the others nothing).
 using TToolRun = std::function<QString(QWidget* MainWindow)>;
 
 const TToolRun* main_FindTool(const QString& Code);

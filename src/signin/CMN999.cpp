@@ -295,11 +295,8 @@ void TfrmCMN999::LocalSchemaGate() {
         slif_ShowFailure(QString::fromUtf8(e.what()));
         return;
     }
-    if (!run.Complete || run.FailedStatements > 0) {
-        sg_StatusMessage(QStringLiteral("Warn"),
-                         "Local DB Upgrade NOT Complete (" + QString::number(run.FailedStatements) +
-                             " Failed).  See " + tb_UpgradeLogFile(),
-                         StatusBar1, 1);
+    if (!slif_UpgradeSucceeded(run)) {
+        sg_StatusMessage(QStringLiteral("Warn"), "Local DB Upgrade " + slif_UpgradeShortfall(run), StatusBar1, 1);
         return;
     }
     if (!slif_RecordTillLevel(sLocalLevel)) {

@@ -9,6 +9,7 @@
 #include "core/SysFuncVelmoraDayEnd.h"
 #include "core/SysGlobals.h"
 #include "core/SysStatusBar.h"
+#include "localdb/SysTillDBMods.h"
 #include "platform/Fingerprint.h"
 #include "signin/CMN999.h"
 #include "signin/CMN999A.h"
@@ -182,4 +183,10 @@ std::optional<QString> slif_LoadDatabaseList(QComboBox* Box, const QString& SQL)
 void slif_SelectDatabase(QComboBox* Box, const QString& DisplayName) {
     const int index = sg_FindComboIndex(DisplayName, Box, false);
     Box->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+bool slif_UpgradeSucceeded(const TillUpgradeResult& Run) { return Run.Complete && Run.FailedStatements == 0; }
+
+QString slif_UpgradeShortfall(const TillUpgradeResult& Run) {
+    return "NOT Complete (" + QString::number(Run.FailedStatements) + " Failed).  See " + tb_UpgradeLogFile();
 }

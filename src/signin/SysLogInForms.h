@@ -16,6 +16,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+struct TillUpgradeResult;
 class QPushButton;
 class QWidget;
 class TStatusBar;
@@ -73,3 +74,7 @@ std::optional<QString> slif_LoadDatabaseList(QComboBox* Box, const QString& SQL)
 // Selects the item of Box whose whole text is DisplayName, or the first when there is none.
 void slif_SelectDatabase(QComboBox* Box, const QString& DisplayName);
 
+// Whether a local till upgrade did all it had to: a complete run without a failed statement.
+bool slif_UpgradeSucceeded(const TillUpgradeResult& Run);
+// How a run that did not is reported: "NOT Complete (n Failed).  See " and the run log.
+QString slif_UpgradeShortfall(const TillUpgradeResult& Run);

@@ -9,11 +9,17 @@
 
 #include "core/SuiteFixture.h"
 
+#include "core/DataUTIL.h"
 #include "core/SysGlobals.h"
+#include "localdb/SysTillDBMods.h"
 #include "platform/WindowsPaths.h"
 #include "signin/CMN999A.h"
+#include "support/TempProgram.h"
 
 #include <QLineEdit>
+
+#include <functional>
+#include <memory>
 
 class SignInFixture : public SuiteFixture {
 protected:
@@ -90,4 +96,48 @@ protected:
             "INSERT INTO SysTax ([SeqNo], [TaxCode], [TaxDesc], [TaxRate], [FromDate], [ToDate]) VALUES"
             " (1, 'S', 'Standard', 15, '2000/01/01', '2099/12/31') ;");
     }
+};
+
+// The same on workstation "WS01" with its local till database (embedded, in the program folder)
+// in a data module of its own, not connected yet, and the upgrade's later steps present, each
+// doing nothing unless a test says so.
+class LocalTillFixture : public SignInFixture {
+protected:
+    void SetUp() override {
+        SignInFixture::SetUp();
+        QDir().mkpath(appFolder() + "/SQL");
+        Session.SQLFolder = Session.AppFolder + "SQL\\";
+        Session.MacID = QStringLiteral("WS01");
+        Session.LocalConnector = QStringLiteral("SQLite");
+        Session.LocalDB.Host = appFolder() + "/";
+        Session.LocalDB.DBName = QString::fromLatin1(testsupport::kLocalDBFile);
+        previousLocal = tData;
+        local = std::make_unique<TtData>();
+        tData = local.get();
+        previousSteps = tb_UpgradeSteps();
+        tb_SetUpgradeSteps(steps());
+    }
+    void TearDown() override {
+        tb_SetUpgradeSteps(previousSteps);
+        tData = previousLocal;
+        local.reset();
+        SignInFixture::TearDown();
+    }
+
+    // Every later step present; Extra runs as the column upgrades.
+    static TillUpgradeSteps steps(std::function<void()> Extra = [] {}) {
+        TillUpgradeSteps s;
+        s.ColumnUpgrades = std::move(Extra);
+        s.CompanyBranchWidths = s.DescriptionWidths = s.NarrowDescriptionWidths = s.Indexes = s.StoredProcedure =
+            [] {};
+        return s;
+    }
+
+    db::Connection& till() { return local->VelmoraTILL(); }
+
+    std::unique_ptr<TtData> local;
+
+private:
+    TtData* previousLocal = nullptr;
+    TillUpgradeSteps previousSteps;
 };

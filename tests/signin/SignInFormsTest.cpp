@@ -11,12 +11,11 @@
 #include "signin/CMN999A.h"
 #include "signin/CMN999E.h"
 #include "signin/SysLogInForms.h"
+#include "support/Pictures.h"
 #include "support/TempProgram.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,55 +35,20 @@ void pressKey(QWidget* target, int key, const QString& text = QString()) {
     QApplication::sendEvent(target, &press);
 }
 
-QByteArray png(int side) {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// The workstation "WS01" before sign-in, with its local till database connected by the form and
-// the upgrade's later steps present (each doing nothing unless a test says so); CLERK's
-// password is "SECRET", as the upper-case password box types it.
-class SignInForms : public SignInFixture {
+// The workstation "WS01" before sign-in, with its local till database connected by the form;
+// CLERK's password is "SECRET", as the upper-case password box types it.
+class SignInForms : public LocalTillFixture {
 protected:
     void SetUp() override {
-        SignInFixture::SetUp();
-        QDir().mkpath(appFolder() + "/SQL");
-        QDir().mkpath(appFolder() + "/Session");
-        Session.SQLFolder = Session.AppFolder + "SQL\\";
-        Session.MacID = QStringLiteral("WS01");
+        LocalTillFixture::SetUp();
         Session.EXEDesc = QStringLiteral("Velmora Fleet Management");
         Session.EXEVersion = QStringLiteral("14.47.0");
-        Session.LocalConnector = QStringLiteral("SQLite");
-        Session.LocalDB.Host = appFolder() + "/";
-        Session.LocalDB.DBName = QString::fromLatin1(testsupport::kLocalDBFile);
-        previousLocal = tData;
-        local = std::make_unique<TtData>();
-        tData = local.get();
-        previousSteps = tb_UpgradeSteps();
-        tb_SetUpgradeSteps(steps());
         platform::setLauncher(&launcher);
         companyRows("UPDATE SysUser SET [UserPswd] = 'SECRET' ;");
     }
     void TearDown() override {
         platform::setLauncher(nullptr);
-        tb_SetUpgradeSteps(previousSteps);
-        tData = previousLocal;
-        local.reset();
-        SignInFixture::TearDown();
-    }
-
-    // Every later step present; Extra runs as the column upgrades.
-    static TillUpgradeSteps steps(std::function<void()> Extra = [] {}) {
-        TillUpgradeSteps s;
-        s.ColumnUpgrades = std::move(Extra);
-        s.CompanyBranchWidths = s.DescriptionWidths = s.NarrowDescriptionWidths = s.Indexes = s.StoredProcedure =
-            [] {};
-        return s;
+        LocalTillFixture::TearDown();
     }
 
     // Shows the sign-in form through slif_PasswordLogIn and runs script on it; the form's xReturn.
@@ -104,19 +68,13 @@ protected:
         form.edUserPswd->setFocus();
         pressKey(form.edUserPswd, Qt::Key_Return);
     }
-    db::Connection& till() { return local->VelmoraTILL(); }
     QString recordedLevel() {
         const db::ResultSet rows =
             till().query("SELECT [DBVersion], [LastUpgrade] FROM SYSTillControl WHERE [PCName] = 'WS01'");
         return rows.isEmpty() ? QStringLiteral("<none>")
                               : rows.text(0, "DBVersion") + "|" + rows.text(0, "LastUpgrade");
     }
-    std::unique_ptr<TtData> local;
     platform::FakeLauncher launcher;
-
-private:
-    TtData* previousLocal = nullptr;
-    TillUpgradeSteps previousSteps;
 };
 
 TEST(LocalSchemaLevel, ComparedAsTextCodeUnitByCodeUnit) {
@@ -392,8 +350,9 @@ TEST_F(SignInForms, DatabaseListFollowsSuiteCategoryOrderAndLastSignIn) {
                " ('VELMORA', 'Branch Company', 0, 'LIVE'), ('VELMORA', 'Test Company', 2, 'TEST'),"
                " ('OTHER', 'Other Suite', 0, 'LIVE') ;");
     databases.common->exec("UPDATE zcSettings SET [Img01] = :a, [Img02] = :b WHERE [DisplayName] = 'Test Company'",
-                           {{"a", png(2)}, {"b", png(3)}});
-    databases.common->exec("UPDATE zcSettings SET [Img01] = :a WHERE [DisplayName] = 'Main Company'", {{"a", png(5)}});
+                           {{"a", testsupport::pngBytes(2, 2)}, {"b", testsupport::pngBytes(3, 3)}});
+    databases.common->exec("UPDATE zcSettings SET [Img01] = :a WHERE [DisplayName] = 'Main Company'",
+                           {{"a", testsupport::pngBytes(5, 5)}});
     sg_WriteSession("DBDisplayName", "Test Company");
     signInForm([](TfrmCMN999& form) {
         QStringList items;
