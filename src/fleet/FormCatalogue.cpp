@@ -3,6 +3,7 @@
 #include "core/CMN010.h"
 #include "core/CMN900.h"
 #include "core/CMN901.h"
+#include "core/GridSearchFooter.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysFuncVelmora.h"
@@ -13,6 +14,7 @@
 #include "fleet/MAIN000.h"
 #include "platform/FingerprintFakes.h"
 #include "platform/Launcher.h"
+#include "signin/CMN902.h"
 #include "signin/CMN997.h"
 #include "signin/CMN999.h"
 #include "signin/CMN999A.h"
@@ -20,9 +22,11 @@
 #include "signin/CMN999C.h"
 #include "signin/CMN999D.h"
 #include "signin/SysLogInForms.h"
+#include "signin/VEL950.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLayout>
@@ -32,6 +36,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -177,6 +182,20 @@ const std::vector<TFormEntry>& flt_FormCatalogue() {
         {{"CMN999D"}, [](TfrmMAIN000&) { fingerprintSignIn<slif_ZKTecoLogIn>(); }, {}},
         {{"CMN999D-Finger"}, [](TfrmMAIN000&) { fingerprintSignIn<slif_ZKTecoLogIn>(); },
          [](QWidget* f) { fingerOnEngine(as<TfrmCMN999D>(f)); }},
+        {{"CMN902"}, [](TfrmMAIN000& m) { m.btnSystemInfo->click(); }, {}},
+        {{"VEL950", ""}, [](TfrmMAIN000& m) { m.btnSystemInfo->click(); },
+         [](QWidget* f) { as<TfrmCMN902>(f)->acViewSettingsExecute(); }},
+        {{"VEL950-Search"},
+         [](TfrmMAIN000& m) {
+             TfrmVEL950 viewer(&m);
+             dialogs().execForm(viewer);
+         },
+         [](QWidget* f) {
+             TGridSearchFooter* footer = as<TfrmVEL950>(f)->ftrOTParams;
+             footer->openSearch();
+             footer->chkHighlight->setChecked(true);
+             footer->edSearch->setText(QStringLiteral("SYS"));
+         }},
         {{"CMN999A"}, [](TfrmMAIN000&) { passwordChange<TfrmCMN999A>(); }, {}},
         {{"CMN999B"}, [](TfrmMAIN000&) { passwordChange<TfrmCMN999B>(); }, {}},
         {{"LogInProcess"},
