@@ -226,6 +226,8 @@ void cmn_CentreOnOwner(QWidget* form) {
     } else {
         form->move(sg_CentreLeft(form, 0), sg_CentreTop(form, 0));
     }
+    // An owner near the edge of the screen must not push the form off it.
+    cmn_FitToScreen(form);
 }
 
 QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password, int maxLength) {

@@ -76,7 +76,8 @@ QAction* cmn_MakeAction(QWidget* owner, const QString& name, const QString& capt
 // A titled group of side-bar buttons, one for each action (its caption), that take no focus.
 QWidget* cmn_MakeSideGroup(QWidget* parent, const QString& title, const QList<QAction*>& actions);
 
-// Centres a form over its owner's window, or on the screen when it has no owner.
+// Centres a form over its owner's window, or on the screen when it has no owner; either way the
+// form stays wholly on the screen.
 void cmn_CentreOnOwner(QWidget* form);
 
 // An entry box whose text is kept in upper case as it is typed (the cursor stays where it was);

@@ -249,4 +249,20 @@ TEST(FormRules, AFormFitsTheWorkingAreaWithItsFrameAndTitle) {
     }
 }
 
+TEST(FormRules, AFormCentredOverItsOwnerStaysOnTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QMargins frame = cmn_FrameAllowance(nullptr);
+    QWidget owner;
+    owner.setGeometry(300, 200, 600, 400);
+    QDialog over(&owner);
+    over.resize(200, 100);
+    cmn_CentreOnOwner(&over);
+    EXPECT_EQ(QRect(over.pos(), over.size()).center(), owner.frameGeometry().center());
+
+    // An owner hanging over the bottom right corner: the form is pulled back onto the screen.
+    owner.setGeometry(area.right() - 150, area.bottom() - 80, 600, 400);
+    cmn_CentreOnOwner(&over);
+    EXPECT_TRUE(area.contains(QRect(over.pos(), over.size().grownBy(frame))));
+}
+
 }  // namespace
