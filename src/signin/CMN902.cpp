@@ -14,6 +14,7 @@
 #include "core/SysStatusBar.h"
 #include "localdb/SysTillDBMods.h"
 #include "signin/CMN999B.h"
+#include "signin/SysLogIn.h"
 #include "signin/SysLogInForms.h"
 #include "signin/VEL950.h"
 
@@ -183,7 +184,7 @@ void TfrmCMN902::acCloseExecute() { accept(); }
 void TfrmCMN902::acRefreshExecute() {
     // Both loads empty their lists first: a failed one would leave the session without
     // parameters or rights, so the session as it was comes back.
-    const TSession previous = Session;
+    const TSessionCopy kept;
     bool loaded = false;
     QString failure;
     try {
@@ -194,7 +195,7 @@ void TfrmCMN902::acRefreshExecute() {
         failure = dm_ErrorText(e);
     }
     if (!loaded) {
-        Session = previous;
+        kept.Restore();
         Session.LastError = failure;
         sg_ShowSystemError(QStringLiteral("999999"), failure, kProgram, QStringLiteral("acRefreshExecute"));
         return;
