@@ -5,7 +5,7 @@
 #include "core/VelGrid.h"
 #include "fleet/FLT101.h"
 
-TfrmFLT100::TfrmFLT100(QWidget* parent) : TListScreen(QStringLiteral("FLT100"), QStringLiteral("YYYYNYNNNN"), parent) {
+TfrmFLT100::TfrmFLT100(QWidget* parent) : TListScreen(QStringLiteral("FLT100"), QStringLiteral("YYYYNYNNNN"), {}, parent) {
     setWindowTitle(QStringLiteral("Fleet Management : Vehicle e Master File"));
     resize(900, 560);
     cxGrid1->setColumns({
@@ -19,7 +19,7 @@ TfrmFLT100::TfrmFLT100(QWidget* parent) : TListScreen(QStringLiteral("FLT100"), 
         {QStringLiteral("Model"), QStringLiteral("Model"), TVelColumnKind::Text, true, 100},
         {QStringLiteral("Year"), QStringLiteral("Year"), TVelColumnKind::Text, true, 60, Qt::AlignHCenter},
     });
-    connect(cxGrid1, &TVelGrid::recordDoubleClicked, this, &TListScreen::UpdateExecute);
+    connect(cxGrid1, &TVelGrid::recordDoubleClicked, this, [this] { UpdateExecute(); });
 }
 
 void TfrmFLT100::BuildGrid() {

@@ -22,63 +22,12 @@
 
 #include <exception>
 
-namespace {
-
-// A two-column form: caption, field and an optional suffix per line.
-class FormGrid {
-public:
-    explicit FormGrid(QWidget* owner) : layout_(new QGridLayout(owner)) { layout_->setColumnStretch(1, 1); }
-    template <class W>
-    W* add(const QString& caption, W* widget, const QString& suffix = {}) {
-        auto* label = new QLabel(caption, layout_->parentWidget());
-        label->setBuddy(widget);
-        layout_->addWidget(label, row_, 0);
-        layout_->addWidget(widget, row_, 1);
-        if (!suffix.isEmpty()) layout_->addWidget(new QLabel(suffix, layout_->parentWidget()), row_, 2);
-        ++row_;
-        return widget;
-    }
-    // Keeps the lines together at the top when the column is taller than they are.
-    void finish() { layout_->setRowStretch(row_, 1); }
-
-private:
-    QGridLayout* layout_;
-    int row_ = 0;
-};
-
-}  // namespace
-
-TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
-    setObjectName(QStringLiteral("frmFLT101"));
+TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(QStringLiteral("FLT101"), parent) {
     setWindowTitle(QStringLiteral("Fleet Management : Vehicle Master Maintenance"));
-    auto* outer = new QVBoxLayout(this);
-    auto* body = new QHBoxLayout;
-    outer->addLayout(body, 1);
-
-    auto* side = new QGroupBox(QStringLiteral("Options"), this);
-    auto* sideLayout = new QVBoxLayout(side);
-    actSave = new QAction(QStringLiteral("Save"), this);
-    actSave->setShortcut(QKeySequence(Qt::Key_F10));
-    actExit = new QAction(QStringLiteral("Exit"), this);
-    actExit->setShortcut(QKeySequence(Qt::Key_Escape));
-    addAction(actSave);
-    addAction(actExit);
-    btnSave = new QToolButton(side);
-    btnSave->setDefaultAction(actSave);
-    auto* btnExit = new QToolButton(side);
-    btnExit->setDefaultAction(actExit);
-    for (QToolButton* b : {btnSave, btnExit}) {
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        sideLayout->addWidget(b);
-    }
-    sideLayout->addStretch();
-    body->addWidget(side);
+    ValidatesDelete = true;
 
     // Three columns, so that the whole editor and its status bar fit a small screen: the vehicle
     // itself; its valuation, insurance and maintenance plan; its finance, service and stamps.
-    pnlInput = new QWidget(this);
-    pnlInput->setObjectName(QStringLiteral("pnlInput"));
-    body->addWidget(pnlInput, 1);
     auto* columns = new QHBoxLayout(pnlInput);
     columns->setContentsMargins(0, 0, 0, 0);
     auto* left = new QWidget(pnlInput);
@@ -88,14 +37,9 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
     columns->addLayout(middle, 3);
     columns->addLayout(right, 3);
 
-    // Boxes wide enough for what they usually hold: up to 20 characters of a text, ten digits.
+    // Number boxes wide enough for ten digits.
     const int letter = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    auto text = [this, letter](int length, bool upper) {
-        auto* box = new QLineEdit(this);
-        fld_TextBox(box, length, upper);
-        box->setMinimumWidth(letter * qMin(length, 20));
-        return box;
-    };
+    auto text = [this](int length, bool upper) { return fld_NewTextBox(this, length, upper); };
     auto whole = [this, letter] {
         auto* box = new QLineEdit(this);
         fld_WholeBox(box);
@@ -116,7 +60,7 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
         return box;
     };
 
-    FormGrid main(left);
+    TFormGrid main(left);
     edtRegisterNo = main.add(QStringLiteral("Register Number"), text(30, true));
     edtLicenseNo = main.add(QStringLiteral("License Plate No."), text(30, true));
     edtDescription = main.add(QStringLiteral("Vehicle Description"), text(100, false));
@@ -140,36 +84,36 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
     cbxStatus->setCurrentIndex(-1);
     main.finish();
 
-    FormGrid asset(group(middle, QStringLiteral("[ Asset Valuation ]")));
+    TFormGrid asset(group(middle, QStringLiteral("[ Asset Valuation ]")));
     edtAssetValue = asset.add(QStringLiteral("Asset Value"), amount());
     dtpAssetValueDate = asset.add(QStringLiteral("Asset Valued at"), date());
 
-    FormGrid insurance(group(middle, QStringLiteral("[ Insurance Details ]")));
+    TFormGrid insurance(group(middle, QStringLiteral("[ Insurance Details ]")));
     edtInsuredBy = insurance.add(QStringLiteral("Insured By"), text(100, true));
     edtInsurePolNo = insurance.add(QStringLiteral("Policy No."), text(50, true));
     dtpInsurePolRenewal = insurance.add(QStringLiteral("Policy Renewal"), date());
     edtInsureValue = insurance.add(QStringLiteral("Insured Value"), amount());
 
-    FormGrid maintenance(group(middle, QStringLiteral("[ Maintenance Plan ]")));
+    TFormGrid maintenance(group(middle, QStringLiteral("[ Maintenance Plan ]")));
     edtMaintPlanBy = maintenance.add(QStringLiteral("Maint.Plan by"), text(100, true));
     edtMaintPlanNo = maintenance.add(QStringLiteral("Policy No."), text(50, true));
     dtpMaintPlanExpDate = maintenance.add(QStringLiteral("Expiry Date"), date());
     middle->addStretch();
 
-    FormGrid finance(group(right, QStringLiteral("[ Finance / Lease ]")));
+    TFormGrid finance(group(right, QStringLiteral("[ Finance / Lease ]")));
     edtFinanceBy = finance.add(QStringLiteral("Financed by"), text(100, false));
     edtFinanceNo = finance.add(QStringLiteral("Contract No."), text(50, false));
     edtFinancePeriod = finance.add(QStringLiteral("Finance Period"), whole(), QStringLiteral(" Months"));
     dtpPurchased = finance.add(QStringLiteral("Purchased"), date());
     edtPurchasePrice = finance.add(QStringLiteral("Purchase Price"), amount());
 
-    FormGrid service(group(right, QStringLiteral("[ Service Details ]")));
+    TFormGrid service(group(right, QStringLiteral("[ Service Details ]")));
     edtServiceIntervals = service.add(QStringLiteral("Service Intervals"), whole(), QStringLiteral(" km"));
     dtpLastServiceDate = service.add(QStringLiteral("Last Serviced"), date());
     edtLastServiceKM = service.add(QStringLiteral("Last Service KM"), whole(), QStringLiteral(" km"));
     edtLastKM = service.add(QStringLiteral("Last KM Reading"), whole());
 
-    FormGrid stamp(group(right, QStringLiteral("[ Last Updated ]")));
+    TFormGrid stamp(group(right, QStringLiteral("[ Last Updated ]")));
     edtDTODateTime = stamp.add(QStringLiteral("Date/Time"), new QLineEdit(this));
     edtDTOUser = stamp.add(QStringLiteral("User"), new QLineEdit(this));
     edtDTOMacID = stamp.add(QStringLiteral("Machine ID"), new QLineEdit(this));
@@ -178,11 +122,6 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
         box->setFocusPolicy(Qt::NoFocus);
     }
     right->addStretch();
-
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->addPanel(QStringLiteral("FLT101"), 60);
-    StatusBar1->addPanel(QString(), -1);  // messages make it owner-drawn
-    outer->addWidget(StatusBar1);
 
     using K = TFieldKind;
     fields_ = {
@@ -221,9 +160,6 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(parent) {
         {QStringLiteral("LastKM"), K::Whole, edtLastKM},
         {QStringLiteral("Status"), K::Code, cbxStatus},
     };
-
-    connect(actSave, &QAction::triggered, this, &TfrmFLT101::SaveExecute);
-    connect(actExit, &QAction::triggered, this, &TfrmFLT101::ExitExecute);
 }
 
 void TfrmFLT101::FormShow() {
@@ -238,31 +174,18 @@ void TfrmFLT101::FormShow() {
         ExtractData();
         if (!sg_Trim(edtRegisterNo->text()).isEmpty()) {
             // A stored register number is the vehicle's key in its transactions: it stays.
-            edtRegisterNo->setReadOnly(true);
-            edtRegisterNo->setFocusPolicy(Qt::NoFocus);
-            edtRegisterNo->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFAE6; }"));
+            LockKeyField(edtRegisterNo, flt_KeyColour);
             edtDescription->setFocus();
         }
     }
-    if (xFunction == 3) {
-        pnlInput->setEnabled(false);
-        actSave->setText(QStringLiteral("DELETE"));
-        sg_StatusMessage(QStringLiteral("Error"), QStringLiteral("Press [F10] to Delete"), StatusBar1, 1);
-    }
+    if (xFunction == 3) ShowDeleteMode();
 }
 
 void TfrmFLT101::ExtractData() {
-    db::ResultSet rows;
-    try {
-        rows = sg_OpenQuery(dm_Company,
-                            QStringLiteral("SELECT * FROM FLTVehicles ") + QStringLiteral(" WHERE RecID = ") +
-                                sg_QuotedStr(QString::number(xRecID)),
-                            QStringLiteral("FLTVehicles"), QStringLiteral("999999"), QStringLiteral("FLT101"),
-                            QStringLiteral("ExtractData"));
-    } catch (const db::Error&) {
-        return;  // shown by the read; the fields stay empty
-    }
-    if (rows.isEmpty()) return;
+    const db::ResultSet rows = ReadRow(QStringLiteral("SELECT * FROM FLTVehicles ") + QStringLiteral(" WHERE RecID = ") +
+                                           sg_QuotedStr(QString::number(xRecID)),
+                                       QStringLiteral("FLTVehicles"), QStringLiteral("FLT101"));
+    if (rows.isEmpty()) return;  // no row (or a failed read): the fields stay empty
     fld_Load(fields_, rows, 0);
     edtDTODateTime->setText(rows.text(0, QStringLiteral("DTODate")) + QLatin1Char(' ') +
                             rows.text(0, QStringLiteral("DTOTime")));
@@ -273,25 +196,20 @@ void TfrmFLT101::ExtractData() {
 bool TfrmFLT101::ValidateData() {
     sg_ClearStatusMessage(StatusBar1, 1);
     const QString vehicleType = fld_ComboCode(cbxVehicleType);
-    auto fail = [this](const QString& message, QWidget* focus) {
-        sg_StatusMessage(QStringLiteral("Error"), message, StatusBar1, 1);
-        focus->setFocus();
-        return false;
-    };
-    if (sg_Trim(edtRegisterNo->text()).isEmpty()) return fail(QStringLiteral("Enter the Registration Number"), edtRegisterNo);
-    if (sg_Trim(edtLicenseNo->text()).isEmpty()) return fail(QStringLiteral("Enter the License Number"), edtLicenseNo);
+    if (sg_Trim(edtRegisterNo->text()).isEmpty()) return Refuse(QStringLiteral("Enter the Registration Number"), edtRegisterNo);
+    if (sg_Trim(edtLicenseNo->text()).isEmpty()) return Refuse(QStringLiteral("Enter the License Number"), edtLicenseNo);
     if (sg_Trim(edtDescription->text()).isEmpty())
-        return fail(QStringLiteral("Enter the Vehcile Description"), edtDescription);
-    if (vehicleType.isEmpty()) return fail(QStringLiteral("Select the Vehicle Type"), cbxVehicleType);
+        return Refuse(QStringLiteral("Enter the Vehcile Description"), edtDescription);
+    if (vehicleType.isEmpty()) return Refuse(QStringLiteral("Select the Vehicle Type"), cbxVehicleType);
     if (xFunction == 1) {
         const QString select = QStringLiteral("SELECT RecID FROM FLTVehicles ") + QStringLiteral(" WHERE CO = ") +
                                sg_QuotedStr(Session.CO);
         if (sld_CheckDuplicates(select + QStringLiteral(" AND RegisterNo = ") + sg_QuotedStr(edtRegisterNo->text()),
                                 QStringLiteral("TableName")))
-            return fail(QStringLiteral("Duplicate Vehicle Register Number Entered"), edtRegisterNo);
+            return Refuse(QStringLiteral("Duplicate Vehicle Register Number Entered"), edtRegisterNo);
         if (sld_CheckDuplicates(select + QStringLiteral(" AND LicenseNo = ") + sg_QuotedStr(edtLicenseNo->text()),
                                 QStringLiteral("TableName")))
-            return fail(QStringLiteral("Duplicate Vehicle License Plate Number Entered"), edtLicenseNo);
+            return Refuse(QStringLiteral("Duplicate Vehicle License Plate Number Entered"), edtLicenseNo);
     }
     return true;
 }
@@ -332,26 +250,3 @@ void TfrmFLT101::DeleteData() {
                   sg_QuotedStr(QString::number(xRecID)),
               QString());
 }
-
-void TfrmFLT101::SaveExecute() {
-    flt_Guarded(this, [&] {
-        if (!ValidateData()) return;
-        sg_ClearSQL();
-        switch (xFunction) {
-        case 1:
-            InsertData();
-            break;
-        case 2:
-            UpdateData();
-            break;
-        case 3:
-            DeleteData();
-            break;
-        default:
-            break;
-        }
-        RunSaveAndClose();
-    });
-}
-
-void TfrmFLT101::ExitExecute() { reject(); }

@@ -2,21 +2,17 @@
 
 // FLT101: the vehicle editor (add, change, delete) of FLT100.
 
+#include "fleet/FleetEditor.h"
 #include "fleet/FleetFields.h"
-#include "fleet/ListScreen.h"
 
-class QAction;
 class QComboBox;
 class QLineEdit;
-class QToolButton;
-class TStatusBar;
 
 class TfrmFLT101 : public TFleetEditor {
     Q_OBJECT
 public:
     explicit TfrmFLT101(QWidget* parent = nullptr);
 
-    QWidget* pnlInput;
     QLineEdit* edtRegisterNo;
     QLineEdit* edtLicenseNo;
     QLineEdit* edtDescription;
@@ -57,25 +53,19 @@ public:
     QLineEdit* edtDTOUser;
     QLineEdit* edtDTOMacID;
 
-    QAction* actSave;
-    QAction* actExit;
-    QToolButton* btnSave;
-    TStatusBar* StatusBar1;
-
     // Fills the combos and, unless adding, reads the row; sets up the delete mode. Runs once,
     // when the editor is first shown.
     void FormShow() override;
     void ExtractData();
-    bool ValidateData();
+    bool ValidateData() override;
 
-public slots:
-    void SaveExecute();
-    void ExitExecute();
+protected:
+    void InsertData() override;
+    void UpdateData() override;
+    // Refused while the vehicle has transactions.
+    void DeleteData() override;
 
 private:
-    void InsertData();
-    void UpdateData();
-    void DeleteData();
 
     TFieldList fields_;  // RegisterNo .. Status, in the order of the INSERT
 };

@@ -6,8 +6,11 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -180,6 +183,13 @@ void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper) {
     });
 }
 
+QLineEdit* fld_NewTextBox(QWidget* Owner, int MaxLength, bool Upper) {
+    auto* box = new QLineEdit(Owner);
+    fld_TextBox(box, MaxLength, Upper);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('M')) * qMin(MaxLength, 20));
+    return box;
+}
+
 void fld_WholeBox(QLineEdit* Box) {
     Box->setMaxLength(kNumberBoxLength);
     Box->setAlignment(Qt::AlignRight);
@@ -244,6 +254,19 @@ void fld_SelectCode(QComboBox* Combo, const QString& Code) {
     Combo->setCurrentIndex(i);
 }
 
+TFormGrid::TFormGrid(QWidget* Owner) : layout_(new QGridLayout(Owner)) { layout_->setColumnStretch(1, 1); }
+
+void TFormGrid::addLine(const QString& Caption, QWidget* Field, const QString& Suffix) {
+    auto* label = new QLabel(Caption, layout_->parentWidget());
+    label->setBuddy(Field);
+    layout_->addWidget(label, row_, 0);
+    layout_->addWidget(Field, row_, 1);
+    if (!Suffix.isEmpty()) layout_->addWidget(new QLabel(Suffix, layout_->parentWidget()), row_, 2);
+    ++row_;
+}
+
+void TFormGrid::finish() { layout_->setRowStretch(row_, 1); }
+
 QString fld_Value(const TFieldBinding& Field) {
     switch (Field.Kind) {
     case TFieldKind::Text:
@@ -256,6 +279,8 @@ QString fld_Value(const TFieldBinding& Field) {
         return static_cast<TDateBox*>(Field.Widget)->dateText();
     case TFieldKind::Code:
         return fld_ComboCode(static_cast<QComboBox*>(Field.Widget));
+    case TFieldKind::Flag:
+        return static_cast<QCheckBox*>(Field.Widget)->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     }
     return {};
 }
@@ -277,6 +302,9 @@ void fld_Load(const TFieldList& Fields, const db::ResultSet& Rows, int Row) {
             break;
         case TFieldKind::Code:
             fld_SelectCode(static_cast<QComboBox*>(f.Widget), Rows.text(Row, f.Column));
+            break;
+        case TFieldKind::Flag:
+            static_cast<QCheckBox*>(f.Widget)->setChecked(Rows.text(Row, f.Column) == QLatin1String("Y"));
             break;
         }
     }

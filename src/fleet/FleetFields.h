@@ -15,6 +15,7 @@
 class QCalendarWidget;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class TStatusBar;
 
 namespace db {
@@ -71,6 +72,8 @@ private:
 
 // Text boxes: at most MaxLength characters; Upper forces upper case as the user types.
 void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper);
+// A new text box of Owner as fld_TextBox makes it, wide enough for up to 20 characters of it.
+QLineEdit* fld_NewTextBox(QWidget* Owner, int MaxLength, bool Upper);
 // Whole-number boxes take digits only, amount boxes a decimal number with "."; ten characters.
 void fld_WholeBox(QLineEdit* Box);
 void fld_AmountBox(QLineEdit* Box);
@@ -94,12 +97,32 @@ QString fld_ComboCode(const QComboBox* Combo);
 // save that does not touch the combo writes it back.
 void fld_SelectCode(QComboBox* Combo, const QString& Code);
 
-enum class TFieldKind { Text, Whole, Amount, Date, Code };
+// A form of captioned fields: a caption, the field and an optional suffix per line.
+class TFormGrid {
+public:
+    explicit TFormGrid(QWidget* Owner);
+    template <class W>
+    W* add(const QString& Caption, W* Field, const QString& Suffix = {}) {
+        addLine(Caption, Field, Suffix);
+        return Field;
+    }
+    // Keeps the lines together at the top when the column is taller than they are.
+    void finish();
+    QGridLayout* layout() const { return layout_; }
+
+private:
+    void addLine(const QString& Caption, QWidget* Field, const QString& Suffix);
+    QGridLayout* layout_;
+    int row_ = 0;
+};
+
+// Flag: a check box, "Y" when ticked, else "N".
+enum class TFieldKind { Text, Whole, Amount, Date, Code, Flag };
 
 struct TFieldBinding {
     QString Column;
     TFieldKind Kind;
-    QWidget* Widget;   // QLineEdit, TDateBox or QComboBox by Kind
+    QWidget* Widget;   // QLineEdit, TDateBox, QComboBox or QCheckBox by Kind
     int Decimals = 0;  // amounts: the places the box shows
 };
 using TFieldList = std::vector<TFieldBinding>;
@@ -107,7 +130,7 @@ using TFieldList = std::vector<TFieldBinding>;
 // The field's value as it goes into SQL, before quoting.
 QString fld_Value(const TFieldBinding& Field);
 // Puts the row's values into the fields (whole numbers as integers, amounts as floats, dates as
-// texts, codes into their combos).
+// texts, codes into their combos, a flag ticks its box when it is "Y").
 void fld_Load(const TFieldList& Fields, const db::ResultSet& Rows, int Row);
 // "[A],[B],…" and "'a','b',…" (each value quoted and followed by ","), and "[A] = 'a',…" for
 // an UPDATE (each followed by ",").

@@ -11,120 +11,71 @@
 #include "core/VelGrid.h"
 #include "core/VelGridPrinter.h"
 #include "platform/WindowsPaths.h"
-#include "signin/SysLogInForms.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
-namespace {
-
-QAction* makeAction(QWidget* owner, const QString& text, const QKeySequence& key = {}) {
-    auto* action = new QAction(text, owner);
-    if (!key.isEmpty()) {
-        action->setShortcut(key);
-        // The screen's keys work wherever the focus is inside it, not in the other children.
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    owner->addAction(action);
-    return action;
-}
-
-}  // namespace
-
-TFleetEditor::TFleetEditor(QWidget* parent) : QDialog(parent) { cmn_InstallFormRules(); }
-
-void TFleetEditor::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    FormShow();
-    // What FormShow filled in (combo items, the row) decides the size.
-    cmn_FitToScreen(this);
-    cmn_FocusFirstField(this);
-}
-
-void TFleetEditor::RunSaveAndClose() {
-    if (!sg_BatchText(1).isEmpty() && gData && !gData->vel_ExecSQL(1)) return;
-    accept();
-}
-
-TListScreen::TListScreen(const QString& ScreenID, const QString& Mask, QWidget* parent)
-    : QWidget(parent), screenID_(ScreenID), mask_(Mask) {
-    setObjectName(QStringLiteral("frm") + ScreenID);
+TListPattern::TListPattern(QWidget* Form, const QString& ScreenID, const TEditorRules& Rules)
+    : form_(Form), screenID_(ScreenID), rules_(Rules) {
+    Form->setObjectName(QStringLiteral("frm") + ScreenID);
     cmn_InstallFormRules();
-    auto* outer = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(Form);
     outer->setContentsMargins(2, 2, 2, 2);
     outer->setSpacing(2);
     auto* layout = new QHBoxLayout;
     outer->addLayout(layout, 1);
 
-    auto* side = new QGroupBox(QStringLiteral("Options"), this);
-    side->setObjectName(QStringLiteral("SideBarOptions"));
-    SideBarOptions = new QVBoxLayout(side);
-    actAdd = makeAction(this, QStringLiteral("Add"), QKeySequence(Qt::Key_Insert));
-    actUpdate = makeAction(this, QStringLiteral("Update"), QKeySequence(Qt::Key_Return));
+    actAdd = flt_MakeAction(Form, QStringLiteral("Add"), QKeySequence(Qt::Key_Insert));
+    actUpdate = flt_MakeAction(Form, QStringLiteral("Update"), QKeySequence(Qt::Key_Return));
     actUpdate->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    actDelete = makeAction(this, QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
-    actExit = makeAction(this, QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape));
-    for (QAction* action : {actAdd, actUpdate, actDelete, actExit}) {
-        auto* button = new QToolButton(side);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        SideBarOptions->addWidget(button);
-    }
-    SideBarOptions->addStretch();
-    layout->addWidget(side);
+    actDelete = flt_MakeAction(Form, QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
+    actExit = flt_MakeAction(Form, QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape));
+    SideBar = new QVBoxLayout;
+    QGroupBox* options = flt_SideBarGroup(Form, QStringLiteral("Options"), {actAdd, actUpdate, actDelete, actExit});
+    options->setObjectName(QStringLiteral("SideBarOptions"));
+    SideBar->addWidget(options);
+    SideBar->addStretch();
+    layout->addLayout(SideBar);
 
-    actPrint = makeAction(this, QStringLiteral("Print"));
-    actGridCustom = makeAction(this, QStringLiteral("Customise"));
-    actGridExcel = makeAction(this, QStringLiteral("Excel"));
-    actGridRestore = makeAction(this, QStringLiteral("Restore"));
+    actPrint = flt_MakeAction(Form, QStringLiteral("Print"));
+    actGridCustom = flt_MakeAction(Form, QStringLiteral("Customise"));
+    actGridExcel = flt_MakeAction(Form, QStringLiteral("Excel"));
+    actGridRestore = flt_MakeAction(Form, QStringLiteral("Restore"));
 
-    cxGrid1 = new TVelGrid(this);
+    GridColumn = new QVBoxLayout;
+    cxGrid1 = new TVelGrid(Form);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    layout->addWidget(cxGrid1, 1);
+    GridColumn->addWidget(cxGrid1, 1);
+    layout->addLayout(GridColumn, 1);
 
-    StatusBar1 = new TStatusBar(this);
+    StatusBar1 = new TStatusBar(Form);
     StatusBar1->addPanel(ScreenID, 60);
     StatusBar1->addPanel(QString(), -1);
     outer->addWidget(StatusBar1);
 
-    connect(actAdd, &QAction::triggered, this, &TListScreen::AddExecute);
-    connect(actUpdate, &QAction::triggered, this, &TListScreen::UpdateExecute);
-    connect(actDelete, &QAction::triggered, this, &TListScreen::DeleteExecute);
-    connect(actExit, &QAction::triggered, this, &TListScreen::ExitExecute);
-    connect(actPrint, &QAction::triggered, this, &TListScreen::PrintExecute);
-    connect(actGridCustom, &QAction::triggered, this, &TListScreen::GridCustomExecute);
-    connect(actGridExcel, &QAction::triggered, this, &TListScreen::GridExcelExecute);
-    connect(actGridRestore, &QAction::triggered, this, &TListScreen::GridRestoreExecute);
+    const auto on = [Form](QAction* action, void (TListPattern::*run)(), TListPattern* pattern) {
+        QObject::connect(action, &QAction::triggered, Form, [pattern, run] { (pattern->*run)(); });
+    };
+    on(actAdd, &TListPattern::AddExecute, this);
+    on(actUpdate, &TListPattern::UpdateExecute, this);
+    on(actDelete, &TListPattern::DeleteExecute, this);
+    on(actExit, &TListPattern::ExitExecute, this);
+    on(actPrint, &TListPattern::PrintExecute, this);
+    on(actGridCustom, &TListPattern::GridCustomExecute, this);
+    on(actGridExcel, &TListPattern::GridExcelExecute, this);
+    on(actGridRestore, &TListPattern::GridRestoreExecute, this);
 }
 
-TListScreen::~TListScreen() = default;
+TListPattern::~TListPattern() = default;
 
-void flt_Guarded(QWidget* Owner, const std::function<void()>& Command) {
-    const QString title = Owner ? Owner->windowTitle() : QString();
-    try {
-        Command();
-    } catch (const std::exception& e) {
-        dialogs().messageBox(MsgIcon::Error, title, QString::fromUtf8(e.what()), MsgOk);
-    } catch (...) {
-        dialogs().messageBox(MsgIcon::Error, title, QStringLiteral("Unknown error"), MsgOk);
-    }
-}
-
-void TListScreen::LoadGrid(const QString& SQL, const QString& Table, const QString& Program) {
+void TListPattern::LoadGrid(const QString& SQL, const QString& Table, const QString& Program) {
     try {
         cxGrid1->setRows(
             sg_OpenQuery(dm_Company, SQL, Table, QStringLiteral("999999"), Program, QStringLiteral("BuildGrid")));
@@ -136,7 +87,9 @@ void TListScreen::LoadGrid(const QString& SQL, const QString& Table, const QStri
     cxGrid1->setFocus();
 }
 
-void TListScreen::FormKeyDown(QObject*, int Key) {
+bool TListPattern::HasCurrentRow() const { return cxGrid1->currentSourceRow() >= 0; }
+
+void TListPattern::GridCommand(int Key) {
     switch (Key) {
     case 124:
         PrintExecute();
@@ -163,19 +116,9 @@ void TListScreen::FormKeyDown(QObject*, int Key) {
     }
 }
 
-void TListScreen::FormActivate() {
-    active_ = true;
-    mdi_SetToolbar(mask_);
-}
-
-void TListScreen::FormDeactivate() {
-    if (!active_) return;
-    active_ = false;
-    mdi_SetToolbar(QStringLiteral("NNNNNNNNNN"));
-}
-
-void TListScreen::OpenEditor(int Function) {
+void TListPattern::OpenEditor(int Function) {
     Guarded([&] {
+        if (Function != 1 && rules_.NeedsRow && !HasCurrentRow()) return;
         int recID = 0;
         if (Function != 1) recID = cxGrid1->value(QStringLiteral("RecID")).toInt();
         {
@@ -185,47 +128,42 @@ void TListScreen::OpenEditor(int Function) {
             dialogs().execForm(*editor);
         }
         BuildGrid();
-        if (recID != 0) cxGrid1->locateRecID(recID);
+        const bool back = rules_.After == TAfterEditor::EditedRow ||
+                          (rules_.After == TAfterEditor::ChangedRow && Function == 2);
+        if (back && recID != 0) cxGrid1->locateRecID(recID);
     });
 }
 
-void TListScreen::AddExecute() { OpenEditor(1); }
-void TListScreen::UpdateExecute() { OpenEditor(2); }
-void TListScreen::DeleteExecute() { OpenEditor(3); }
+void TListPattern::AddExecute() { OpenEditor(1); }
+void TListPattern::UpdateExecute() { OpenEditor(2); }
+void TListPattern::DeleteExecute() { OpenEditor(3); }
 
-void TListScreen::ExitExecute() {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
-}
-
-std::unique_ptr<TVelGridPrinter> TListScreen::PreparePrint() {
+std::unique_ptr<TVelGridPrinter> TListPattern::PreparePrint() {
     auto printer = std::make_unique<TVelGridPrinter>(cxGrid1);
-    sfvel_SetPrintHeader(printer.get(), screenID_ + QStringLiteral(" - ") + windowTitle(), QString());
+    sfvel_SetPrintHeader(printer.get(), screenID_ + QStringLiteral(" - ") + form_->windowTitle(), QString());
     return printer;
 }
 
-void TListScreen::PrintExecute() {
+void TListPattern::PrintExecute() {
     Guarded([&] {
         const std::unique_ptr<TVelGridPrinter> printer = PreparePrint();
         QPrinter target(QPrinter::HighResolution);
         printer->preparePrinter(target);
-        QPrintPreviewDialog preview(&target, this);
+        QPrintPreviewDialog preview(&target, form_);
         // Large enough to read a page; the fit rule keeps it on the screen.
         const QRect area = cmn_ScreenArea(&preview);
         preview.resize(area.width() * 4 / 5, area.height() * 4 / 5);
-        connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                [&printer](QPrinter* device) { printer->print(*device); });
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                         [&printer](QPrinter* device) { printer->print(*device); });
         dialogs().execForm(preview);
     });
 }
 
-void TListScreen::GridCustomExecute() {
+void TListPattern::GridCustomExecute() {
     Guarded([&] { sfvel_CustomiseGrid(cxGrid1, screenID_); });
 }
 
-void TListScreen::GridExcelExecute() {
+void TListPattern::GridExcelExecute() {
     Guarded([&] {
         bool opened = false;
         const QString file = sfvel_ExportToExcel(cxGrid1, screenID_, &opened);
@@ -240,8 +178,36 @@ void TListScreen::GridExcelExecute() {
     });
 }
 
-void TListScreen::GridRestoreExecute() {
+void TListPattern::GridRestoreExecute() {
     Guarded([&] { BuildGrid(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// In the main window
+
+TListScreen::TListScreen(const QString& ScreenID, const QString& Mask, const TEditorRules& Rules, QWidget* parent)
+    : QWidget(parent), TListPattern(this, ScreenID, Rules), mask_(Mask) {}
+
+TListScreen::~TListScreen() = default;
+
+void TListScreen::FormKeyDown(QObject*, int Key) { GridCommand(Key); }
+
+void TListScreen::FormActivate() {
+    active_ = true;
+    mdi_SetToolbar(mask_);
+}
+
+void TListScreen::FormDeactivate() {
+    if (!active_) return;
+    active_ = false;
+    mdi_SetToolbar(QString(mask_.size(), QLatin1Char('N')));
+}
+
+void TListScreen::ExitExecute() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
 }
 
 void TListScreen::showEvent(QShowEvent* event) {
@@ -268,4 +234,22 @@ void TListScreen::closeEvent(QCloseEvent* event) {
         cxGrid1->clearRows();
     }
     event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// In a dialog
+
+TListDialog::TListDialog(const QString& ScreenID, const TEditorRules& Rules, QWidget* parent)
+    : QDialog(parent), TListPattern(this, ScreenID, Rules) {}
+
+TListDialog::~TListDialog() = default;
+
+void TListDialog::ExitExecute() { reject(); }
+
+void TListDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (built_) return;
+    built_ = true;
+    Guarded([&] { BuildGrid(); });
+    cmn_FitToScreen(this);
 }

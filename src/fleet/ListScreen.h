@@ -1,9 +1,13 @@
 #pragma once
 
-// The pattern every fleet list screen follows: a read-only grid of the screen's rows, a side bar
-// "Options" (Add, Update, Delete, Exit on Insert, Enter, Delete, Esc), the grid commands of the
-// main tool bar taken through the key-press handler, and modal editors that follow the editor
-// protocol; after an editor the rows are read again and the grid moves back to the same row.
+// The pattern every fleet list follows: a read-only grid of the list's rows, a side bar "Options"
+// (Add, Update, Delete, Exit on Insert, Enter, Delete, Esc), the grid commands (print, customise,
+// Excel, restore, row navigation, group box, column filtering), and modal editors that follow the
+// editor protocol; after an editor the rows are read again. TListPattern is the pattern itself,
+// whatever window holds it; TListScreen holds it in an MDI child of the main window, which takes
+// the main tool bar's commands, and TListDialog in a modal dialog.
+
+#include "fleet/FleetEditor.h"
 
 #include <QDialog>
 #include <QString>
@@ -18,45 +22,31 @@ class TStatusBar;
 class TVelGrid;
 class TVelGridPrinter;
 
-// Runs a command of a fleet screen; whatever it throws is shown over Owner, never passed to the
-// event loop.
-void flt_Guarded(QWidget* Owner, const std::function<void()>& Command);
-
-// The editor protocol: the list sets xFunction (1 add, 2 change, 3 delete) and xRecID (the row's
-// RecID, 0 on add), shows the editor modally and frees it afterwards. When an editor is first
-// shown it runs FormShow (fill the combos, read the row), then fits the screen with what it shows
-// and opens in its first field unless FormShow put the focus elsewhere.
-class TFleetEditor : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFleetEditor(QWidget* parent = nullptr);
-    int xFunction = 0;
-    int xRecID = 0;
-
-    virtual void FormShow() {}
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // The end of every save that passed its validation: runs what the save put into batch buffer
-    // 1 on the company database and closes the editor when it ran or there was nothing to run. A
-    // failed batch has been rolled back and shown by the executor; the editor then stays open
-    // with every value as typed, to be mended and saved again or left with Exit.
-    void RunSaveAndClose();
-
-private:
-    bool shown_ = false;
+// Where a list goes after an editor closed and its rows were read again.
+enum class TAfterEditor {
+    EditedRow,   // to the row the editor was opened on (an add had none: the first row)
+    ChangedRow,  // to that row after a change only; after an add or a delete the first row
+    FirstRow,    // always the first row
 };
 
-class TListScreen : public QWidget {
-    Q_OBJECT
+// A list's choice for its editors.
+struct TEditorRules {
+    TAfterEditor After = TAfterEditor::EditedRow;
+    // Update and Delete do nothing while the list has no current row; when false they open the
+    // editor with RecID 0.
+    bool NeedsRow = false;
+};
+
+class TListPattern {
 public:
-    // ScreenID: the screen's source-module name (layouts, print title, export name); Mask: what
-    // the tool bar offers while the screen is active.
-    TListScreen(const QString& ScreenID, const QString& Mask, QWidget* parent = nullptr);
-    ~TListScreen() override;
+    // Builds the pattern's layout into Form (status bar panel 0: ScreenID, the source-module name
+    // that also names layouts, the print title and exports) and gives Form its actions.
+    TListPattern(QWidget* Form, const QString& ScreenID, const TEditorRules& Rules);
+    virtual ~TListPattern();
+    TListPattern(const TListPattern&) = delete;
+    TListPattern& operator=(const TListPattern&) = delete;
 
     const QString& ScreenID() const { return screenID_; }
-    const QString& Mask() const { return mask_; }
 
     TVelGrid* cxGrid1;
     QAction* actAdd;
@@ -70,24 +60,23 @@ public:
     // Panel 0 the screen's name, panel 1 what the last command left to say (where an export went).
     TStatusBar* StatusBar1;
 
-    // The main tool bar's commands: 124 print, 125 customise, 126 Excel, 127 restore, 129 to 132
-    // first/previous/next/last row, 133 group box, 134 column filtering; others do nothing.
-    Q_INVOKABLE void FormKeyDown(QObject* Sender, int Key);
-    Q_INVOKABLE void FormActivate();
-    Q_INVOKABLE void FormDeactivate();
-
-    // Reads the screen's rows into the grid; a read error is shown and leaves the grid empty.
+    // Reads the list's rows into the grid; a read error is shown and leaves the grid empty.
     virtual void BuildGrid() = 0;
-    // Opens the editor in mode Function for the current row, then reads the rows again.
+    // Opens the editor in mode Function (1 add, 2 change, 3 delete) for the current row, reads the
+    // rows again and moves as the list's rules say.
     void OpenEditor(int Function);
+    // Whether the grid has a current record (not a group row, not an empty list).
+    bool HasCurrentRow() const;
+    // The grid commands of the main tool bar: 124 print, 125 customise, 126 Excel, 127 restore,
+    // 129 to 132 first/previous/next/last row, 133 group box, 134 column filtering; others do nothing.
+    void GridCommand(int Key);
     // The grid printer with the page layout and header the print command uses.
     std::unique_ptr<TVelGridPrinter> PreparePrint();
 
-public slots:
     void AddExecute();
     void UpdateExecute();
     void DeleteExecute();
-    void ExitExecute();
+    virtual void ExitExecute() = 0;
     void PrintExecute();
     void GridCustomExecute();
     void GridExcelExecute();
@@ -98,17 +87,58 @@ protected:
     // The grid's rows from SQL; a failure shows system error "999999" for Table with Program
     // and the routine "BuildGrid", and empties the grid.
     void LoadGrid(const QString& SQL, const QString& Table, const QString& Program);
-    void Guarded(const std::function<void()>& Command) { flt_Guarded(this, Command); }
+    void Guarded(const std::function<void()>& Command) { flt_Guarded(form_, Command); }
+    // The side bar: the group "Options" and below it the groups a list adds.
+    QVBoxLayout* SideBar;
+    // The grid's column, the grid last: what a list shows above its grid goes in first.
+    QVBoxLayout* GridColumn;
 
+private:
+    QWidget* form_;
+    QString screenID_;
+    TEditorRules rules_;
+};
+
+class TListScreen : public QWidget, public TListPattern {
+    Q_OBJECT
+public:
+    // Mask: what the tool bar offers while the screen is active; as many "N" when it is not.
+    TListScreen(const QString& ScreenID, const QString& Mask, const TEditorRules& Rules = {}, QWidget* parent = nullptr);
+    ~TListScreen() override;
+
+    const QString& Mask() const { return mask_; }
+
+    // The main tool bar's commands (GridCommand).
+    Q_INVOKABLE void FormKeyDown(QObject* Sender, int Key);
+    Q_INVOKABLE void FormActivate();
+    Q_INVOKABLE void FormDeactivate();
+
+    void ExitExecute() override;
+
+protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-    QVBoxLayout* SideBarOptions;
-
 private:
-    QString screenID_;
     QString mask_;
     bool built_ = false;
     bool active_ = false;
     bool unregistered_ = false;
+};
+
+// A list in a modal dialog: the rows are read when it is first shown; Exit closes it. No tool
+// bar reaches it.
+class TListDialog : public QDialog, public TListPattern {
+    Q_OBJECT
+public:
+    TListDialog(const QString& ScreenID, const TEditorRules& Rules, QWidget* parent = nullptr);
+    ~TListDialog() override;
+
+    void ExitExecute() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool built_ = false;
 };

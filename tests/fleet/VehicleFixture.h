@@ -7,9 +7,39 @@
 #include "core/SuiteFixture.h"
 
 #include "core/SysGlobals.h"
+#include "core/VelGrid.h"
 #include "platform/Launcher.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QTreeView>
+#include <QWindow>
+
+#include <functional>
+
+// A key as the window system hands it on: to the open popup, which holds the keyboard, else to
+// the window with the focus; shortcuts are looked up first.
+inline void pressKey(Qt::Key key) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QWindow* target = popup ? popup->windowHandle() : QGuiApplication::focusWindow();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key);
+}
+
+// Gives a shown window the focus, as the window system does when it comes up.
+inline void focusWindow(QWidget* window) {
+    window->activateWindow();
+    QApplication::processEvents();
+}
+
+// A double click on the grid's current record, as the user gives it.
+inline void doubleClickCurrentRow(TVelGrid* grid) {
+    QTreeView* view = grid->view();
+    const QRect cell = view->visualRect(view->currentIndex());
+    QWidget* window = view->window();
+    const QPoint at = view->viewport()->mapTo(window, cell.center());
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
 
 class VehicleFixture : public SuiteFixture {
 protected:
@@ -47,6 +77,37 @@ protected:
         return int(databases.company->query("SELECT COUNT(*) AS N FROM " + table + " WHERE " + where).integer(0, "N"));
     }
     QString statusText() const { return Session.StatusTexts[1].Text; }
+
+    // The next form a screen opens modally is shown with the focus, gets the script and, unless
+    // the script closed it, Save (F10) when it is an editor; its result goes back to the screen,
+    // and the focus to the window it was opened from.
+    template <class Form>
+    void nextForm(std::function<void(Form&)> script) {
+        recorder.formScripts.push_back([script](QDialog& dialog) {
+            QWidget* opener = QApplication::activeWindow();
+            auto& form = dynamic_cast<Form&>(dialog);
+            form.show();
+            focusWindow(&form);
+            script(form);
+            if constexpr (requires { form.actSave; })
+                if (form.isVisible()) form.actSave->trigger();
+            form.hide();
+            // The window system gives the focus back to the window the form was opened from.
+            if (opener) focusWindow(opener);
+            return form.result();
+        });
+    }
+    // An editor on its own in mode function for the row recID, set up and then shown with the focus.
+    template <class Editor>
+    std::unique_ptr<Editor> showEditor(int function, int recID, const std::function<void(Editor&)>& setup = {}) {
+        auto e = std::make_unique<Editor>();
+        e->xFunction = function;
+        e->xRecID = recID;
+        if (setup) setup(*e);
+        e->show();
+        focusWindow(e.get());
+        return e;
+    }
 
     platform::FakeFileOpener opener;
 };

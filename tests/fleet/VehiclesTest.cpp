@@ -22,15 +22,6 @@
 
 namespace {
 
-// A key as the window system hands it on: to the open popup, which holds the keyboard, else to
-// the window with the focus; shortcuts are looked up first.
-void pressKey(Qt::Key key) {
-    QWidget* popup = QApplication::activePopupWidget();
-    QWindow* target = popup ? popup->windowHandle() : QGuiApplication::focusWindow();
-    ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, key);
-}
-
 using EditorScript = std::function<void(TfrmFLT101&)>;
 
 class VehiclesTest : public VehicleFixture {
@@ -46,25 +37,9 @@ protected:
     }
 
     // The next editor the list opens shows, runs the script and, unless the script closed it, saves.
-    void nextEditor(EditorScript script) {
-        recorder.formScripts.push_back([script](QDialog& form) {
-            auto& editor = dynamic_cast<TfrmFLT101&>(form);
-            editor.show();
-            script(editor);
-            if (editor.isVisible()) editor.actSave->trigger();
-            return editor.result();
-        });
-    }
+    void nextEditor(EditorScript script) { nextForm<TfrmFLT101>(std::move(script)); }
     // A stand-alone editor, shown.
-    std::unique_ptr<TfrmFLT101> editor(int function, int recID) {
-        auto e = std::make_unique<TfrmFLT101>();
-        e->xFunction = function;
-        e->xRecID = recID;
-        e->show();
-        e->activateWindow();
-        QApplication::processEvents();
-        return e;
-    }
+    std::unique_ptr<TfrmFLT101> editor(int function, int recID) { return showEditor<TfrmFLT101>(function, recID); }
     static void fillNew(TfrmFLT101& e, const QString& reg, const QString& plate) {
         e.edtRegisterNo->setText(reg);
         e.edtLicenseNo->setText(plate);

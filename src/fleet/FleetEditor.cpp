@@ -1,0 +1,144 @@
+#include "fleet/FleetEditor.h"
+
+#include "core/CMNForm.h"
+#include "core/DataUVEL.h"
+#include "core/SysDialogs.h"
+#include "core/SysFuncGlobal.h"
+#include "core/SysQuery.h"
+#include "core/SysStatusBar.h"
+
+#include <QAction>
+#include <QColor>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+void flt_Guarded(QWidget* Owner, const std::function<void()>& Command) {
+    const QString title = Owner ? Owner->windowTitle() : QString();
+    try {
+        Command();
+    } catch (const std::exception& e) {
+        dialogs().messageBox(MsgIcon::Error, title, QString::fromUtf8(e.what()), MsgOk);
+    } catch (...) {
+        dialogs().messageBox(MsgIcon::Error, title, QStringLiteral("Unknown error"), MsgOk);
+    }
+}
+
+QAction* flt_MakeAction(QWidget* Owner, const QString& Text, const QKeySequence& Key) {
+    auto* action = new QAction(Text, Owner);
+    if (!Key.isEmpty()) {
+        action->setShortcut(Key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    Owner->addAction(action);
+    return action;
+}
+
+QGroupBox* flt_SideBarGroup(QWidget* Owner, const QString& Title, std::initializer_list<QAction*> Actions) {
+    auto* group = new QGroupBox(Title, Owner);
+    auto* layout = new QVBoxLayout(group);
+    for (QAction* action : Actions) {
+        auto* button = new QToolButton(group);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(button);
+    }
+    return group;
+}
+
+TFleetEditor::TFleetEditor(const QString& ScreenID, QWidget* parent) : QDialog(parent) {
+    cmn_InstallFormRules();
+    setObjectName(QStringLiteral("frm") + ScreenID);
+    auto* outer = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    outer->addLayout(body, 1);
+
+    actSave = flt_MakeAction(this, QStringLiteral("Save"), QKeySequence(Qt::Key_F10));
+    actExit = flt_MakeAction(this, QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape));
+    QGroupBox* side = flt_SideBarGroup(this, QStringLiteral("Options"), {actSave, actExit});
+    side->setObjectName(QStringLiteral("SideBarOptions"));
+    btnSave = side->findChildren<QToolButton*>().value(0);
+    static_cast<QVBoxLayout*>(side->layout())->addStretch();
+    body->addWidget(side);
+
+    pnlInput = new QWidget(this);
+    pnlInput->setObjectName(QStringLiteral("pnlInput"));
+    body->addWidget(pnlInput, 1);
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->addPanel(ScreenID, 60);
+    StatusBar1->addPanel(QString(), -1);  // messages make it owner-drawn
+    outer->addWidget(StatusBar1);
+
+    connect(actSave, &QAction::triggered, this, &TFleetEditor::SaveExecute);
+    connect(actExit, &QAction::triggered, this, &TFleetEditor::ExitExecute);
+}
+
+void TFleetEditor::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+    // What FormShow filled in (combo items, the row) decides the size.
+    cmn_FitToScreen(this);
+    cmn_FocusFirstField(this);
+}
+
+void TFleetEditor::ShowDeleteMode() {
+    pnlInput->setEnabled(false);
+    actSave->setText(QStringLiteral("DELETE"));
+    sg_StatusMessage(QStringLiteral("Error"), QStringLiteral("Press [F10] to Delete"), StatusBar1, 1);
+}
+
+void TFleetEditor::LockKeyField(QLineEdit* Box, QRgb Colour, bool Tabbed) {
+    Box->setReadOnly(true);
+    if (!Tabbed) Box->setFocusPolicy(Qt::NoFocus);
+    Box->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; }").arg(QColor(Colour).name()));
+}
+
+db::ResultSet TFleetEditor::ReadRow(const QString& SQL, const QString& Table, const QString& Program) {
+    try {
+        return sg_OpenQuery(dm_Company, SQL, Table, QStringLiteral("999999"), Program, QStringLiteral("ExtractData"));
+    } catch (const db::Error&) {
+        return {};  // shown by the read
+    }
+}
+
+bool TFleetEditor::Refuse(const QString& Message, QWidget* Focus) {
+    sg_StatusMessage(QStringLiteral("Error"), Message, StatusBar1, 1);
+    Focus->setFocus();
+    return false;
+}
+
+void TFleetEditor::SaveExecute() {
+    flt_Guarded(this, [&] {
+        if ((xFunction != 3 || ValidatesDelete) && !ValidateData()) return;
+        sg_ClearSQL();
+        switch (xFunction) {
+        case 1:
+            InsertData();
+            break;
+        case 2:
+            UpdateData();
+            break;
+        case 3:
+            DeleteData();
+            break;
+        default:
+            break;
+        }
+        RunSaveAndClose();
+    });
+}
+
+void TFleetEditor::ExitExecute() { reject(); }
+
+void TFleetEditor::RunSaveAndClose() {
+    if (!sg_BatchText(1).isEmpty() && gData && !gData->vel_ExecSQL(1)) return;
+    accept();
+}

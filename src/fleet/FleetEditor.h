@@ -1,0 +1,99 @@
+#pragma once
+
+// What every fleet form shares: commands run under a guard, actions with the form's own keys,
+// side-bar groups of buttons, and the modal editors that follow the editor protocol.
+
+#include <QColor>
+#include <QDialog>
+#include <QKeySequence>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QToolButton;
+class TStatusBar;
+
+namespace db {
+class ResultSet;
+}
+
+// The background of a stored key an editor shows but does not let change, and the courier
+// code's own.
+inline constexpr QRgb flt_KeyColour = 0xFFFAE6;
+inline constexpr QRgb flt_CourierKeyColour = 0xEAF4EA;
+
+// Runs a command of a fleet screen; whatever it throws is shown over Owner, never passed to the
+// event loop.
+void flt_Guarded(QWidget* Owner, const std::function<void()>& Command);
+
+// An action of Owner; its key works wherever the focus is inside Owner, not in other windows or
+// MDI children.
+QAction* flt_MakeAction(QWidget* Owner, const QString& Text, const QKeySequence& Key = {});
+
+// A side-bar group: a box with Title holding one button for each action, one under the other.
+QGroupBox* flt_SideBarGroup(QWidget* Owner, const QString& Title, std::initializer_list<QAction*> Actions);
+
+// The editor protocol: the list sets xFunction (1 add, 2 change, 3 delete) and xRecID (the row's
+// RecID, 0 on add), shows the editor modally and frees it afterwards. When an editor is first
+// shown it runs FormShow (fill the combos, read the row), then fits the screen with what it shows
+// and opens in its first field unless FormShow put the focus elsewhere.
+//
+// Every editor has the side bar "Options" with Save (F10) and Exit (Esc), the input panel
+// pnlInput that holds its fields, and a status bar whose panel 1 carries the messages. Save
+// validates (in delete mode only where the editor says so), empties batch buffer 1, adds the
+// statement of the mode and runs it.
+class TFleetEditor : public QDialog {
+    Q_OBJECT
+public:
+    // ScreenID: the editor's source-module name, shown in status panel 0.
+    explicit TFleetEditor(const QString& ScreenID, QWidget* parent = nullptr);
+    int xFunction = 0;
+    int xRecID = 0;
+
+    QWidget* pnlInput;
+    QAction* actSave;
+    QAction* actExit;
+    QToolButton* btnSave;
+    TStatusBar* StatusBar1;
+
+    virtual void FormShow() {}
+    // The checks of a save; false (with the message shown) stops it.
+    virtual bool ValidateData() = 0;
+
+public slots:
+    void SaveExecute();
+    void ExitExecute();
+
+protected:
+    // The statements of a save, added to batch buffer 1; a step that adds nothing runs nothing.
+    virtual void InsertData() = 0;
+    virtual void UpdateData() = 0;
+    virtual void DeleteData() = 0;
+    // Whether a delete is validated first (the vehicle editor's is).
+    bool ValidatesDelete = false;
+
+    // Delete mode: the input panel disabled, Save captioned "DELETE", and "Press [F10] to Delete"
+    // on the status bar.
+    void ShowDeleteMode();
+    // A stored key: read-only in Colour; out of the tab order unless Tabbed.
+    static void LockKeyField(QLineEdit* Box, QRgb Colour, bool Tabbed = false);
+    // The editor's row: SQL (by RecID) on the company database; a failure shows system error
+    // "999999" for Table with Program and the routine "ExtractData", and gives no row.
+    static db::ResultSet ReadRow(const QString& SQL, const QString& Table, const QString& Program);
+    // A failed check: Message on status panel 1 with kind "Error", the focus on Focus; false.
+    bool Refuse(const QString& Message, QWidget* Focus);
+
+    void showEvent(QShowEvent* event) override;
+    // The end of every save that passed its validation: runs what the save put into batch buffer
+    // 1 on the company database and closes the editor when it ran or there was nothing to run. A
+    // failed batch has been rolled back and shown by the executor; the editor then stays open
+    // with every value as typed, to be mended and saved again or left with Exit.
+    void RunSaveAndClose();
+
+private:
+    bool shown_ = false;
+};
