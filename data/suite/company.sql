@@ -612,6 +612,8 @@ CREATE TABLE [dbo].[FLTCourierVehicles] (
   [DTOMacID]       nvarchar(20) NULL
 ) ;
 ALTER TABLE [dbo].[FLTCourierVehicles]  ADD CONSTRAINT [FLTCourierVehicles_idx00] PRIMARY KEY ([RecID]) ;
+-- A courier's vehicles, as the courier list counts them.
+CREATE NONCLUSTERED INDEX [FLTCourierVehicles_idx01] ON [dbo].[FLTCourierVehicles] ([CO], [CourierCode]) ;
 
 CREATE TABLE [dbo].[SysCodeMaster] (
   [RecID]       int IDENTITY(1, 1) NOT NULL,

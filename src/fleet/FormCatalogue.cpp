@@ -11,6 +11,12 @@
 #include "core/SysVersion.h"
 #include "fleet/FLT100.h"
 #include "fleet/FLT101.h"
+#include "fleet/FLT200.h"
+#include "fleet/FLT201.h"
+#include "fleet/FLT300.h"
+#include "fleet/FLT300A.h"
+#include "fleet/FLT300B.h"
+#include "fleet/FLT300C.h"
 #include "fleet/MAIN000.h"
 #include "platform/FingerprintFakes.h"
 #include "platform/Launcher.h"
@@ -42,16 +48,27 @@
 
 namespace {
 
-// The vehicle list, opened by the launcher as the menu opens it (or the one already open).
-TfrmFLT100* vehicleList(TfrmMAIN000& Main) {
-    Main.OpenScreen(QStringLiteral("FLT100"), QStringLiteral("Vehicle Master"));
+// A list screen, opened by the launcher as the menu opens it (or the one already open).
+template <class Screen>
+Screen* listScreen(TfrmMAIN000& Main, const char* Keyword, const char* Title) {
+    Main.OpenScreen(QLatin1String(Keyword), QLatin1String(Title));
     QMdiSubWindow* child = Main.mdiArea->activeSubWindow();
-    return child ? qobject_cast<TfrmFLT100*>(child->widget()) : nullptr;
+    return child ? qobject_cast<Screen*>(child->widget()) : nullptr;
 }
 
-// The vehicle editor in mode Function for the list's first row.
-void vehicleEditor(TfrmMAIN000& Main, int Function) {
-    if (TfrmFLT100* list = vehicleList(Main)) list->OpenEditor(Function);
+TfrmFLT100* vehicleList(TfrmMAIN000& Main) { return listScreen<TfrmFLT100>(Main, "FLT100", "Vehicle Master"); }
+TfrmFLT200* employeeList(TfrmMAIN000& Main) { return listScreen<TfrmFLT200>(Main, "FLT200", "Employee Master"); }
+TfrmFLT300* courierList(TfrmMAIN000& Main) { return listScreen<TfrmFLT300>(Main, "FLT300", "Courier Master"); }
+
+// A list's editor in mode Function for the list's first row.
+template <class Screen>
+void listEditor(Screen* List, int Function) {
+    if (List) List->OpenEditor(Function);
+}
+
+// The vehicles of the courier list's first courier.
+void courierVehicles(TfrmMAIN000& Main) {
+    if (TfrmFLT300* list = courierList(Main)) list->VehiclesExecute();
 }
 
 template <class Form>
@@ -147,15 +164,36 @@ const std::vector<TFormEntry>& flt_FormCatalogue() {
          },
          {}},
         {{"CMN005"}, [](TfrmMAIN000& m) { if (auto* l = vehicleList(m)) l->GridCustomExecute(); }, {}},
-        {{"FLT101-Add"}, [](TfrmMAIN000& m) { vehicleEditor(m, 1); }, {}},
-        {{"FLT101-Check"}, [](TfrmMAIN000& m) { vehicleEditor(m, 1); },
+        {{"FLT101-Add"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 1); }, {}},
+        {{"FLT101-Check"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 1); },
          [](QWidget* f) { as<TfrmFLT101>(f)->actSave->trigger(); }},
-        {{"FLT101-Change"}, [](TfrmMAIN000& m) { vehicleEditor(m, 2); }, {}},
-        {{"FLT101-Combo"}, [](TfrmMAIN000& m) { vehicleEditor(m, 2); },
+        {{"FLT101-Change"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 2); }, {}},
+        {{"FLT101-Combo"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 2); },
          [](QWidget* f) { as<TfrmFLT101>(f)->cbxTransType->showPopup(); }},
-        {{"FLT101-Calendar"}, [](TfrmMAIN000& m) { vehicleEditor(m, 2); },
+        {{"FLT101-Calendar"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 2); },
          [](QWidget* f) { as<TfrmFLT101>(f)->dtpLicenseRenewal->showCalendar(); }},
-        {{"FLT101-Delete"}, [](TfrmMAIN000& m) { vehicleEditor(m, 3); }, {}},
+        {{"FLT101-Delete"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 3); }, {}},
+        {{"FLT200"}, [](TfrmMAIN000& m) { employeeList(m); }, {}},
+        {{"FLT201-Add"}, [](TfrmMAIN000& m) { listEditor(employeeList(m), 1); }, {}},
+        {{"FLT201-Check"}, [](TfrmMAIN000& m) { listEditor(employeeList(m), 1); },
+         [](QWidget* f) { as<TfrmFLT201>(f)->actSave->trigger(); }},
+        {{"FLT201-Change"}, [](TfrmMAIN000& m) { listEditor(employeeList(m), 2); }, {}},
+        {{"FLT201-Role"}, [](TfrmMAIN000& m) { listEditor(employeeList(m), 2); },
+         [](QWidget* f) { as<TfrmFLT201>(f)->cbxRoleType->showPopup(); }},
+        {{"FLT201-Delete"}, [](TfrmMAIN000& m) { listEditor(employeeList(m), 3); }, {}},
+        {{"FLT300"}, [](TfrmMAIN000& m) { courierList(m); }, {}},
+        {{"FLT300A-Add"}, [](TfrmMAIN000& m) { listEditor(courierList(m), 1); }, {}},
+        {{"FLT300A-Check"}, [](TfrmMAIN000& m) { listEditor(courierList(m), 1); },
+         [](QWidget* f) { as<TfrmFLT300A>(f)->actSave->trigger(); }},
+        {{"FLT300A-Change"}, [](TfrmMAIN000& m) { listEditor(courierList(m), 2); }, {}},
+        {{"FLT300A-Delete"}, [](TfrmMAIN000& m) { listEditor(courierList(m), 3); }, {}},
+        {{"FLT300B"}, [](TfrmMAIN000& m) { courierVehicles(m); }, {}},
+        {{"FLT300C-Add", ""}, [](TfrmMAIN000& m) { courierVehicles(m); },
+         [](QWidget* f) { as<TfrmFLT300B>(f)->AddExecute(); }},
+        {{"FLT300C-Change", ""}, [](TfrmMAIN000& m) { courierVehicles(m); },
+         [](QWidget* f) { as<TfrmFLT300B>(f)->UpdateExecute(); }},
+        {{"FLT300C-Delete", ""}, [](TfrmMAIN000& m) { courierVehicles(m); },
+         [](QWidget* f) { as<TfrmFLT300B>(f)->DeleteExecute(); }},
         {{"CMN994"}, [](TfrmMAIN000& m) { m.SwopDatabase(); }, {}},
         {{"CMN997"}, [](TfrmMAIN000& m) { m.acSwopCompanyExecute(); }, {}},
         {{"CMN997-Branches"}, [](TfrmMAIN000& m) { m.acSwopCompanyExecute(); },

@@ -2,6 +2,8 @@
 
 #include "core/SysDialogs.h"
 #include "fleet/FLT100.h"
+#include "fleet/FLT200.h"
+#include "fleet/FLT300.h"
 #include "signin/CMN902.h"
 #include "signin/CMN997.h"
 #include "signin/CMN998.h"
@@ -20,6 +22,8 @@ namespace {
 QList<TScreenEntry>& screens() {
     static QList<TScreenEntry> table = {
         {QStringLiteral("FLT100"), mdi_FormClass<TfrmFLT100>(), {}},
+        {QStringLiteral("FLT200"), mdi_FormClass<TfrmFLT200>(), {}},
+        {QStringLiteral("FLT300"), mdi_FormClass<TfrmFLT300>(), {}},
     };
     return table;
 }

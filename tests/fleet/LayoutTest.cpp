@@ -50,7 +50,24 @@ protected:
             " 26.5,'TRK-000-123-456','TAG-987-654-321','2025/08/31','DEL',1850000.55,'2024/03/01',"
             " 'NATIONAL FLEET INSURERS LIMITED','POL-2024-778899-01','2025/07/01',1750000,'MERCEDES SERVICE PLAN',"
             " 'MSP-2024-0001','2027/02/28','Fleet Finance Bank Limited','CON-2024-55667788',60,25000,"
-            " '2024/11/18',84000,91250,'A','2024/03/01','08:00:00','CLERK','WS01-NORTH-DEPOT') ;");
+            " '2024/11/18',84000,91250,'A','2024/03/01','08:00:00','CLERK','WS01-NORTH-DEPOT') ;"
+            // An employee, a courier and its vehicle with every field filled.
+            "INSERT INTO SysCodeMaster (CO, CodeType, Code, Description) VALUES"
+            " ('01','FLTEMR','SUP','SENIOR FLEET SUPERVISOR AND DRIVER TRAINER') ;"
+            "INSERT INTO FLTEmployees (CO, EmplNo, SurName, FirstName, CellPhone, IDNo, ContractNo, LicenseRenewal,"
+            " LicenseCode, PDPNo, PDPRenewal, RoleType, AssignedBranch, DTODate, DTOTime, DTOUser, DTOMacID) VALUES"
+            " ('01','EMP-2024-00017','Vanderbijlpark-Oosthuizen','Johannes Frederick Christiaan','+27 82 555 0101',"
+            " '8001015009087','CON-2024-55667788','2027/04/30','EC1','PDP-2024-000123','2025/09/30','SUP','HQ',"
+            " '2024/03/01','08:00:00','CLERK','WS01') ;"
+            "INSERT INTO FLTCourierMst (CO, CourierCode, Name, Address1, Address2, Address3, Address4, PostCode,"
+            " Telephone1, Telephone2, Cellphone, Contact, EMail) VALUES"
+            " ('01','SWIFTNORTH','Swift Couriers and Express Freight Northern Region (Pty) Ltd',"
+            " 'Unit 14, Runway Park Industrial Estate','45 Airport Industria Boulevard','Northfield Extension 12',"
+            " 'KwaZulu-Natal','4030','+27 31 555 0200','+27 31 555 0201','+27 82 555 0200',"
+            " 'Lerato Dlamini-Ngcobo','operations.north@swift-couriers.example') ;"
+            "INSERT INTO FLTCourierVehicles (CO, CourierCode, RegNo, Description, Model, EarnCommission) VALUES"
+            " ('01','SWIFTNORTH','NF 900-001 ZN','Refrigerated courier panel van, long wheel base',"
+            " 'NISSAN NV350 IMPENDULO 2.5','Y') ;");
         start();
         ASSERT_TRUE(window->SignedIn);
         // Maximised under a window manager's title bar, as the program shows it.

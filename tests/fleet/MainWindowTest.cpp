@@ -4,6 +4,9 @@
 #include "core/SysFuncVelmora.h"
 #include "core/SysProgram.h"
 #include "core/SysStatusBar.h"
+#include "core/VelGrid.h"
+#include "fleet/FLT200.h"
+#include "fleet/FLT300.h"
 #include "fleet/MAIN000Screens.h"
 #include "signin/CMN994.h"
 
@@ -232,17 +235,17 @@ TEST_F(MainWindow, ToolBarButtonsKeepTheirCaptionsUnderIconsOfOneSize) {
 
 TEST_F(MainWindow, MenuItemsNeedTheirScreenAndTheirRight) {
     ScopedScreen vehicles({"FLT100", mdi_FormClass<TTestScreen>(), {}});
-    companyRows("UPDATE SYSGrpAccess SET [Options] = 'N' WHERE [AccessNo] IN (4, 11) ;");
+    companyRows("UPDATE SYSGrpAccess SET [Options] = 'N' WHERE [AccessNo] IN (4, 10, 11) ;");
     TfrmMAIN000& w = start();
     ASSERT_TRUE(w.SignedIn);
 
     EXPECT_FALSE(w.MNU110_VehicleMaster1->isEnabled()) << "no right to number 4";
+    EXPECT_FALSE(w.MNU131_EmployeeMaster1->isEnabled()) << "no right to number 10";
     EXPECT_FALSE(w.MNU132_EmployeeRolls1->isEnabled()) << "neither right nor screen";
+    EXPECT_TRUE(w.MNU130_Couriers1->isEnabled()) << "the couriers need no right";
     EXPECT_TRUE(w.MNU100__MasterFiles1->isEnabled());
     EXPECT_TRUE(w.MNU000_Transactions1->isEnabled());
     // Screens this program does not have yet stay disabled whatever the rights.
-    EXPECT_FALSE(w.MNU131_EmployeeMaster1->isEnabled());
-    EXPECT_FALSE(w.MNU130_Couriers1->isEnabled());
     EXPECT_FALSE(w.MNU121_VehicleTypes1->isEnabled());
     EXPECT_FALSE(w.btnMainForms->isEnabled());
     EXPECT_TRUE(w.MNU991_Exit2->isEnabled());
@@ -291,6 +294,42 @@ TEST_F(MainWindow, LauncherNumbersScreensBringsThemForwardAndCtrlOpensAnother) {
     EXPECT_FALSE(w.OpenScreen("FLT999", "Nothing"));
     EXPECT_EQ(children(w).size(), 2);
     EXPECT_EQ(Session.FormCounter, 2);
+}
+
+TEST_F(MainWindow, EmployeeAndCourierItemsOpenTheirListsWhoseMasksSetTheToolBar) {
+    companyRows(
+        "INSERT INTO FLTEmployees (CO, EmplNo, SurName, FirstName, IDNo) VALUES ('01', 'E1', 'Dube', 'Sam', 'ID1') ;"
+        "INSERT INTO FLTCourierMst (CO, CourierCode, Name) VALUES ('01', 'SWIFT', 'Swift') ;"
+        "INSERT INTO FLTCourierVehicles (CO, CourierCode, RegNo) VALUES ('01', 'SWIFT', 'CV 1') ;");
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    ASSERT_TRUE(w.MNU131_EmployeeMaster1->isEnabled());
+    ASSERT_TRUE(w.MNU130_Couriers1->isEnabled());
+
+    w.MNU131_EmployeeMaster1->trigger();
+    auto* employees = qobject_cast<TfrmFLT200*>(w.mdiArea->activeSubWindow()->widget());
+    ASSERT_NE(employees, nullptr);
+    EXPECT_EQ(employees->cxGrid1->value("EmplNo").toString(), "E1");
+    EXPECT_FALSE(w.btnMainPrint->isEnabled());
+
+    w.MNU130_Couriers1->trigger();
+    auto* couriers = qobject_cast<TfrmFLT300*>(w.mdiArea->activeSubWindow()->widget());
+    ASSERT_NE(couriers, nullptr);
+    EXPECT_EQ(couriers->cxGrid1->value("VehCnt").toInt(), 1);
+    for (const QToolButton* b : {w.btnMainPrint, w.btnMainGridCustom, w.btnMainGridExcel, w.btnMainGridGroupBox})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    w.SendCommand("GRIDGROUP");
+    EXPECT_TRUE(couriers->cxGrid1->groupBoxVisible());
+
+    ASSERT_EQ(Session.OpenForms.count(), 2);
+    EXPECT_EQ(Session.OpenForms[0].FormName, "FLT200");
+    EXPECT_EQ(Session.OpenForms[0].FormTitle, "Employee Master");
+    EXPECT_EQ(Session.OpenForms[1].FormName, "FLT300");
+    EXPECT_EQ(Session.OpenForms[1].FormTitle, "Courier Master");
+
+    w.mdiArea->setActiveSubWindow(children(w)[0]);  // back to the employees: all off again
+    EXPECT_FALSE(w.btnMainPrint->isEnabled());
+    EXPECT_FALSE(w.btnMainGridExcel->isEnabled());
 }
 
 TEST_F(MainWindow, ToolbarCommandsReachOnlyTheActiveScreensHandler) {
