@@ -3,6 +3,8 @@
 // What the benchmarks share: the raw sqlite3 read a figure is measured against, the rows' text
 // size, the best-of-rounds timer, the process's memory figures and the program's run.
 
+#include "db/Connection.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
@@ -108,6 +110,27 @@ inline int asciiNoCase(void*, int lenA, const void* a, int lenB, const void* b) 
     while (lenB > 0 && pb[lenB - 1] == ' ') --lenB;
     const int r = sqlite3_strnicmp(reinterpret_cast<const char*>(pa), reinterpret_cast<const char*>(pb), std::min(lenA, lenB));
     return r ? r : (lenA == lenB ? 0 : (lenA < lenB ? -1 : 1));
+}
+
+// A company database with the suite's tables in Folder/File, and raw sqlite3 open on it inside a
+// transaction, to fill it fast; filled() commits and closes.
+inline sqlite3* suiteDatabaseToFill(const QString& Folder, const QString& File) {
+    db::openConnection(db::embeddedSettings(Folder, File, true))->execBatch(suiteCompanySql());
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(Folder + "/" + File).constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    return db;
+}
+inline void filled(sqlite3* db) {
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// rawRead on a database with the suite's tables, their text collation brought along.
+inline RawRows rawReadSuite(const QString& file, const char* select) {
+    return rawRead(file, select, [](sqlite3* db) {
+        sqlite3_create_collation(db, "SQLSERVER_CI", SQLITE_UTF8, nullptr, asciiNoCase);
+    });
 }
 
 // The bytes of heap in use.

@@ -37,12 +37,7 @@ QTemporaryDir* dir = nullptr;
 QString dbFile() { return dir->path() + "/VelmoraCompany.db"; }
 
 void createDatabase() {
-    {
-        db::openConnection(db::embeddedSettings(dir->path(), "VelmoraCompany.db", true))->execBatch(bench::suiteCompanySql());
-    }
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(dbFile()).constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3* db = bench::suiteDatabaseToFill(dir->path(), "VelmoraCompany.db");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO FLTVehicles (CO, RegisterNo, LicenseNo, Description, VehicleType, Make, Model, Year,"
@@ -98,15 +93,10 @@ void createDatabase() {
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    bench::filled(db);
 }
 
-bench::RawRows rawRead() {
-    return bench::rawRead(dbFile(), kSelect, [](sqlite3* db) {
-        sqlite3_create_collation(db, "SQLSERVER_CI", SQLITE_UTF8, nullptr, bench::asciiNoCase);
-    });
-}
+bench::RawRows rawRead() { return bench::rawReadSuite(dbFile(), kSelect); }
 
 void signIn() {
     Session.CO = "01";
