@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 // Company 01 has the branches HQ and NTH and the roles DRV and MEC; its employees are E001 (no
@@ -224,7 +226,12 @@ TEST_F(EmployeesTest, UpdateAndDeleteOnAnEmptyListDoNothing) {
 TEST_F(EmployeesTest, FailedReadsAreReportedByTheListAndTheEditorsQuery) {
     const int id = recID("E001");
     companyRows("DROP TABLE FLTEmployees ;");
+    std::optional<Qt::CursorShape> during;  // the cursor while the read is reported
+    recorder.onCall = [&](const RecordingDialogs::Call&) {
+        if (QGuiApplication::overrideCursor()) during = QGuiApplication::overrideCursor()->shape();
+    };
     list->GridRestoreExecute();
+    EXPECT_EQ(during, Qt::WaitCursor);
     ASSERT_EQ(recorder.count(RecordingDialogs::Kind::SystemError), 1);
     EXPECT_EQ(recorder.last().errorNo, "999999");
     EXPECT_TRUE(recorder.last().message.trimmed().startsWith("SQL Error on Table: FLTEmployees :-\r"));
