@@ -1,5 +1,6 @@
 #include "fleet/FLT300.h"
 
+#include "core/CMNForm.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
@@ -8,7 +9,6 @@
 #include "fleet/FLT300B.h"
 
 #include <QAction>
-#include <QGroupBox>
 #include <QVBoxLayout>
 
 // Print, the grid buttons and Excel of the tool bar are on while the list is active; after the
@@ -25,8 +25,8 @@ TfrmFLT300::TfrmFLT300(QWidget* parent)
         {QStringLiteral("VehCnt"), QStringLiteral("Vehicles"), TVelColumnKind::Integer, true, 70},
         {QStringLiteral("Address1"), QStringLiteral("Address1"), TVelColumnKind::Text, false, 160},
     });
-    actVehicles = flt_MakeAction(this, QStringLiteral("Vehicles"), QKeySequence(Qt::Key_F5));
-    QGroupBox* vehicles = flt_SideBarGroup(this, QStringLiteral("Vehicles"), {actVehicles});
+    actVehicles = flt_MakeAction(this, QStringLiteral("actVehicles"), QStringLiteral("Vehicles"), QKeySequence(Qt::Key_F5));
+    QWidget* vehicles = cmn_MakeSideGroup(this, QStringLiteral("Vehicles"), {actVehicles});
     vehicles->setObjectName(QStringLiteral("SideBarVehicles"));
     SideBar->insertWidget(SideBar->count() - 1, vehicles);  // above the stretch
     connect(actVehicles, &QAction::triggered, this, &TfrmFLT300::VehiclesExecute);

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QColor>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -28,27 +27,10 @@ void flt_Guarded(QWidget* Owner, const std::function<void()>& Command) {
     }
 }
 
-QAction* flt_MakeAction(QWidget* Owner, const QString& Text, const QKeySequence& Key) {
-    auto* action = new QAction(Text, Owner);
-    if (!Key.isEmpty()) {
-        action->setShortcut(Key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    Owner->addAction(action);
+QAction* flt_MakeAction(QWidget* Owner, const QString& Name, const QString& Text, const QKeySequence& Key) {
+    QAction* action = cmn_MakeAction(Owner, Name, Text, Key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     return action;
-}
-
-QGroupBox* flt_SideBarGroup(QWidget* Owner, const QString& Title, std::initializer_list<QAction*> Actions) {
-    auto* group = new QGroupBox(Title, Owner);
-    auto* layout = new QVBoxLayout(group);
-    for (QAction* action : Actions) {
-        auto* button = new QToolButton(group);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        layout->addWidget(button);
-    }
-    return group;
 }
 
 TFleetEditor::TFleetEditor(const QString& ScreenID, QWidget* parent) : QDialog(parent) {
@@ -58,9 +40,9 @@ TFleetEditor::TFleetEditor(const QString& ScreenID, QWidget* parent) : QDialog(p
     auto* body = new QHBoxLayout;
     outer->addLayout(body, 1);
 
-    actSave = flt_MakeAction(this, QStringLiteral("Save"), QKeySequence(Qt::Key_F10));
-    actExit = flt_MakeAction(this, QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape));
-    QGroupBox* side = flt_SideBarGroup(this, QStringLiteral("Options"), {actSave, actExit});
+    actSave = cmn_MakeAction(this, QStringLiteral("actSave"), QStringLiteral("Save"), QKeySequence(Qt::Key_F10));
+    actExit = cmn_MakeAction(this, QStringLiteral("actExit"), QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape));
+    QWidget* side = cmn_MakeSideGroup(this, QStringLiteral("Options"), {actSave, actExit});
     side->setObjectName(QStringLiteral("SideBarOptions"));
     btnSave = side->findChildren<QToolButton*>().value(0);
     static_cast<QVBoxLayout*>(side->layout())->addStretch();

@@ -9,10 +9,8 @@
 #include <QString>
 
 #include <functional>
-#include <initializer_list>
 
 class QAction;
-class QGroupBox;
 class QLineEdit;
 class QToolButton;
 class TStatusBar;
@@ -30,12 +28,9 @@ inline constexpr QRgb flt_CourierKeyColour = 0xEAF4EA;
 // event loop.
 void flt_Guarded(QWidget* Owner, const std::function<void()>& Command);
 
-// An action of Owner; its key works wherever the focus is inside Owner, not in other windows or
-// MDI children.
-QAction* flt_MakeAction(QWidget* Owner, const QString& Text, const QKeySequence& Key = {});
-
-// A side-bar group: a box with Title holding one button for each action, one under the other.
-QGroupBox* flt_SideBarGroup(QWidget* Owner, const QString& Title, std::initializer_list<QAction*> Actions);
+// An action of Owner (cmn_MakeAction) whose key works only while the focus is inside Owner: the
+// MDI children of the main window share its window, each with keys of its own.
+QAction* flt_MakeAction(QWidget* Owner, const QString& Name, const QString& Text, const QKeySequence& Key = {});
 
 // The editor protocol: the list sets xFunction (1 add, 2 change, 3 delete) and xRecID (the row's
 // RecID, 0 on add), shows the editor modally and frees it afterwards. When an editor is first

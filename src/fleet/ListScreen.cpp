@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,22 +31,22 @@ TListPattern::TListPattern(QWidget* Form, const QString& ScreenID, const TEditor
     auto* layout = new QHBoxLayout;
     outer->addLayout(layout, 1);
 
-    actAdd = flt_MakeAction(Form, QStringLiteral("Add"), QKeySequence(Qt::Key_Insert));
-    actUpdate = flt_MakeAction(Form, QStringLiteral("Update"), QKeySequence(Qt::Key_Return));
+    actAdd = flt_MakeAction(Form, QStringLiteral("actAdd"), QStringLiteral("Add"), QKeySequence(Qt::Key_Insert));
+    actUpdate = flt_MakeAction(Form, QStringLiteral("actUpdate"), QStringLiteral("Update"), QKeySequence(Qt::Key_Return));
     actUpdate->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    actDelete = flt_MakeAction(Form, QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
-    actExit = flt_MakeAction(Form, QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape));
+    actDelete = flt_MakeAction(Form, QStringLiteral("actDelete"), QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
+    actExit = flt_MakeAction(Form, QStringLiteral("actExit"), QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape));
     SideBar = new QVBoxLayout;
-    QGroupBox* options = flt_SideBarGroup(Form, QStringLiteral("Options"), {actAdd, actUpdate, actDelete, actExit});
+    QWidget* options = cmn_MakeSideGroup(Form, QStringLiteral("Options"), {actAdd, actUpdate, actDelete, actExit});
     options->setObjectName(QStringLiteral("SideBarOptions"));
     SideBar->addWidget(options);
     SideBar->addStretch();
     layout->addLayout(SideBar);
 
-    actPrint = flt_MakeAction(Form, QStringLiteral("Print"));
-    actGridCustom = flt_MakeAction(Form, QStringLiteral("Customise"));
-    actGridExcel = flt_MakeAction(Form, QStringLiteral("Excel"));
-    actGridRestore = flt_MakeAction(Form, QStringLiteral("Restore"));
+    actPrint = flt_MakeAction(Form, QStringLiteral("actPrint"), QStringLiteral("Print"));
+    actGridCustom = flt_MakeAction(Form, QStringLiteral("actGridCustom"), QStringLiteral("Customise"));
+    actGridExcel = flt_MakeAction(Form, QStringLiteral("actGridExcel"), QStringLiteral("Excel"));
+    actGridRestore = flt_MakeAction(Form, QStringLiteral("actGridRestore"), QStringLiteral("Restore"));
 
     GridColumn = new QVBoxLayout;
     cxGrid1 = new TVelGrid(Form);
