@@ -27,14 +27,19 @@ const RecordingDialogs::Call& RecordingDialogs::last() const {
     return calls.back();
 }
 
-std::vector<RecordingDialogs::Call> RecordingDialogs::of(Kind kind) const {
-    std::vector<Call> result;
-    for (const auto& c : calls)
-        if (c.kind == kind) result.push_back(c);
-    return result;
+const std::deque<RecordingDialogs::Call>& RecordingDialogs::of(Kind kind) const {
+    static const std::deque<Call> none;
+    const auto found = byKind_.find(kind);
+    return found == byKind_.end() ? none : found->second;
+}
+
+void RecordingDialogs::clear() {
+    calls.clear();
+    byKind_.clear();
 }
 
 void RecordingDialogs::record(Call call) {
+    byKind_[call.kind].push_back(call);
     calls.push_back(std::move(call));
     if (onCall) onCall(calls.back());
 }

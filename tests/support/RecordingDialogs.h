@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 class RecordingDialogs final : public Dialogs {
@@ -52,8 +53,10 @@ public:
 
     int count(Kind kind) const;
     const Call& last() const;                // throws when nothing was recorded
-    std::vector<Call> of(Kind kind) const;
-    void clear() { calls.clear(); }
+    // The calls of one kind, in order: the recorder's own store, so a reference to one of them
+    // stays good while the recorder lives, later calls included, until clear().
+    const std::deque<Call>& of(Kind kind) const;
+    void clear();
 
     void systemError(const SystemErrorValues& values) override;
     void information(const QString& xMessage, const QString& xVersion, int xTimer) override;
@@ -67,4 +70,6 @@ public:
 
 private:
     void record(Call call);
+
+    std::map<Kind, std::deque<Call>> byKind_;
 };
