@@ -3,6 +3,7 @@
 #include "core/SysFuncGlobal.h"
 #include "platform/WindowsPaths.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -41,42 +42,117 @@ QString valueOf(const QString& line) {
     return v;
 }
 
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QByteArray kUtf16Bom = QByteArrayLiteral("\xFF\xFE");
+
+// The bytes of the run of marks at the start of bytes.
+qsizetype markRun(const QByteArray& bytes, const QByteArray& mark) {
+    qsizetype n = 0;
+    while (QByteArrayView(bytes).sliced(n).startsWith(mark)) n += mark.size();
+    return n;
+}
+
+// The bytes of the line break that ends line (LF or CR LF, in units of one or two bytes).
+qsizetype lineBreakSize(const QByteArray& line, qsizetype unit) {
+    auto unitAt = [&](qsizetype from, char c) {
+        return from >= 0 && line[from] == c && (unit == 1 || line[from + 1] == '\0');
+    };
+    const qsizetype n = line.size();
+    if (!unitAt(n - unit, '\n')) return 0;
+    return unitAt(n - 2 * unit, '\r') ? 2 * unit : unit;
+}
+
 }  // namespace
+
+// A byte-order mark inside the text (a second one at the start among them) is a character of
+// the line, never dropped.
+QString TIniFile::decode(const QByteArray& bytes) const {
+    switch (encoding_) {
+    case Encoding::Utf16Le:
+        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom).decode(bytes);
+    case Encoding::Latin1:
+        return QString::fromLatin1(bytes);
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom:
+        break;
+    }
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom).decode(bytes);
+}
+
+std::optional<QByteArray> TIniFile::encode(const QString& text) const {
+    switch (encoding_) {
+    case Encoding::Utf16Le:
+        return QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+    case Encoding::Latin1: {
+        QStringEncoder latin1(QStringEncoder::Latin1);
+        QByteArray bytes = latin1.encode(text);
+        if (latin1.hasError()) return std::nullopt;
+        return bytes;
+    }
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom:
+        break;
+    }
+    return text.toUtf8();
+}
 
 TIniFile::TIniFile(const QString& path) : path_(platform::nativePath(path)) {
     QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    QString text;
-    if (bytes.startsWith("\xFF\xFE")) {
-        encoding_ = Encoding::Utf16Le;
-        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        encoding_ = Encoding::Utf8Bom;
-        text = QString::fromUtf8(bytes.mid(3));
-    } else {
-        // Files written by Windows programs are often in the machine's 8-bit code page; what is
-        // not valid UTF-8 is read byte for byte, so writing it back keeps every byte.
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        text = utf8.decode(bytes);
-        if (utf8.hasError()) {
-            encoding_ = Encoding::Latin1;
-            text = QString::fromLatin1(bytes);
-        }
+    if (!file.exists()) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        readError_ = file.errorString();
+        return;
     }
-    if (text.contains(QLatin1String("\r\n")))
-        lineBreak_ = QStringLiteral("\r\n");
-    else if (text.contains('\n'))
-        lineBreak_ = QStringLiteral("\n");
-    endsWithBreak_ = text.isEmpty() || text.endsWith('\n');
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    lines_ = text.split('\n');
-    if (endsWithBreak_ && !lines_.isEmpty()) lines_.removeLast();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        readError_ = file.errorString();
+        return;
+    }
+
+    // Every byte-order mark at the start is kept as it is; the lines start after the last.
+    qsizetype start = 0;
+    qsizetype unit = 1;
+    if (bytes.startsWith(kUtf16Bom)) {
+        encoding_ = Encoding::Utf16Le;
+        unit = 2;
+        start = markRun(bytes, kUtf16Bom);
+    } else if (bytes.startsWith(kUtf8Bom)) {
+        encoding_ = Encoding::Utf8Bom;
+        start = markRun(bytes, kUtf8Bom);
+    } else {
+        // Files written by Windows programs are often in the machine's 8-bit code page: what is
+        // not valid UTF-8 is read byte for byte.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(bytes);
+        if (utf8.hasError()) encoding_ = Encoding::Latin1;
+    }
+    marks_ = bytes.left(start);
+    qsizetype end = bytes.size();
+    if ((end - start) % unit) {
+        tail_ = bytes.right(1);
+        --end;
+    }
+
+    bool crlf = false;
+    bool lf = false;
+    qsizetype lineStart = start;
+    auto addLine = [&](qsizetype to) {
+        const QByteArray line = bytes.mid(lineStart, to - lineStart);
+        const qsizetype breakSize = lineBreakSize(line, unit);
+        crlf = crlf || breakSize == 2 * unit;
+        lf = lf || breakSize == unit;
+        lines_.append(Line{decode(line.left(line.size() - breakSize)), line});
+        lineStart = to;
+    };
+    for (qsizetype i = start; i < end; i += unit)
+        if (bytes[i] == '\n' && (unit == 1 || bytes[i + 1] == '\0')) addLine(i + unit);
+    if (lineStart < end) addLine(end);
+    if (!crlf && lf) lineBreak_ = QStringLiteral("\n");
 }
 
 int TIniFile::findSection(const QString& section) const {
     for (int i = 0; i < lines_.size(); ++i) {
-        const QString name = sectionOf(lines_[i]);
+        const QString name = sectionOf(lines_[i].text);
         if (!name.isNull() && sameName(name, section)) return i;
     }
     return -1;
@@ -85,11 +161,42 @@ int TIniFile::findSection(const QString& section) const {
 QString TIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const {
     const int header = findSection(Section);
     if (header < 0) return Default;
-    for (int i = header + 1; i < lines_.size() && sectionOf(lines_[i]).isNull(); ++i) {
-        const QString key = keyOf(lines_[i]);
-        if (!key.isNull() && sameName(key, Key)) return valueOf(lines_[i]);
+    for (int i = header + 1; i < lines_.size() && sectionOf(lines_[i].text).isNull(); ++i) {
+        const QString key = keyOf(lines_[i].text);
+        if (!key.isNull() && sameName(key, Key)) return valueOf(lines_[i].text);
     }
     return Default;
+}
+
+void TIniFile::setLine(int at, bool insert, const QString& text) {
+    const qsizetype unit = encoding_ == Encoding::Utf16Le ? 2 : 1;
+    // A line written in place of another keeps that line's break (or its lack of one).
+    QString lineBreak = lineBreak_;
+    if (!insert) {
+        const qsizetype breakSize = lineBreakSize(lines_[at].bytes, unit);
+        lineBreak = breakSize == 0 ? QString() : breakSize == unit ? QStringLiteral("\n") : QStringLiteral("\r\n");
+    }
+    std::optional<QByteArray> bytes = encode(text + lineBreak);
+    if (!bytes) {
+        // A value the 8-bit code page cannot hold: the file becomes UTF-8, every line keeping
+        // its text and its line break.
+        encoding_ = Encoding::Utf8;
+        for (Line& line : lines_) {
+            const qsizetype breakSize = lineBreakSize(line.bytes, 1);
+            line.bytes = line.text.toUtf8() + line.bytes.right(breakSize);
+        }
+        bytes = encode(text + lineBreak);
+    }
+    // A line that gets another after it ends with a line break.
+    const int before = insert ? at - 1 : -1;
+    if (before >= 0 && before == lines_.size() - 1) {
+        Line& last = lines_[before];
+        if (lineBreakSize(last.bytes, unit) == 0) last.bytes += *encode(lineBreak_);
+    }
+    if (insert)
+        lines_.insert(at, Line{text, *bytes});
+    else
+        lines_[at] = Line{text, *bytes};
 }
 
 void TIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value) {
@@ -98,48 +205,31 @@ void TIniFile::WriteString(const QString& Section, const QString& Key, const QSt
     QString oneLine = Value;
     oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString entry = sg_Trim(Key) + "=" + oneLine;
-    int header = findSection(Section);
+    const int header = findSection(Section);
     if (header < 0) {
-        if (!lines_.isEmpty() && !sg_Trim(lines_.last()).isEmpty()) lines_ << QString();
-        lines_ << "[" + sg_Trim(Section) + "]" << entry;
+        if (!lines_.isEmpty() && !sg_Trim(lines_.last().text).isEmpty()) setLine(int(lines_.size()), true, QString());
+        setLine(int(lines_.size()), true, "[" + sg_Trim(Section) + "]");
+        setLine(int(lines_.size()), true, entry);
     } else {
         int lastEntry = header;
-        int i = header + 1;
-        for (; i < lines_.size() && sectionOf(lines_[i]).isNull(); ++i) {
-            const QString key = keyOf(lines_[i]);
+        for (int i = header + 1; i < lines_.size() && sectionOf(lines_[i].text).isNull(); ++i) {
+            const QString key = keyOf(lines_[i].text);
             if (!key.isNull() && sameName(key, Key)) {
-                lines_[i] = entry;
+                setLine(i, false, entry);
                 save();
                 return;
             }
-            if (!sg_Trim(lines_[i]).isEmpty()) lastEntry = i;
+            if (!sg_Trim(lines_[i].text).isEmpty()) lastEntry = i;
         }
-        lines_.insert(lastEntry + 1, entry);
+        setLine(lastEntry + 1, true, entry);
     }
     save();
 }
 
 void TIniFile::save() {
-    QString text = lines_.join(lineBreak_);
-    if (endsWithBreak_ || !lines_.isEmpty()) text += lineBreak_;
-    QByteArray bytes;
-    switch (encoding_) {
-    case Encoding::Utf16Le:
-        bytes = QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
-        break;
-    case Encoding::Utf8Bom:
-        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-        break;
-    case Encoding::Latin1: {
-        QStringEncoder latin1(QStringEncoder::Latin1);
-        bytes = latin1.encode(text);
-        if (latin1.hasError()) bytes = text.toUtf8();  // a new value outside the code page
-        break;
-    }
-    case Encoding::Utf8:
-        bytes = text.toUtf8();
-        break;
-    }
+    QByteArray bytes = marks_;
+    for (const Line& line : lines_) bytes += line.bytes;
+    bytes += tail_;
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(("Cannot write the file " + path_ + ": " + file.errorString()).toStdString());

@@ -93,4 +93,47 @@ TEST_F(SysINITest, EightBitFileKeepsItsBytes) {
     EXPECT_EQ(reread.ReadString("S", "K", ""), QString::fromUtf8("\u20AC"));
 }
 
+// Writing one key keeps every other byte: byte-order marks (however many), each line's own line
+// break, a last line without one, bytes of no whole character.
+TEST_F(SysINITest, WritingKeepsEveryByteOutsideTheKey) {
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray after;  // once S/K=v is written
+    };
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const Case cases[] = {
+        {"TwoMarks", bom + bom + "[S]\r\nK=1\r\nX=2\r\n", bom + bom + "[S]\r\nK=v\r\nX=2\r\n"},
+        {"ThreeMarksBeforeTheSection", bom + bom + bom + "[S]\r\nX=2\r\n", bom + bom + bom + "[S]\r\nX=2\r\nK=v\r\n"},
+        {"MixedLineBreaks", "[S]\nA=1\r\nK=1\nB=2\n", "[S]\nA=1\r\nK=v\nB=2\n"},
+        {"NewLinesTakeTheFilesBreak", "[S]\nA=1\r\n", "[S]\nA=1\r\nK=v\r\n"},
+        {"ReplacedLastLineWithoutBreak", "[S]\r\nK=1", "[S]\r\nK=v"},
+        {"NoBreakAtTheEnd", "[S]\r\nA=1", "[S]\r\nA=1\r\nK=v\r\n"},
+        {"LoneCarriageReturnsStay", "[T]\rX=1\r\n[S]\r\nK=1\r\n", "[T]\rX=1\r\n[S]\r\nK=v\r\n"},
+        {"Utf16MarksAndAStrayByte", QByteArray("\xFF\xFE\xFF\xFE[\0S\0]\0\n\0X", 13),
+         QByteArray("\xFF\xFE\xFF\xFE[\0S\0]\0\n\0K\0=\0v\0\n\0X", 21)},
+        {"MarkInsideALine", bom + "[T]\r\nA=" + bom + "\r\n[S]\r\nK=1\r\n",
+         bom + "[T]\r\nA=" + bom + "\r\n[S]\r\nK=v\r\n"},
+    };
+    for (const Case& c : cases) {
+        writeFile("test.ini", c.before);
+        TIniFile file(path());
+        file.WriteString("S", "K", "v");
+        EXPECT_EQ(readFile("test.ini"), c.after) << c.name;
+        EXPECT_EQ(TIniFile(path()).ReadString("S", "K", "missing"), "v") << c.name;
+    }
+    // a mark inside the text is a character of it (the last case)
+    EXPECT_EQ(TIniFile(path()).ReadString("T", "A", ""), QString(QChar(0xFEFF)));
+}
+
+TEST_F(SysINITest, AFileThatCannotBeReadSaysWhy) {
+    EXPECT_EQ(TIniFile(temp.path() + "/none.ini").readError(), "");
+    QDir(temp.path()).mkpath("folder.ini");
+    const TIniFile folder(temp.path() + "/folder.ini");
+    EXPECT_NE(folder.readError(), "");
+    EXPECT_EQ(folder.ReadString("S", "K", "dflt"), "dflt");
+    writeFile("test.ini", "[S]\nK=1\n");
+    EXPECT_EQ(TIniFile(path()).readError(), "");
+}
+
 }  // namespace
