@@ -94,7 +94,8 @@ std::vector<ConfigKey> configKeys(TSession& s) {
 
 }  // namespace
 
-bool sg_ReadMachineConfig() {
+bool sg_ReadMachineConfig(QString* Unreadable) {
+    if (Unreadable) Unreadable->clear();
     QString programs;
     if (platform::pathExists(QStringLiteral("C:\\Program Files"))) programs = QStringLiteral("C:\\Program Files");
     if (platform::pathExists(QStringLiteral("C:\\Program Files (x86)")))
@@ -109,6 +110,12 @@ bool sg_ReadMachineConfig() {
     if (!platform::pathExists(fileName)) return false;
 
     const TIniFile ini(fileName);
+    if (!ini.readError().isEmpty()) {
+        // The file is there but gives nothing (no permission, a folder in its place): read as
+        // defaults, the program would start with no connection values.
+        if (Unreadable) *Unreadable = "Cannot read " + fileName + ": " + ini.readError();
+        return false;
+    }
     for (const auto& k : configKeys(Session))
         *k.field = ini.ReadString(QString::fromLatin1(k.section), QString::fromLatin1(k.key),
                                   QString::fromLatin1(k.missing));

@@ -14,8 +14,10 @@ class QTableWidget;
 // Cuts every character up to and including the blank (controls too) from both ends, nothing else.
 QString sg_Trim(const QString& Text);
 
-// Machine configuration file, connection string and session file.
-bool sg_ReadMachineConfig();
+// Machine configuration file, connection string and session file. False when the file is
+// missing, or is there but cannot be read: then Unreadable (when given) says why, with the
+// system's reason; it is emptied otherwise.
+bool sg_ReadMachineConfig(QString* Unreadable = nullptr);
 QString sg_BuildConnectString(const QString& Host, const QString& DBName, const QString& User,
                               const QString& Pswd, const QString& Connector, const QString& OnAzure);
 QString sg_SessionFileName();  // the session file of the moment (Windows path)

@@ -496,9 +496,11 @@ bool TfrmMAIN000::startUp() {
     applyRegionalFormats();
     sg_InitGlobals();
     sld_CreateWorkGrids(this);
-    if (!sg_ReadMachineConfig()) {
-        sg_ShowSystemError(QStringLiteral("100001"), QStringLiteral("Machine Configuration File NOT Found"), kProgram,
-                           QStringLiteral("FormShow"));
+    QString unreadable;
+    if (!sg_ReadMachineConfig(&unreadable)) {
+        QString message = QStringLiteral("Machine Configuration File NOT Found");
+        if (!unreadable.isEmpty()) message += "\r" + unreadable;
+        sg_ShowSystemError(QStringLiteral("100001"), message, kProgram, QStringLiteral("FormShow"));
         return false;
     }
 

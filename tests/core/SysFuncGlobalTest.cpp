@@ -40,6 +40,20 @@ TEST_F(MachineConfigTest, MissingFolderOrFileReadsNothing) {
     EXPECT_EQ(Session.Format, "0");
 }
 
+// A file that is there but cannot be read is not taken as a file of defaults.
+TEST_F(MachineConfigTest, UnreadableFileReadsNothingAndSaysWhy) {
+    QString why = "stale";
+    EXPECT_FALSE(sg_ReadMachineConfig(&why));
+    EXPECT_EQ(why, "");  // missing: nothing to explain
+
+    QDir(driveC()).mkpath(QString("Program Files/") + kConfigFolder + "/MSHelp16.cnf");
+    EXPECT_FALSE(sg_ReadMachineConfig(&why));
+    const QString file = "C:\\Program Files\\Common Files\\Microsoft Shared\\MSHelp16\\MSHelp16.cnf";
+    EXPECT_TRUE(why.startsWith("Cannot read " + file + ": ")) << why.toStdString();
+    EXPECT_GT(why.size(), ("Cannot read " + file + ": ").size()) << "the system's reason";
+    EXPECT_EQ(Session.Format, "0");  // nothing read
+}
+
 TEST_F(MachineConfigTest, MissingKeysTakeTheirMissingValues) {
     writeConfig("Program Files", "[System]\n");
     ASSERT_TRUE(sg_ReadMachineConfig());

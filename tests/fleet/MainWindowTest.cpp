@@ -217,8 +217,22 @@ TEST_F(MainWindow, FailuresBeforeTheSignInCloseTheWindow) {
     TfrmMAIN000& again = start();
     ASSERT_EQ(recorder.count(Kind::SystemError), 1);
     EXPECT_EQ(recorder.last().errorNo, "100001");
+    EXPECT_EQ(recorder.last().message.trimmed(), "Machine Configuration File NOT Found");
     EXPECT_EQ(recorder.count(Kind::Form), 0);
     EXPECT_FALSE(again.isVisible());
+
+    // One that is there but cannot be read (a folder in its place) is reported so too, with the
+    // reason: read as defaults it would start with no connection values.
+    recorder.clear();
+    ASSERT_TRUE(QDir().mkpath(program->configPath()));
+    TfrmMAIN000& third = start();
+    ASSERT_EQ(recorder.count(Kind::SystemError), 1);
+    EXPECT_EQ(recorder.last().errorNo, "100001");
+    EXPECT_TRUE(recorder.last().message.trimmed().startsWith("Machine Configuration File NOT Found\rCannot read C:\\"))
+        << recorder.last().message.toStdString();
+    EXPECT_TRUE(recorder.last().message.contains("MSHelp16.cnf: ")) << recorder.last().message.toStdString();
+    EXPECT_EQ(recorder.count(Kind::Form), 0);
+    EXPECT_FALSE(third.isVisible());
 }
 
 TEST_F(MainWindow, ToolBarButtonsKeepTheirCaptionsUnderIconsOfOneSize) {
