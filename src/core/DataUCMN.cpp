@@ -74,7 +74,7 @@ bool dm_SaveErrorFile(const QString& FileName, const QString& SQLText) {
 
 QString dm_ErrorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-std::optional<QString> dm_RunBatch(const std::function<db::Connection&()>& connection, const QString& SQLText,
+std::optional<QString> dm_RunBatch(const std::function<db::Connection&()>& connection, const TSQLBatch& Batch,
                                    const QString& ErrorFile, bool Transaction) {
     db::Connection* con = nullptr;
     if (Transaction) {
@@ -84,13 +84,13 @@ std::optional<QString> dm_RunBatch(const std::function<db::Connection&()>& conne
             con = &connection();
             con->begin();
         } catch (...) {
-            dm_SaveErrorFile(ErrorFile, SQLText);
+            dm_SaveErrorFile(ErrorFile, Batch.ErrorFileText());
             throw;
         }
     }
     try {
         if (!con) con = &connection();
-        con->execBatch(SQLText);
+        con->execBatch(Batch.Text);
         if (Transaction) con->commit();
         return std::nullopt;
     } catch (const std::exception& e) {
@@ -101,7 +101,7 @@ std::optional<QString> dm_RunBatch(const std::function<db::Connection&()>& conne
                 // a connection that is gone has rolled back on the server
             }
         }
-        dm_SaveErrorFile(ErrorFile, SQLText);
+        dm_SaveErrorFile(ErrorFile, Batch.ErrorFileText());
         return dm_ErrorText(e);
     }
 }
@@ -191,8 +191,7 @@ TRetryMode TcData::VelmoraCommonConnectionLost(TConnLostCause Cause, bool InTran
 }
 
 bool TcData::cmn_ExecSQL() {
-    const QString text = sg_TakeBatch(1);
-    return !dm_RunBatch([this]() -> db::Connection& { return VelmoraCommon(); }, text,
+    return !dm_RunBatch([this]() -> db::Connection& { return VelmoraCommon(); }, sg_TakeBatch(1),
                         Session.AppFolder + "CMNSQLError.TXT", true);
 }
 

@@ -3,6 +3,7 @@
 // The common database data module: the suite's control tables.
 
 #include "core/ConnectionLoss.h"
+#include "core/SysFuncGlobal.h"
 #include "db/Connection.h"
 
 #include <QString>
@@ -39,11 +40,11 @@ std::unique_ptr<db::Connection> dm_Connect(const char* Format, const char* Modul
 // Closes and frees a module's connection; nothing when there is none.
 void dm_Close(std::unique_ptr<db::Connection>& connection);
 
-// Runs the SQL text of a batch, in one transaction when Transaction says so. A transaction that
-// cannot start (no connection among the causes) saves the text to ErrorFile and the error
+// Runs a batch taken from its buffer, in one transaction when Transaction says so. A transaction
+// that cannot start (no connection among the causes) saves the batch to ErrorFile and the error
 // escapes. A failure after that is rolled back and saved to ErrorFile, and its reason returned;
-// nullopt when the batch ran.
-std::optional<QString> dm_RunBatch(const std::function<db::Connection&()>& connection, const QString& SQLText,
+// nullopt when the batch ran. The error file holds the batch with its secrets masked.
+std::optional<QString> dm_RunBatch(const std::function<db::Connection&()>& connection, const TSQLBatch& Batch,
                                    const QString& ErrorFile, bool Transaction);
 
 class TcData {

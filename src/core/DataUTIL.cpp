@@ -67,9 +67,9 @@ bool TtData::til_ExecSQL(int xMemoNo) {
         Session.LastError = QStringLiteral("DataUTIL") + ".til_ExecSQL - Not connected to the TILL database.";
         return false;
     }
-    const QString text = sg_TakeBatch(buffer);
-    const std::optional<QString> failure = dm_RunBatch([this]() -> db::Connection& { return VelmoraTILL(); }, text,
-                                                       Session.SQLFolder + "SQLError-TILL.log", true);
+    const std::optional<QString> failure =
+        dm_RunBatch([this]() -> db::Connection& { return VelmoraTILL(); }, sg_TakeBatch(buffer),
+                    Session.SQLFolder + "SQLError-TILL.log", true);
     if (!failure) return true;
     Session.LastError = QStringLiteral("Uni") + ".til_ExecSQL - Error Executing SQL Command. Reason: " + *failure;
     return false;

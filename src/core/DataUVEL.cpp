@@ -44,9 +44,8 @@ bool TgData::execute(int xMemoNo, bool transaction) {
     Session.LastError.clear();
     const int buffer = xMemoNo == 1 ? 1 : 2;
     if (Session.SQLBatch[buffer].isEmpty()) return true;
-    const QString text = sg_TakeBatch(buffer);
     const std::optional<QString> failure =
-        dm_RunBatch([this]() -> db::Connection& { return Velmora(); }, text,
+        dm_RunBatch([this]() -> db::Connection& { return Velmora(); }, sg_TakeBatch(buffer),
                     Session.AppFolder + "SQL\\SQLError-Velmora.TXT", transaction);
     if (!failure) return true;
     dialogs().messageBox(MsgIcon::Error, QString(), "SQL Error\r" + *failure, MsgOk);

@@ -2,12 +2,14 @@
 
 #include "core/SysGlobals.h"
 #include "core/SysINI.h"
+#include "db/SqlTokenizer.h"
 #include "platform/Clock.h"
 #include "platform/WindowsPaths.h"
 
 #include <QComboBox>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <string>
@@ -161,7 +163,10 @@ QString sg_ReadSession(const QString& Key) {
 // ---------------------------------------------------------------------------------------------
 // SQL batch buffer
 
-void sg_ClearSQL() { Session.SQLBatch[1].clear(); }
+void sg_ClearSQL() {
+    Session.SQLBatch[1].clear();
+    Session.SQLBatchSecrets[1].clear();
+}
 
 bool sg_AddSQL(const QString& SQL, const QString& Mode) {
     if (Mode.compare(QLatin1String("NEW"), Qt::CaseInsensitive) == 0) sg_ClearSQL();
@@ -171,10 +176,43 @@ bool sg_AddSQL(const QString& SQL, const QString& Mode) {
 
 QString sg_BatchText(int Buffer) { return Session.SQLBatch[Buffer].join('\n'); }
 
-QString sg_TakeBatch(int Buffer) {
-    const QString text = sg_BatchText(Buffer);
+void sg_AddSQLSecret(const QString& Value) {
+    if (!Value.isEmpty() && !Session.SQLBatchSecrets[1].contains(Value)) Session.SQLBatchSecrets[1] << Value;
+}
+
+TSQLBatch sg_TakeBatch(int Buffer) {
+    TSQLBatch batch{sg_BatchText(Buffer), Session.SQLBatchSecrets[Buffer]};
     Session.SQLBatch[Buffer].clear();
-    return text;
+    Session.SQLBatchSecrets[Buffer].clear();
+    return batch;
+}
+
+QString TSQLBatch::ErrorFileText() const {
+    if (Secrets.isEmpty()) return Text;
+    static const QString kMask = QStringLiteral("'********'");
+    const std::string text = Text.toStdString();
+    std::vector<std::string> secrets;
+    for (const QString& s : Secrets) secrets.push_back(s.toStdString());
+    try {
+        std::string out;
+        out.reserve(text.size());
+        for (const db::sql::Token& token : db::sql::tokenize(text)) {
+            const bool literal = token.is(db::sql::Kind::String) || token.is(db::sql::Kind::NString);
+            if (literal && std::find(secrets.begin(), secrets.end(), db::sql::stringValue(token)) != secrets.end()) {
+                if (token.is(db::sql::Kind::NString)) out += token.text.front();
+                out += kMask.toStdString();
+            } else {
+                out += token.text;
+            }
+        }
+        return QString::fromStdString(out);
+    } catch (const std::exception&) {
+        // A batch the SQL reader cannot read (an unclosed quote): every quoted form of a secret
+        // goes, wherever it stands.
+        QString masked = Text;
+        for (const QString& s : Secrets) masked.replace(sg_QuotedStr(s), kMask);
+        return masked;
+    }
 }
 
 QString sg_QuotedStr(const QString& Value) {

@@ -28,7 +28,23 @@ QString sg_ReadSession(const QString& Key);
 void sg_ClearSQL();
 bool sg_AddSQL(const QString& SQL, const QString& Mode);
 QString sg_BatchText(int Buffer);  // the buffer's lines joined by line breaks, as the executors send it
-QString sg_TakeBatch(int Buffer);  // the same, and the buffer is emptied
+
+// Names Value, put into a statement of buffer 1 as a quoted text (a password, say), a secret of
+// the batch: the batch runs as it is, and its error file shows each literal of that value as
+// '********'. The names go with the buffer's lines and are emptied with them (sg_ClearSQL,
+// sg_AddSQL "NEW", the executor that takes the batch): name the value after the statement that
+// holds it is added. An empty value is no secret.
+void sg_AddSQLSecret(const QString& Value);
+
+// A batch as an executor takes it from its buffer.
+struct TSQLBatch {
+    QString Text;         // what runs: the lines joined by line breaks
+    QStringList Secrets;  // the values named by sg_AddSQLSecret
+    // Text as the error file keeps it: each text literal that stands for a secret as '********'
+    // (N'********' for a national one), everything else as it ran.
+    QString ErrorFileText() const;
+};
+TSQLBatch sg_TakeBatch(int Buffer);  // the buffer and its secrets are emptied
 
 // A text value as an SQL literal: each ' doubled, the whole enclosed in '.
 QString sg_QuotedStr(const QString& Value);

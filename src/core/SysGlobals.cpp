@@ -42,6 +42,8 @@ void sg_InitGlobals() {
 
     Session.SQLBatch[1].clear();
     Session.SQLBatch[2].clear();
+    Session.SQLBatchSecrets[1].clear();
+    Session.SQLBatchSecrets[2].clear();
 
     Session.RunningPrograms.clear();
     Session.ProgramList.clear();

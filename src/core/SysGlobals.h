@@ -239,6 +239,8 @@ struct TSession {
     QStringList SpareList;
     QByteArray ImageStream;       // bytes of the last picture read, read from the start
     NumberedValues<QStringList, 2> SQLBatch;
+    // The values each batch holds that its error file must not show (sg_AddSQLSecret).
+    NumberedValues<QStringList, 2> SQLBatchSecrets;
 };
 
 extern TSession Session;

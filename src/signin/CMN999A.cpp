@@ -107,6 +107,7 @@ bool TPasswordChangeForm::storePassword(const QString& KeyColumn, const QString&
     const QString password = newPassword();
     const QString today = sg_GetServerDate(0);
     sg_AddSQL(slif_PasswordUpdateSQL(password, today, KeyColumn, KeyValue), QStringLiteral("NEW"));
+    sg_AddSQLSecret(password);  // never in clear in the error file of a failed change
     if (!MoreSQL.isEmpty()) sg_AddSQL(MoreSQL, QString());
     if (!gData->vel_ExecSQL(1)) return false;
     // The expiry check after a forced change must see the new date, not ask again.

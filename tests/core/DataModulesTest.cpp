@@ -201,6 +201,18 @@ TEST_P(FailingBatch, LeavesNothingAndReplacesTheErrorFileWithTheBatch) {
     }
 }
 
+// A password named as the batch's secret never reaches the disk in clear.
+TEST_P(FailingBatch, ErrorFileMasksTheBatchsSecrets) {
+    sg_AddSQL("UPDATE NoSuchTable SET [Pswd] = 'NEWPW9', [Note] = 'NEWPW9 2' WHERE [Code] = N'NEWPW9'", "NEW");
+    sg_AddSQLSecret("NEWPW9");
+    EXPECT_FALSE(run(1));
+    QFile file(errorFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              "UPDATE NoSuchTable SET [Pswd] = '********', [Note] = 'NEWPW9 2' WHERE [Code] = N'********' ;\n");
+    EXPECT_TRUE(Session.SQLBatchSecrets[1].isEmpty());
+}
+
 TEST_P(FailingBatch, ErrorFileThatCannotBeWrittenIsNoNewError) {
     QDir().mkpath(errorFile() + "/taken");  // a folder stands where the file would go
     sg_AddSQL("INSERT INTO NoSuchTable ([Code]) VALUES ('A2')", "NEW");
@@ -219,11 +231,12 @@ class UnstartableBatch : public DataModuleBatch {};
 TEST_P(UnstartableBatch, IsKeptInTheErrorFileBeforeTheErrorReachesTheCaller) {
     disconnect();
     sg_AddSQL(insert("A1"), "NEW");
+    sg_AddSQLSecret("A1");  // masked here too
     EXPECT_THROW(run(1), db::Error);
     EXPECT_TRUE(Session.SQLBatch[1].isEmpty());
     QFile file(errorFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), insert("A1") + " ;\n");
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), insert("A1").replace("'A1'", "'********'") + " ;\n");
     EXPECT_TRUE(recorder.calls.empty());
 }
 

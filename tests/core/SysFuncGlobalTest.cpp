@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QTableWidget>
 
+#include <functional>
+
 namespace {
 
 const char* const kConfigFolder = "Common Files/Microsoft Shared/MSHelp16";
@@ -149,6 +151,45 @@ TEST_F(BatchAndStampTest, AddSqlAppendsLinesAndNewInAnyCaseStartsAfresh) {
     EXPECT_EQ(Session.SQLBatch[1].size(), 1);
     sg_ClearSQL();
     EXPECT_TRUE(Session.SQLBatch[1].isEmpty());
+}
+
+// A secret's literals are masked in the error-file text, nothing else; the batch runs as it is.
+TEST_F(BatchAndStampTest, ErrorFileTextMasksOnlyTheLiteralsOfTheSecrets) {
+    struct Case {
+        const char* sql;
+        const char* errorFile;
+    };
+    const Case cases[] = {
+        {"UPDATE U SET [P] = 'PW9', [Q] = N'PW9' WHERE [C] = 'PW9x'",
+         "UPDATE U SET [P] = '********', [Q] = N'********' WHERE [C] = 'PW9x' ;"},
+        {"UPDATE U SET [P] = 'O''NE' WHERE [PW9] = 'it''s PW9'",
+         "UPDATE U SET [P] = '********' WHERE [PW9] = 'it''s PW9' ;"},
+        {"SELECT n'PW9'", "SELECT n'********' ;"},
+        // a batch the SQL reader cannot read: every quoted form goes
+        {"UPDATE U SET [P] = 'PW9', [Q] = 'open", "UPDATE U SET [P] = '********', [Q] = 'open ;"},
+    };
+    for (const Case& c : cases) {
+        sg_AddSQL(c.sql, "NEW");
+        sg_AddSQLSecret("PW9");
+        sg_AddSQLSecret("O'NE");
+        sg_AddSQLSecret("");  // no secret
+        const TSQLBatch batch = sg_TakeBatch(1);
+        EXPECT_EQ(batch.Text, QString(c.sql) + " ;");
+        EXPECT_EQ(batch.ErrorFileText(), c.errorFile) << c.sql;
+        EXPECT_TRUE(Session.SQLBatch[1].isEmpty());
+        EXPECT_TRUE(Session.SQLBatchSecrets[1].isEmpty());
+    }
+}
+
+// The names go with the buffer: a new batch or an emptied buffer has none.
+TEST_F(BatchAndStampTest, SecretsAreEmptiedWithTheBuffer) {
+    const std::function<void()> emptyings[] = {[] { sg_AddSQL("SELECT 1", "NEW"); }, [] { sg_ClearSQL(); }};
+    for (const auto& empty : emptyings) {
+        sg_AddSQL("UPDATE U SET [P] = 'PW9'", "NEW");
+        sg_AddSQLSecret("PW9");
+        empty();
+        EXPECT_TRUE(Session.SQLBatchSecrets[1].isEmpty());
+    }
 }
 
 // The date comes from the server and the time from the workstation, even across midnight.

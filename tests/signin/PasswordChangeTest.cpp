@@ -36,6 +36,7 @@ protected:
         Session.UserCode = QStringLiteral("CLERK");
         Session.UserPswd = QStringLiteral("SECRET");
         Session.MacID = QStringLiteral("WS01");
+        QDir(appFolder()).mkpath(QStringLiteral("SQL"));  // where a failed batch is kept
     }
     QString stored() {
         const db::ResultSet rows =
@@ -43,6 +44,10 @@ protected:
         return rows.text(0, "UserPswd") + "|" + rows.text(0, "PswdDate");
     }
     int auditRows() { return databases.company->query("SELECT * FROM SYSAUDIT").rowCount(); }
+    static QString errorFileText() {
+        QFile file(platform::nativePath(Session.AppFolder + "SQL\\SQLError-Velmora.TXT"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
     static QString status() { return Session.StatusTexts[1].Text; }
 
     template <class Form>
@@ -157,6 +162,8 @@ TEST_F(PasswordChange, ForcedChangeWithoutItsUserOrItsTableCompletesNothing) {
     EXPECT_EQ(Session.UserPswd, "SECRET");
     EXPECT_EQ(recorder.count(Kind::MessageBox), 1);
     EXPECT_EQ(recorder.count(Kind::Message), 0);
+    EXPECT_TRUE(errorFileText().startsWith("UPDATE SysUser SET [UserPswd] = '********', [PswdDate] = '"))
+        << errorFileText().toStdString();
 }
 
 TEST_F(PasswordChange, RequestedChangeChecksTheCurrentPasswordAsStored) {
@@ -240,6 +247,11 @@ TEST_F(PasswordChange, RequestedChangeIsAllOrNothing) {
     EXPECT_EQ(stored(), "SECRET|2023/01/01");
     EXPECT_EQ(Session.UserPswd, "SECRET");
     EXPECT_EQ(recorder.count(Kind::MessageBox), 1);
+    // Its error file keeps the batch as it ran, but not the new password.
+    const QString errorFile = errorFileText();
+    EXPECT_TRUE(errorFile.startsWith("UPDATE SysUser SET [UserPswd] = '********', [PswdDate] = '")) << errorFile.toStdString();
+    EXPECT_TRUE(errorFile.contains("INSERT INTO")) << errorFile.toStdString();
+    EXPECT_FALSE(errorFile.contains("NEWPW2")) << errorFile.toStdString();
 
     // No user code, or an unknown one: the form closes at once.
     for (const char* user : {"  ", "NOBODY"}) {
