@@ -609,6 +609,17 @@ void likeFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, sqlServerLike(value.text, pattern.text, escape) ? 1 : 0);
 }
 
+// The level below a row of a recursive common table expression (the translator adds the call):
+// past the limit (0: none) the statement fails with SQL Server's message 530.
+void recursionFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const sqlite3_int64 next = sqlite3_value_int64(argv[0]) + 1;
+    const sqlite3_int64 limit = sqlite3_value_int64(argv[1]);
+    if (limit > 0 && next > limit)
+        throw SqlError{"The statement terminated. The maximum recursion " + std::to_string(limit) +
+                       " has been exhausted before statement completion."};
+    sqlite3_result_int64(ctx, next);
+}
+
 struct Definition {
     const char* name;
     int args;  // -1: any number
@@ -819,6 +830,7 @@ void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection)
         // evaluated for each row written, never once ahead for a statement that may write none
         {"vel_fit", 3, guarded<fitFn>, false},
         {"vel_now", 0, guarded<nowFn>, false, const_cast<SqliteConnection*>(&connection)},
+        {"vel_recursion", 2, guarded<recursionFn>},
         // replaces SQLite's own LIKE operator (2 and 3 arguments)
         {"like", 2, guarded<likeFn>},
         {"like", 3, guarded<likeFn>},

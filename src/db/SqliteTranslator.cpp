@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <deque>
 #include <optional>
+#include <string>
 
 namespace db {
 
@@ -22,6 +24,11 @@ namespace {
 std::atomic<int> nextSpid{51};
 
 constexpr size_t npos = size_t(-1);
+
+// SQL Server's recursion limit of a common table expression, and the most OPTION (MAXRECURSION n)
+// may set.
+constexpr int kDefaultMaxRecursion = 100;
+constexpr int kMaxRecursionLimit = 32767;
 
 // Lower-case copy of a short word into buf; false when it is too long to be a keyword.
 bool lowerWord(std::string_view w, std::array<char, 24>& buf, std::string_view& out) {
@@ -131,19 +138,12 @@ public:
         t_.reserve(range.last - range.first);
         for (size_t i = range.first; i < range.last; ++i)
             if (tokens[i].significant()) t_.push_back(&tokens[i]);
-        match_.assign(t_.size(), npos);
-        std::vector<size_t> open;
-        for (size_t i = 0; i < t_.size(); ++i) {
-            if (t_[i]->isOp("(")) {
-                open.push_back(i);
-            } else if (t_[i]->isOp(")")) {
-                if (open.empty()) throw Error("Incorrect syntax near ')'.");
-                match_[open.back()] = i;
-                match_[i] = open.back();
-                open.pop_back();
-            }
+        matchParentheses();
+        queryHints();
+        if (word(0, "with") && !op(1, "(")) {
+            limitRecursion();
+            matchParentheses();
         }
-        if (!open.empty()) throw Error("Incorrect syntax near '('.");
     }
 
     std::vector<SqliteStatement> run() {
@@ -256,6 +256,282 @@ private:
             else if (word(i, "when")) return i;
         }
         return hi;
+    }
+
+    void matchParentheses() {
+        match_.assign(t_.size(), npos);
+        std::vector<size_t> open;
+        for (size_t i = 0; i < t_.size(); ++i) {
+            if (t_[i]->isOp("(")) {
+                open.push_back(i);
+            } else if (t_[i]->isOp(")")) {
+                if (open.empty()) throw Error("Incorrect syntax near ')'.");
+                match_[open.back()] = i;
+                match_[i] = open.back();
+                open.pop_back();
+            }
+        }
+        if (!open.empty()) throw Error("Incorrect syntax near '('.");
+    }
+
+    // ---- OPTION ( … ) and recursive common table expressions -----------------------------------
+
+    // A token of the rewrite, kept for the life of the translation.
+    const Token* made(Kind kind, std::string text) {
+        texts_.push_back(std::move(text));
+        made_.push_back(Token{kind, texts_.back()});
+        return &made_.back();
+    }
+
+    // The statement's closing OPTION ( hint, … ): MAXRECURSION n sets the recursion limit (0:
+    // none); the clause is taken off, as SQLite has none.
+    void queryHints() {
+        size_t i = 0;
+        for (; i < t_.size(); ++i) {
+            if (op(i, "(")) i = match_[i];
+            else if (word(i, "option") && op(i + 1, "(") && match_[i + 1] == t_.size() - 1) break;
+        }
+        if (i >= t_.size()) return;
+        for (const sql::Range& hint : splitArgs(i + 2, t_.size() - 1)) {
+            if (!word(hint.first, "maxrecursion"))
+                throw Error("Unsupported query hint on the embedded engine: " + std::string(tok(hint.first).text));
+            const bool number = hint.last == hint.first + 2 && tok(hint.first + 1).is(Kind::Number) &&
+                                std::all_of(tok(hint.first + 1).text.begin(), tok(hint.first + 1).text.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+            if (!number) throw Error("Incorrect syntax near 'MAXRECURSION'.");
+            const std::string_view digits = tok(hint.first + 1).text;
+            const long long value = digits.size() > 10 ? kMaxRecursionLimit + 1 : std::stoll(std::string(digits));
+            if (value > kMaxRecursionLimit)
+                throw Error("The value " + std::string(digits) +
+                            " specified for the MAXRECURSION option exceeds the allowed maximum of " +
+                            std::to_string(kMaxRecursionLimit) + ".");
+            maxRecursion_ = int(value);
+        }
+        t_.resize(i);
+    }
+
+    // Top-level parts [lo, hi) of a query joined by UNION [ALL], EXCEPT or INTERSECT.
+    std::vector<sql::Range> queryParts(size_t lo, size_t hi) const {
+        std::vector<sql::Range> parts;
+        size_t start = lo;
+        for (size_t i = lo; i < hi; ++i) {
+            if (op(i, "(")) {
+                i = match_[i];
+            } else if (word(i, "union") || word(i, "except") || word(i, "intersect")) {
+                parts.push_back({start, i});
+                if (word(i + 1, "all")) ++i;
+                start = i + 1;
+            }
+        }
+        parts.push_back({start, hi});
+        return parts;
+    }
+
+    // The top-level table references of a SELECT to the table named name: after FROM, JOIN or a
+    // comma of the FROM clause.
+    std::vector<size_t> referencesTo(sql::Range part, const std::string& name) const {
+        std::vector<size_t> found;
+        bool from = false;
+        for (size_t i = part.first; i < part.last; ++i) {
+            if (op(i, "(")) {
+                i = match_[i];
+                continue;
+            }
+            if (word(i, "from")) from = true;
+            else if (word(i, "where") || word(i, "group") || word(i, "having") || word(i, "order")) from = false;
+            auto startsTable = [&](size_t k) {
+                return k >= part.first && (word(k, "from") || word(k, "join") || (from && op(k, ",")));
+            };
+            // name, or [dbo].name
+            const bool afterTable =
+                i > part.first && (startsTable(i - 1) || (i >= part.first + 3 && op(i - 1, ".") && isNameToken(i - 2) &&
+                                                          sql::equalsNoCase(sql::identifier(tok(i - 2)), "dbo") &&
+                                                          startsTable(i - 3)));
+            if (afterTable && isNameToken(i) && !op(i + 1, ".") &&
+                sql::equalsNoCase(sql::identifier(tok(i)), name))
+                found.push_back(i);
+        }
+        return found;
+    }
+
+    // Where the select list of a SELECT part ends.
+    size_t selectListEnd(sql::Range part) const {
+        size_t i = part.first + 1;
+        for (; i < part.last; ++i) {
+            if (op(i, "(")) i = match_[i];
+            else if (word(i, "from") || word(i, "where") || word(i, "group") || word(i, "having") ||
+                     word(i, "order") || word(i, "into"))
+                break;
+        }
+        return i;
+    }
+
+    // The column names of a recursive common table expression without a column list: those of
+    // its first part's select list, as SQL Server names them.
+    std::vector<const Token*> columnNames(sql::Range part, const std::string& cte) const {
+        std::vector<const Token*> names;
+        const std::vector<sql::Range> items = splitArgs(part.first + 1, selectListEnd(part));
+        for (size_t k = 0; k < items.size(); ++k) {
+            const sql::Range item = items[k];
+            size_t name = npos;
+            if (item.last - item.first >= 3 && isNameToken(item.first) && op(item.first + 1, "="))
+                name = item.first;  // name = expression
+            else if (isNameToken(item.last - 1) &&
+                     (item.last - item.first == 1 || !(tok(item.last - 2).is(Kind::Op)) || op(item.last - 2, ".") ||
+                      op(item.last - 2, ")")))
+                name = item.last - 1;  // expression [AS] name, or a column
+            if (op(item.last - 1, "*"))
+                throw Error("A recursive common table expression that selects * needs a column list on the "
+                            "embedded engine: '" + cte + "'.");
+            if (name == npos)
+                throw Error("No column name was specified for column " + std::to_string(k + 1) + " of '" + cte + "'.");
+            names.push_back(t_[name]);
+        }
+        return names;
+    }
+
+    // SQL Server stops a recursive common table expression at maxRecursion_ levels below its
+    // anchor rows (error 530); SQLite never does. Each recursive one,
+    //   name (columns) AS (anchor UNION ALL recursive part FROM name …),
+    // becomes one that carries each row's level, and one of the same name that leaves it out:
+    //   [name levels] (columns, vel_level) AS (anchor, 0 UNION ALL
+    //       recursive part, vel_recursion(name.vel_level, limit) FROM [name levels] AS name …),
+    //   name (columns) AS (SELECT columns FROM [name levels])
+    // where vel_recursion gives the next level and fails the statement past the limit.
+    void limitRecursion() {
+        std::vector<const Token*> out{t_[0]};
+        size_t i = 1;
+        for (;;) {
+            if (!isNameToken(i)) return;  // not a WITH the engine knows: left for SQLite to refuse
+            const size_t nameAt = i;
+            size_t j = i + 1;
+            sql::Range columns{0, 0};
+            if (op(j, "(")) {
+                columns = {j + 1, match_[j]};
+                j = match_[j] + 1;
+            }
+            if (!word(j, "as") || !op(j + 1, "(")) return;
+            const sql::Range body{j + 2, match_[j + 1]};
+            const size_t next = match_[j + 1] + 1;
+            if (!recursiveCte(nameAt, columns, body, out))
+                for (size_t k = i; k < next; ++k) out.push_back(t_[k]);
+            i = next;
+            if (!op(i, ",")) break;
+            out.push_back(t_[i++]);
+        }
+        for (; i < t_.size(); ++i) out.push_back(t_[i]);
+        t_ = std::move(out);
+    }
+
+    // Writes the two definitions that stand for a recursive common table expression; false
+    // (nothing written) when it is not recursive.
+    bool recursiveCte(size_t nameAt, sql::Range columns, sql::Range body, std::vector<const Token*>& out) {
+        const std::string name = sql::identifier(tok(nameAt));
+        const std::vector<sql::Range> parts = queryParts(body.first, body.last);
+        std::vector<std::vector<size_t>> references;
+        bool recursive = false;
+        for (const sql::Range& part : parts) {
+            references.push_back(referencesTo(part, name));
+            recursive = recursive || !references.back().empty();
+        }
+        if (!recursive) return false;
+        for (const sql::Range& part : parts)
+            if (!word(part.first, "select"))
+                throw Error("A part of the recursive common table expression '" + name +
+                            "' that is not a SELECT is not supported on the embedded engine.");
+
+        std::vector<const Token*> names;
+        if (columns.last > columns.first) {
+            for (const sql::Range& c : splitArgs(columns.first, columns.last)) names.push_back(t_[c.first]);
+        } else {
+            names = columnNames(parts[0], name);
+        }
+        const Token* levels = made(Kind::Name, sql::bracketName(name + " levels"));
+        const Token* levelColumn = made(Kind::Word, "vel_level");
+        const Token* comma = made(Kind::Op, ",");
+        const Token* open = made(Kind::Op, "(");
+        const Token* close = made(Kind::Op, ")");
+        const Token* as = made(Kind::Word, "AS");
+        const Token* limit = made(Kind::Number, std::to_string(maxRecursion_));
+        auto columnList = [&](bool withLevel) {
+            out.push_back(open);
+            for (size_t k = 0; k < names.size(); ++k) {
+                if (k) out.push_back(comma);
+                out.push_back(made(Kind::Name, sql::bracketName(sql::identifier(*names[k]))));
+            }
+            if (withLevel) {
+                out.push_back(comma);
+                out.push_back(levelColumn);
+            }
+            out.push_back(close);
+        };
+
+        out.push_back(levels);
+        columnList(true);
+        out.push_back(as);
+        out.push_back(open);
+        size_t k = body.first;
+        for (size_t p = 0; p < parts.size(); ++p) {
+            const sql::Range part = parts[p];
+            for (; k < part.first; ++k) out.push_back(t_[k]);  // UNION ALL between the parts
+            const size_t listEnd = selectListEnd(part);
+            const std::vector<size_t>& refs = references[p];
+            if (refs.size() > 1)
+                throw Error("Recursive member of a common table expression '" + name +
+                            "' has multiple recursive references.");
+            for (; k < part.last; ++k) {
+                if (k == listEnd) addLevel(refs, out, comma, open, close, levelColumn, limit);
+                if (!refs.empty() && k == refs[0]) {
+                    // the reference reads the rows with their level, under the name it had
+                    out.push_back(levels);
+                    if (!(word(k + 1, "as") && isNameToken(k + 2)) && !isNameToken(k + 1)) {
+                        out.push_back(as);
+                        out.push_back(t_[k]);
+                    }
+                    continue;
+                }
+                out.push_back(t_[k]);
+            }
+            if (listEnd == part.last) addLevel(refs, out, comma, open, close, levelColumn, limit);
+        }
+        out.push_back(close);
+
+        out.push_back(comma);
+        out.push_back(t_[nameAt]);
+        columnList(false);
+        out.push_back(as);
+        out.push_back(open);
+        out.push_back(made(Kind::Word, "SELECT"));
+        for (size_t c = 0; c < names.size(); ++c) {
+            if (c) out.push_back(comma);
+            out.push_back(made(Kind::Name, sql::bracketName(sql::identifier(*names[c]))));
+        }
+        out.push_back(made(Kind::Word, "FROM"));
+        out.push_back(levels);
+        out.push_back(close);
+        return true;
+    }
+
+    // The level column of one part: 0 for an anchor; for the recursive part the next level of the
+    // row it reads, through the guard.
+    void addLevel(const std::vector<size_t>& refs, std::vector<const Token*>& out, const Token* comma,
+                  const Token* open, const Token* close, const Token* levelColumn, const Token* limit) {
+        out.push_back(comma);
+        if (refs.empty()) {
+            out.push_back(made(Kind::Number, "0"));
+            return;
+        }
+        const size_t ref = refs[0];
+        const size_t alias = word(ref + 1, "as") && isNameToken(ref + 2) ? ref + 2 : isNameToken(ref + 1) ? ref + 1 : ref;
+        if (!recursionGuard_) recursionGuard_ = made(Kind::Word, "vel_recursion");
+        out.push_back(recursionGuard_);
+        out.push_back(open);
+        out.push_back(t_[alias]);
+        out.push_back(made(Kind::Op, "."));
+        out.push_back(levelColumn);
+        out.push_back(comma);
+        out.push_back(limit);
+        out.push_back(close);
     }
 
     // ---- operands and '+' ---------------------------------------------------------------------
@@ -764,6 +1040,10 @@ private:
     size_t function(size_t i, SqliteStatement& o) {
         const size_t open = i + 1, close = match_[open];
         const std::string_view name = tok(i).text;
+        if (t_[i] == recursionGuard_) {  // only the rewrite of a recursive CTE calls it
+            enclosed("vel_recursion(", open + 1, close, ")", o);
+            return close;
+        }
         if (tok(i).isWord("cast")) {
             size_t as = npos;
             for (size_t j = open + 1; j < close; ++j) {
@@ -1151,6 +1431,10 @@ private:
     std::vector<const Token*> t_;
     std::vector<size_t> match_;
     const MergeSource* subst_ = nullptr;
+    int maxRecursion_ = kDefaultMaxRecursion;
+    std::deque<std::string> texts_;  // the text of the tokens the rewrite made
+    std::deque<Token> made_;
+    const Token* recursionGuard_ = nullptr;
 };
 
 }  // namespace

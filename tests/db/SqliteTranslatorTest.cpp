@@ -90,6 +90,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RecursiveCteWithoutKeyword",
              "WITH c (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 5) SELECT COUNT(*) AS N FROM c",
              QVariant(qlonglong(5))},
+        // SQL Server's recursion limit counts levels below the anchor rows: 100 by default
+        Case{"RecursionOfOneHundredLevels",
+             "WITH c (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 101) SELECT COUNT(*) FROM c",
+             QVariant(qlonglong(101))},
+        Case{"RecursionCountsLevelsNotRows",
+             "WITH t (n, d) AS (SELECT 1, 0 UNION ALL SELECT t.n * 2 + b.k, d + 1 FROM t CROSS JOIN "
+             "(SELECT 0 AS k UNION ALL SELECT 1) b WHERE d < 8) SELECT COUNT(*) FROM t",
+             QVariant(qlonglong(511))},
+        Case{"MaxRecursionRaisesTheLimit",
+             "WITH c AS (SELECT 1 AS n, 'a' AS s UNION ALL SELECT x.n + 1, s FROM c AS x WHERE x.n < 500) "
+             "SELECT MAX(n) FROM c OPTION (MAXRECURSION 499)",
+             QVariant(qlonglong(500))},
+        Case{"MaxRecursionZeroIsNoLimit",
+             "WITH c ([n]) AS (SELECT 1 UNION ALL SELECT c.n + 1 FROM c WHERE c.n < 300), d AS (SELECT n FROM c) "
+             "SELECT COUNT(*) FROM d OPTION (MAXRECURSION 0)",
+             QVariant(qlonglong(300))},
+        Case{"RecursiveCteOverTableRows",
+             "WITH c (A, depth) AS (SELECT A, 0 FROM T WITH (NOLOCK) WHERE A = 1 UNION ALL "
+             "SELECT T.A, c.depth + 1 FROM T INNER JOIN c ON T.A = c.A + 1) SELECT MAX(depth) FROM c",
+             QVariant(qlonglong(3))},
         Case{"QuotedNumberAgainstIntColumn", "SELECT B FROM T WITH (NOLOCK) WHERE A = '3'", QVariant("5")},
         // SUBSTRING: positions before 1 use up length
         Case{"SubstringFromZero", "SELECT SUBSTRING('abcdef', 0, 3)", QVariant("ab")},
@@ -216,7 +236,30 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"UnknownQueryHint", "SELECT A FROM T OPTION (MAXDOP 1)",
                 "Unsupported query hint on the embedded engine: MAXDOP"},
         Failure{"OtherStatement", "SET NOCOUNT ON", "Unsupported statement on the embedded engine: SET"},
-        Failure{"LocalVariable", "SELECT @x", "Must declare the scalar variable \"@x\"."}),
+        Failure{"LocalVariable", "SELECT @x", "Must declare the scalar variable \"@x\"."},
+        Failure{"RecursionPastOneHundredLevels",
+                "WITH c (n) AS (SELECT 1 UNION ALL SELECT n + 0 FROM c WHERE n < 5) SELECT COUNT(*) AS N FROM c",
+                "The statement terminated. The maximum recursion 100 has been exhausted before statement "
+                "completion."},
+        Failure{"RecursionPastMaxRecursion",
+                "WITH c (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 12) SELECT n FROM c "
+                "OPTION (MAXRECURSION 10)",
+                "The statement terminated. The maximum recursion 10 has been exhausted before statement "
+                "completion."},
+        Failure{"RecursionThroughTheDefaultSchema",
+                "WITH c (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM [dbo].c WHERE n < 103) SELECT COUNT(*) FROM c "
+                "OPTION (MAXRECURSION 101)",
+                "The statement terminated. The maximum recursion 101 has been exhausted before statement "
+                "completion."},
+        Failure{"MaxRecursionAboveItsMaximum", "SELECT 1 OPTION (MAXRECURSION 32768)",
+                "The value 32768 specified for the MAXRECURSION option exceeds the allowed maximum of 32767."},
+        Failure{"OtherQueryHint", "SELECT A FROM T OPTION (FAST 10)", "Unsupported query hint on the embedded engine: FAST"},
+        Failure{"RecursiveCteColumnWithoutName",
+                "WITH c AS (SELECT 1 UNION ALL SELECT 1 FROM c) SELECT * FROM c",
+                "No column name was specified for column 1 of 'c'."},
+        Failure{"TwoRecursiveReferences",
+                "WITH c (n) AS (SELECT 1 UNION ALL SELECT c.n FROM c, c AS d WHERE c.n < 3) SELECT * FROM c",
+                "Recursive member of a common table expression 'c' has multiple recursive references."}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 TEST_F(EmbeddedSql, CourierGridCountsVehiclesWithCorrelatedSubquery) {
@@ -228,6 +271,18 @@ TEST_F(EmbeddedSql, CourierGridCountsVehiclesWithCorrelatedSubquery) {
     EXPECT_EQ(r.text(0, "Name"), "Ann");
     EXPECT_EQ(r.integer(0, "VehCnt"), 2);  // 'k1' and 'K1' are the same code
     EXPECT_EQ(r.integer(1, "VehCnt"), 0);
+}
+
+// The level that the engine counts is no column of the result.
+TEST_F(EmbeddedSql, RecursiveCteShowsOnlyItsOwnColumns) {
+    const db::ResultSet rows = connection->query(
+        "WITH c (n, [s t]) AS (SELECT 1, 'a' UNION ALL SELECT n + 1, [s t] + 'b' FROM c WHERE n < 3) SELECT * FROM c");
+    EXPECT_EQ(rows.columns(), QStringList({"n", "s t"}));
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_EQ(rows.text(2, "s t"), "abb");
+    connection->execBatch(
+        "WITH c (n) AS (SELECT 10 UNION ALL SELECT n + 1 FROM c WHERE n < 12) INSERT INTO T (A) SELECT * FROM c ;");
+    EXPECT_EQ(count("T WHERE A >= 10"), 3);
 }
 
 TEST_F(EmbeddedSql, SpidIsStablePerConnectionAndDiffersBetweenThem) {
