@@ -7,6 +7,7 @@
 #include "platform/WindowsPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -105,6 +106,15 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
     }
 }
 
+// A database file that is not there yet is made empty (SQLite takes an empty file as a new
+// database) and readable by its owner only: it will hold the suite's passwords. SQLite gives its
+// journal files the database file's mode. A file that is there keeps its mode.
+void createOwnerOnly(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        file.close();
+}
+
 struct StatementGuard {
     sqlite3_stmt* stmt = nullptr;
     ~StatementGuard() { sqlite3_finalize(stmt); }
@@ -161,7 +171,10 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings, const pla
     if (!settings.createIfMissing && !QFileInfo::exists(path_))
         throw Error(QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
                         .arg(settings.database));
-    if (settings.createIfMissing) QDir().mkpath(QFileInfo(path_).absolutePath());
+    if (settings.createIfMissing) {
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        createOwnerOnly(path_);
+    }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (settings.createIfMissing) flags |= SQLITE_OPEN_CREATE;
     const QByteArray file = path_.toUtf8();
@@ -179,7 +192,8 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings, const pla
     sqlite3_create_collation(db_, kTextCollation, SQLITE_UTF8, nullptr, compareText);
     try {
         runPlain("PRAGMA journal_mode=WAL");
-        runPlain("PRAGMA synchronous=NORMAL");
+        // A commit is on the disk when it returns, as on SQL Server: a power loss keeps it.
+        runPlain("PRAGMA synchronous=FULL");
         schema_ = std::make_unique<SqliteSchema>(*this);
         translator_ = std::make_unique<SqliteTranslator>(*this, *schema_);
         schema_->attach();

@@ -1,9 +1,11 @@
 #include "db/Connection.h"
+#include "db/SqliteConnection.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 TEST(SqliteSmoke, OpensRunsBatchesAndQueries) {
     QTemporaryDir dir;
@@ -29,4 +31,37 @@ TEST(SqliteSmoke, DatabaseNameIsAFileOfTheHostFolder) {
         EXPECT_THROW(db::openConnection(db::embeddedSettings(dir.path() + "/sub", name, true)), db::Error) << name;
     }
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/x.db"));
+}
+
+// The files hold the suite's passwords: made for their owner only; a file that is there keeps
+// the mode it has. Commits are durable.
+TEST(SqliteSmoke, NewDatabaseFilesAreTheOwnersOnly) {
+    QTemporaryDir dir;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    auto mode = [&](const QString& file) {
+        return QFileInfo(dir.path() + "/" + file).permissions() &
+               (ownerOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                QFileDevice::WriteOther);
+    };
+    auto c = db::openConnection(db::embeddedSettings(dir.path(), "new.db", true));
+    c->execBatch("CREATE TABLE T (A int) ;");
+    EXPECT_EQ(mode("new.db"), ownerOnly);
+    EXPECT_EQ(mode("new.db-wal"), ownerOnly);
+    EXPECT_EQ(mode("new.db-shm"), ownerOnly);
+    sqlite3_stmt* pragma = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(dynamic_cast<db::SqliteConnection&>(*c).handle(), "PRAGMA synchronous", -1, &pragma,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(pragma), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(pragma, 0), 2);  // FULL
+    sqlite3_finalize(pragma);
+    c->close();
+
+    QFile old(dir.path() + "/old.db");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    const QFileDevice::Permissions shared = ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(old.setPermissions(shared));
+    db::openConnection(db::embeddedSettings(dir.path(), "old.db", true))->execBatch("CREATE TABLE T (A int) ;");
+    EXPECT_EQ(mode("old.db"), shared);
 }
