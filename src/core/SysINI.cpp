@@ -65,18 +65,19 @@ qsizetype lineBreakSize(const QByteArray& line, qsizetype unit) {
 }  // namespace
 
 // A byte-order mark inside the text (a second one at the start among them) is a character of
-// the line, never dropped.
+// the line, never dropped; so is a character cut off at the line's end, as a replacement.
 QString TIniFile::decode(const QByteArray& bytes) const {
+    const QStringDecoder::Flags flags = QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless;
     switch (encoding_) {
     case Encoding::Utf16Le:
-        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom).decode(bytes);
+        return QStringDecoder(QStringDecoder::Utf16LE, flags).decode(bytes);
     case Encoding::Latin1:
         return QString::fromLatin1(bytes);
     case Encoding::Utf8:
     case Encoding::Utf8Bom:
         break;
     }
-    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom).decode(bytes);
+    return QStringDecoder(QStringDecoder::Utf8, flags).decode(bytes);
 }
 
 std::optional<QByteArray> TIniFile::encode(const QString& text) const {
@@ -122,7 +123,7 @@ TIniFile::TIniFile(const QString& path) : path_(platform::nativePath(path)) {
     } else {
         // Files written by Windows programs are often in the machine's 8-bit code page: what is
         // not valid UTF-8 is read byte for byte.
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);  // a cut-off last character too
         const QString text = utf8.decode(bytes);
         if (utf8.hasError()) encoding_ = Encoding::Latin1;
     }

@@ -109,6 +109,7 @@ TEST_F(SysINITest, WritingKeepsEveryByteOutsideTheKey) {
         {"NewLinesTakeTheFilesBreak", "[S]\nA=1\r\n", "[S]\nA=1\r\nK=v\r\n"},
         {"ReplacedLastLineWithoutBreak", "[S]\r\nK=1", "[S]\r\nK=v"},
         {"NoBreakAtTheEnd", "[S]\r\nA=1", "[S]\r\nA=1\r\nK=v\r\n"},
+        {"CutOffCharacterAtTheEnd", "[S]\r\nK=1\r\nA=\xD7", "[S]\r\nK=v\r\nA=\xD7"},
         {"LoneCarriageReturnsStay", "[T]\rX=1\r\n[S]\r\nK=1\r\n", "[T]\rX=1\r\n[S]\r\nK=v\r\n"},
         {"Utf16MarksAndAStrayByte", QByteArray("\xFF\xFE\xFF\xFE[\0S\0]\0\n\0X", 13),
          QByteArray("\xFF\xFE\xFF\xFE[\0S\0]\0\n\0K\0=\0v\0\n\0X", 21)},
