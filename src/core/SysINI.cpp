@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -179,13 +180,8 @@ void TIniFile::setLine(int at, bool insert, const QString& text) {
     }
     std::optional<QByteArray> bytes = encode(text + lineBreak);
     if (!bytes) {
-        // A value the 8-bit code page cannot hold: the file becomes UTF-8, every line keeping
-        // its text and its line break.
-        encoding_ = Encoding::Utf8;
-        for (Line& line : lines_) {
-            const qsizetype breakSize = lineBreakSize(line.bytes, 1);
-            line.bytes = line.text.toUtf8() + line.bytes.right(breakSize);
-        }
+        // A value the 8-bit code page cannot hold.
+        becomeUtf8();
         bytes = encode(text + lineBreak);
     }
     // A line that gets another after it ends with a line break.
@@ -227,10 +223,33 @@ void TIniFile::WriteString(const QString& Section, const QString& Key, const QSt
     save();
 }
 
-void TIniFile::save() {
+void TIniFile::becomeUtf8() {
+    encoding_ = Encoding::Utf8;
+    for (Line& line : lines_) {
+        const qsizetype breakSize = lineBreakSize(line.bytes, 1);
+        line.bytes = line.text.toUtf8() + line.bytes.right(breakSize);
+    }
+}
+
+QByteArray TIniFile::bytes() const {
     QByteArray bytes = marks_;
     for (const Line& line : lines_) bytes += line.bytes;
-    bytes += tail_;
+    return bytes + tail_;
+}
+
+void TIniFile::save() {
+    QByteArray bytes = this->bytes();
+    if (encoding_ == Encoding::Latin1) {
+        // The line written took the last bytes that are no UTF-8 with it: the file would read
+        // as UTF-8 from now on, and its other 8-bit characters as other text.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(bytes);
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+        if (!utf8.hasError() && !ascii) {
+            becomeUtf8();
+            bytes = this->bytes();
+        }
+    }
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(("Cannot write the file " + path_ + ": " + file.errorString()).toStdString());

@@ -4,7 +4,10 @@
 // without letter case and surrounding blanks, values are trimmed and lose one pair of surrounding
 // quotes, lines starting with ";" are comments, the first of two equal keys (and sections) wins,
 // and writing one key keeps every other line of the file as it was, byte for byte (its
-// byte-order marks, line breaks and bytes that are no text of its encoding included).
+// byte-order marks, line breaks and bytes that are no text of its encoding included). Only a
+// file in an 8-bit code page may become UTF-8, every line keeping its text: when the value
+// written is beyond the code page, or when the line written held the file's last bytes that are
+// no UTF-8 (the file would read as UTF-8 from then on).
 
 #include <QByteArray>
 #include <QList>
@@ -42,6 +45,9 @@ private:
     std::optional<QByteArray> encode(const QString& text) const;  // nullopt: the encoding cannot hold it
     // Puts text, with the file's line break, in place of line at or (insert) before it.
     void setLine(int at, bool insert, const QString& text);
+    // An 8-bit file turns into UTF-8: every line keeps its text and its line break.
+    void becomeUtf8();
+    QByteArray bytes() const;
     void save();
 
     QString path_;

@@ -91,6 +91,14 @@ TEST_F(SysINITest, EightBitFileKeepsItsBytes) {
     const TIniFile reread(path());
     EXPECT_EQ(reread.ReadString("S", "Name", ""), QString::fromUtf8("Café"));
     EXPECT_EQ(reread.ReadString("S", "K", ""), QString::fromUtf8("\u20AC"));
+
+    // So does a write that takes the last bytes that are no UTF-8 with it: the rest of the file
+    // would read as other text.
+    writeFile("test.ini", "[S]\nK=\xFF\nA=\xC3\xA9\n");
+    EXPECT_EQ(TIniFile(path()).ReadString("S", "A", ""), QString::fromLatin1("\xC3\xA9"));
+    TIniFile(path()).WriteString("S", "K", "1");
+    EXPECT_EQ(TIniFile(path()).ReadString("S", "A", ""), QString::fromLatin1("\xC3\xA9"));
+    EXPECT_EQ(readFile("test.ini"), QByteArray("[S]\nK=1\nA=\xC3\x83\xC2\xA9\n"));
 }
 
 // Writing one key keeps every other byte: byte-order marks (however many), each line's own line
