@@ -284,7 +284,8 @@ private:
     }
 
     // The statement's closing OPTION ( hint, … ): MAXRECURSION n sets the recursion limit (0:
-    // none); the clause is taken off, as SQLite has none.
+    // none), the hints that only steer the plan (RECOMPILE, OPTIMIZE FOR UNKNOWN) are dropped, any
+    // other is refused. The clause is taken off, as SQLite has none.
     void queryHints() {
         size_t i = 0;
         for (; i < t_.size(); ++i) {
@@ -292,7 +293,12 @@ private:
             else if (word(i, "option") && op(i + 1, "(") && match_[i + 1] == t_.size() - 1) break;
         }
         if (i >= t_.size()) return;
+        if (i + 2 == t_.size() - 1) throw Error("Incorrect syntax near ')'.");
         for (const sql::Range& hint : splitArgs(i + 2, t_.size() - 1)) {
+            const size_t n = hint.last - hint.first;
+            if ((n == 1 && word(hint.first, "recompile")) ||
+                (n == 3 && word(hint.first, "optimize") && word(hint.first + 1, "for") && word(hint.first + 2, "unknown")))
+                continue;
             if (!word(hint.first, "maxrecursion"))
                 throw Error("Unsupported query hint on the embedded engine: " + std::string(tok(hint.first).text));
             const bool number = hint.last == hint.first + 2 && tok(hint.first + 1).is(Kind::Number) &&
@@ -730,9 +736,6 @@ private:
                     if (!limit.empty()) throw Error("A TOP can not be used in the same query or sub-query as a OFFSET.");
                     boundary({});
                     i = offsetFetch(i, hi, o);
-                } else if (k.isWord("option") && op(i + 1, "(")) {
-                    boundary({});
-                    i = queryHints(i + 1);
                 } else if (k.isWord("top")) {
                     throw Error("TOP is not supported here on the embedded engine.");
                 } else if (k.isWord("delete")) {
@@ -918,22 +921,6 @@ private:
             }
         }
         throw Error(std::string("Incorrect syntax near '") + clause + "'.");
-    }
-
-    // OPTION ( hint [, hint …] ) at the end of a statement: the hints that only steer the plan
-    // are dropped, any other is refused. Returns the index of ')'.
-    size_t queryHints(size_t open) const {
-        const size_t close = match_[open];
-        if (close == open + 1) throw Error("Incorrect syntax near ')'.");
-        for (const sql::Range& r : splitArgs(open + 1, close)) {
-            const size_t n = r.last - r.first;
-            const bool recompile = n == 1 && word(r.first, "recompile");
-            const bool optimizeForUnknown =
-                n == 3 && word(r.first, "optimize") && word(r.first + 1, "for") && word(r.first + 2, "unknown");
-            if (!recompile && !optimizeForUnknown)
-                throw Error("Unsupported query hint on the embedded engine: " + std::string(tok(r.first).text));
-        }
-        return close;
     }
 
     // WITH ( hint [, hint …] ) after a table or alias: returns the index of ')'.

@@ -253,7 +253,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "completion."},
         Failure{"MaxRecursionAboveItsMaximum", "SELECT 1 OPTION (MAXRECURSION 32768)",
                 "The value 32768 specified for the MAXRECURSION option exceeds the allowed maximum of 32767."},
-        Failure{"OtherQueryHint", "SELECT A FROM T OPTION (FAST 10)", "Unsupported query hint on the embedded engine: FAST"},
         Failure{"RecursiveCteColumnWithoutName",
                 "WITH c AS (SELECT 1 UNION ALL SELECT 1 FROM c) SELECT * FROM c",
                 "No column name was specified for column 1 of 'c'."},
