@@ -8,6 +8,8 @@
 #include "core/SysLoadAccess.h"
 #include "core/SysLoadData.h"
 #include "core/SysLoadParams.h"
+#include "core/SysQuery.h"
+#include "messaging/SysSendSMS.h"
 #include "signin/SysLogInForms.h"
 
 #include <QDate>
@@ -216,6 +218,7 @@ bool sli_LogIn(const QString& UserCode, const QString& Password, int DBIndex, co
     // read at the next start to preselect the database.
     sg_WriteSession(QStringLiteral("DBDisplayName"), Session.DBDisplayName);
     Session.SessionName = sg_Trim(Session.CO) + "-" + sg_Trim(Session.Branch) + "-" + Session.UserCode;
+    sli_Process_Birthday_SMSs();
     return true;
 }
 
@@ -494,4 +497,126 @@ void sli_LoadZorProgs() {
         readOrRaise(dm_Common, QStringLiteral("SELECT * FROM zcMainMenu WITH (NOLOCK) ORDER BY [PgmName] "),
                     {"500008", "SQL Error on Table: zcMainMenu\r", "SysLogIn", "sli_LoadZorProgs", true});
     for (int r = 0; r < rows.rowCount(); ++r) Session.ProgramList << rows.text(r, QStringLiteral("DisplayName"));
+}
+
+// ---- birthday messages ----
+
+namespace {
+
+const QString kBirthdayTxTp = QStringLiteral("POSEMP");
+const QString kBirthdayRoutine = QStringLiteral("sli_Process_Birthday_SMSs");
+
+// The employee's message row of today.
+QString birthdayRowCondition(const QString& EmplNo, const QString& Today) {
+    return where("CO", Session.CO) + andWhere("Branch", Session.Branch) + andWhere("EmplNo", EmplNo) +
+           andWhere("TranDate", Today) + andWhere("TxTp", kBirthdayTxTp);
+}
+
+enum class Claim { Taken, AlreadySent, Failed };
+
+// Takes the employee's message of today for this workstation: the check for today's row and its
+// insert run in one short transaction under an update lock, so a workstation signing in at the
+// same moment finds the row (or fails) and sends nothing. The transaction ends before the send.
+Claim claimBirthday(const db::ResultSet& Employees, int Row, const QString& Today) {
+    const QString emplNo = Employees.text(Row, QStringLiteral("EmplNo"));
+    const QStringList values = {Session.CO,
+                                Session.Branch,
+                                emplNo,
+                                Today,
+                                kBirthdayTxTp,
+                                Employees.text(Row, QStringLiteral("CellPhone")),
+                                Employees.text(Row, QStringLiteral("IDNo")),
+                                QString(),
+                                QStringLiteral("0")};
+    QStringList quoted;
+    for (const QString& value : values) quoted << sg_QuotedStr(value);
+    db::Connection* connection = nullptr;
+    try {
+        connection = &dm_Company();
+        connection->begin();
+        const db::ResultSet found = connection->query(
+            "SELECT COUNT(*) AS [SMSSent] FROM EMPTxans WITH (UPDLOCK, HOLDLOCK)" + birthdayRowCondition(emplNo, Today));
+        const bool sent = !found.isEmpty() && found.integer(0, QStringLiteral("SMSSent")) > 0;
+        if (!sent)
+            connection->execBatch(
+                "INSERT INTO EMPTxans ([CO], [Branch], [EmplNo], [TranDate], [TxTp], [Details], [Reference], [DrCr], "
+                "[Amount]) VALUES (" +
+                quoted.join(u',') + ")");
+        connection->commit();
+        return sent ? Claim::AlreadySent : Claim::Taken;
+    } catch (const db::Error& e) {
+        if (connection && connection->inTransaction()) {
+            try {
+                connection->rollback();
+            } catch (const db::Error&) {
+                // a connection that is gone has rolled back on the server
+            }
+        }
+        sg_ShowSystemError(QStringLiteral("999999"), "SQL Error on Table: EMPTxans :-\r" + e.message(),
+                           QStringLiteral("Uni"), kBirthdayRoutine);
+        return Claim::Failed;
+    }
+}
+
+// A message that did not go out gives its row back, so the next sign-in tries again.
+bool releaseBirthday(const QString& EmplNo, const QString& Today) {
+    sg_AddSQL("DELETE FROM EMPTxans" + birthdayRowCondition(EmplNo, Today), QStringLiteral("NEW"));
+    return gData->vel_ExecSQL(1);
+}
+
+bool sendBirthdayMessages() {
+    const QString today = sg_GetServerDate(0);
+    db::ResultSet employees;
+    try {
+        employees = sg_OpenQuery(dm_Company, sli_BirthdaySQL(today), QStringLiteral("[EMPMaster]"),
+                                 QStringLiteral("999999"), QStringLiteral("Uni"), kBirthdayRoutine);
+    } catch (const db::Error&) {
+        return false;  // shown with the system error dialog
+    }
+    if (employees.isEmpty()) return false;
+    for (int r = 0; r < employees.rowCount(); ++r) {
+        if (employees.integer(r, QStringLiteral("SMSSent")) > 0) continue;
+        const Claim claim = claimBirthday(employees, r, today);
+        if (claim == Claim::Failed) return false;
+        if (claim == Claim::AlreadySent) continue;
+        syssms_ClearRequest();
+        SmsRequest.TxTp = kBirthdayTxTp;
+        SmsRequest.Account = employees.text(r, QStringLiteral("EmplNo"));
+        SmsRequest.AccName = employees.text(r, QStringLiteral("EmplName"));
+        SmsRequest.TranDate = employees.text(r, QStringLiteral("BirthDate"));
+        if (!syssms_SendSMS_By_TxTp() && !releaseBirthday(SmsRequest.Account, today)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString sli_BirthdaySQL(const QString& Today) {
+    return "SELECT T0.[EmplNo], T0.[EmplName], T0.[BirthDate], T0.[IDNo], T0.[Telephone], T0.[CellPhone], "
+           " COUNT(T1.EmplNo) AS [SMSSent]"
+           " FROM EMPMaster T0 WITH (NOLOCK)"
+           " LEFT OUTER JOIN EMPTxans T1"
+           " ON T1.[CO] = T0.[CO]"
+           " AND T1.[Branch] = T0.[Branch]"
+           " AND T1.[EmplNo] = T0.[EmplNo]"
+           " AND T1.[TranDate] = " +
+           sg_QuotedStr(Today) + " AND T1.[TxTp] = " + sg_QuotedStr(kBirthdayTxTp) +
+           " WHERE T0.[CO] = " + sg_QuotedStr(Session.CO) + " AND T0.[Branch] = " + sg_QuotedStr(Session.Branch) +
+           " AND SUBSTRING(T0.[BirthDate], 6, 5) = SUBSTRING(" + sg_QuotedStr(Today) + ", 6, 5)" +
+           " GROUP BY T0.[EmplNo], T0.[EmplName], T0.[BirthDate], T0.[IDNo], T0.[Telephone], T0.[CellPhone]"
+           " ORDER BY [EmplName]";
+}
+
+bool sli_Process_Birthday_SMSs() {
+    // The sign-in has succeeded by now: whatever goes wrong here is shown and the user signs in.
+    try {
+        return sendBirthdayMessages();
+    } catch (const std::exception& e) {
+        sg_ShowSystemError(QStringLiteral("999999"), QString::fromUtf8(e.what()), QStringLiteral("SysLogIn"),
+                           kBirthdayRoutine);
+    } catch (...) {
+        sg_ShowSystemError(QStringLiteral("999999"), QStringLiteral("Unknown error"), QStringLiteral("SysLogIn"),
+                           kBirthdayRoutine);
+    }
+    return false;
 }

@@ -81,3 +81,12 @@ struct TReadErrors {
 
 // The rows of sql on the connection; nothing when it failed and on.raise is false.
 std::optional<db::ResultSet> sli_ReadRows(db::Connection& (*connection)(), const QString& sql, const TReadErrors& on);
+
+// Sends the day's birthday message of every employee of the company and branch who has none
+// recorded today (transaction type "POSEMP") and records each in EMPTxans. False when nobody has
+// a birthday today or a record could not be written. Never raises: the sign-in stands whatever
+// happens here.
+bool sli_Process_Birthday_SMSs();
+// The employees of the session's company and branch born on Today's month and day, with the
+// count of their "POSEMP" rows of Today as SMSSent, in name order.
+QString sli_BirthdaySQL(const QString& Today);
