@@ -254,6 +254,10 @@ bool syssms_WriteOTP(const QString& CellNo) {
                   "[ReqUser], [ReqMacID], [UpdDate], [UpdTime], [DocNo], [SMSMessage]   "
                   " ) VALUES ( " + quoted.join(u',') + ")",
                   QStringLiteral("NEW"));
+        // Neither the password nor the text that carries it reaches the error file in clear. An
+        // OTP of 0 is no password (a plain message's record).
+        if (SmsRequest.OTP != 0) sg_AddSQLSecret(QString::number(SmsRequest.OTP));
+        sg_AddSQLSecret(SmsRequest.Message);
         return gData->vel_ExecSQL(1);
     } catch (const std::exception&) {
         // No transaction could begin on the company connection; the message goes out anyway.

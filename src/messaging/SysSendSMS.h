@@ -66,5 +66,6 @@ bool syssms_Process_VIPMember_OTP();
 // lowered. Throws std::runtime_error when the server's date is no date.
 QString syssms_FillTemplate(const QString& Template);
 
-// Records the request's one-time password sent to CellNo (the batch error is shown on failure).
+// Records the request's one-time password sent to CellNo (the batch error is shown on failure;
+// the error file keeps the statement with the password and the message masked).
 bool syssms_WriteOTP(const QString& CellNo);

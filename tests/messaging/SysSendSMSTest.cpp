@@ -6,6 +6,9 @@
 #include "platform/WindowsPaths.h"
 #include "support/SmsGatewayServer.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <ostream>
 #include <vector>
 
@@ -304,9 +307,16 @@ TEST_F(SendSMS, AFailedReadEndsTheRunAndKeepsWhatWasSent) {
 }
 
 TEST_F(SendSMS, AFailedOTPRecordIsShownAndTheMessageStillGoes) {
-    templates("('DEBPAY', 'O', 'Code @OTP#', '')");
-    companyRows("DROP TABLE SysTxanOTP ;");
+    templates("('DEBPAY', 'O', 'Code @OTP#', ''), ('VIPPTS', 'C', 'Points', '')");
+    // The record cannot be written: its table lacks a column.
+    companyRows("ALTER TABLE SysTxanOTP DROP COLUMN [UpdTime] ;");
+    QDir(appFolder()).mkpath(QStringLiteral("SQL"));
+    const auto errorFile = [] {
+        QFile file(platform::nativePath(Session.AppFolder + "SQL\\SQLError-Velmora.TXT"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
     SmsRequest.TxTp = QStringLiteral("DEBPAY");
+    SmsRequest.TxTpKey = QStringLiteral("INV-77");
     SmsRequest.ReqType = QStringLiteral("O");
     SmsRequest.OTP = 40712;
     EXPECT_TRUE(syssms_SendSMS_By_TxTp());
@@ -314,6 +324,23 @@ TEST_F(SendSMS, AFailedOTPRecordIsShownAndTheMessageStillGoes) {
     ASSERT_EQ(recorder.calls.size(), 1u);
     EXPECT_EQ(recorder.calls[0].kind, Kind::MessageBox);
     EXPECT_TRUE(recorder.calls[0].message.startsWith("SQL Error\r")) << recorder.calls[0].message.toStdString();
+    // The error file keeps the statement as it ran, without the password and its message.
+    EXPECT_TRUE(errorFile().startsWith(
+        "INSERT INTO SysTxanOTP ( [CO], [Branch], [TxTp], [TxTpKey], [Status], [OTP], [CellNo], [ReqDate], [ReqTime],  "
+        "[ReqUser], [ReqMacID], [UpdDate], [UpdTime], [DocNo], [SMSMessage]    ) VALUES ( '01','HQ','DEBPAY','INV-77',"
+        "'0','********','0821110001','2024/03/01','08:30:05','CLERK','WS-07','','','','********') ;"))
+        << errorFile().toStdString();
+
+    // A plain message's record: an OTP of 0 is no password, and the status stays as written.
+    recorder.clear();
+    syssms_ClearRequest();
+    SmsRequest.TxTp = QStringLiteral("VIPPTS");
+    SmsRequest.Account = QStringLiteral("V-9");
+    EXPECT_TRUE(syssms_SendSMS_By_TxTp());
+    EXPECT_EQ(sent().back(), (SentSms{"0841110009", "Points "}));
+    EXPECT_EQ(recorder.count(Kind::MessageBox), 1);
+    EXPECT_TRUE(errorFile().contains("'VIPPTS','','0','0','0841110009',")) << errorFile().toStdString();
+    EXPECT_TRUE(errorFile().contains(",'','','','********') ;")) << errorFile().toStdString();
 }
 
 TEST_F(SendSMS, ClearRequestKeepsOnlyTheMessage) {
