@@ -70,6 +70,18 @@ db::ResultSet TLossHandledConnection::query(const QString& sql, const db::Params
     return handled(TConnLostCause::clOpen, [&] { return inner().query(sql, params); });
 }
 
+void TLossHandledConnection::stream(const QString& sql, db::RowSink& sink, const db::Params& params) {
+    // Never repeated: the rows before the loss have been handed on already.
+    const bool inTransaction = inner().inTransaction();
+    try {
+        inner().stream(sql, sink, params);
+    } catch (const db::ConnectionLost&) {
+        if ((answer_ ? answer_(TConnLostCause::clOpen, inTransaction) : TRetryMode::rmRaise) != TRetryMode::rmRaise)
+            reconnect();
+        throw;
+    }
+}
+
 void TLossHandledConnection::begin() {
     handled(TConnLostCause::clTransStart, [&] { inner().begin(); });
 }

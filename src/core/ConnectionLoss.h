@@ -46,6 +46,7 @@ public:
     void execBatch(const QString& text) override;
     void exec(const QString& sql, const db::Params& params = {}) override;
     db::ResultSet query(const QString& sql, const db::Params& params = {}) override;
+    void stream(const QString& sql, db::RowSink& sink, const db::Params& params = {}) override;
 
     void begin() override;
     void commit() override;

@@ -3,6 +3,7 @@
 #include "db/Engines.h"
 
 #include <cmath>
+#include <vector>
 #include <limits>
 
 namespace db {
@@ -60,6 +61,106 @@ QDateTime ResultSet::dateTime(int row, const QString& column) const {
     if (v.isNull()) return {};
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
     return QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+}
+
+std::string dateTimeText(const QDateTime& dt) {
+    return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+}
+
+bool isDateTimeText(std::string_view t) {
+    if (t.size() != 23 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' ||
+        t[19] != '.')
+        return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22})
+        if (t[i] < '0' || t[i] > '9') return false;
+    return true;
+}
+
+QDateTime dateTimeFromText(std::string_view t) {
+    const QString s = QString::fromUtf8(t.data(), qsizetype(t.size()));
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    return dt;
+}
+
+QVariant cellValue(const Cell& cell) {
+    switch (cell.type) {
+    case Cell::Type::Null:
+        return QVariant();
+    case Cell::Type::Integer:
+        return QVariant(qlonglong(cell.integer));
+    case Cell::Type::Real:
+        return QVariant(cell.real);
+    case Cell::Type::Bytes:
+        return QVariant(QByteArray(cell.text.data(), qsizetype(cell.text.size())));
+    case Cell::Type::DateTime:
+        if (const QDateTime dt = dateTimeFromText(cell.text); dt.isValid()) return QVariant(dt);
+        break;
+    case Cell::Type::Text:
+        break;
+    }
+    return QVariant(QString::fromUtf8(cell.text.data(), qsizetype(cell.text.size())));
+}
+
+void ResultCollector::columns(const QStringList& names) {
+    columns_ = names;
+    rows_.clear();
+    hasResult_ = true;
+}
+
+void ResultCollector::row(const Cell* cells) {
+    QVariantList row;
+    row.reserve(columns_.size());
+    for (qsizetype c = 0; c < columns_.size(); ++c) row << cellValue(cells[c]);
+    rows_ << std::move(row);
+}
+
+ResultSet ResultCollector::take() {
+    if (!hasResult_) return {};
+    hasResult_ = false;
+    return ResultSet(std::move(columns_), std::move(rows_));
+}
+
+void Connection::stream(const QString& sql, RowSink& sink, const Params& params) {
+    const ResultSet rows = query(sql, params);
+    if (rows.columnCount() == 0) return;
+    sink.columns(rows.columns());
+    std::vector<Cell> cells(std::size_t(rows.columnCount()));
+    std::vector<QByteArray> texts(cells.size());
+    for (const QVariantList& row : rows.rows()) {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const QVariant& v = row[qsizetype(c)];
+            Cell& cell = cells[c];
+            cell = Cell{};
+            if (v.isNull()) continue;
+            switch (v.typeId()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+                cell.type = Cell::Type::Integer;
+                cell.integer = v.toLongLong();
+                continue;
+            case QMetaType::Double:
+                cell.type = Cell::Type::Real;
+                cell.real = v.toDouble();
+                continue;
+            case QMetaType::QByteArray:
+                cell.type = Cell::Type::Bytes;
+                texts[c] = v.toByteArray();
+                break;
+            case QMetaType::QDateTime:
+                cell.type = Cell::Type::DateTime;
+                texts[c] = v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toUtf8();
+                break;
+            default:
+                cell.type = Cell::Type::Text;
+                texts[c] = v.toString().toUtf8();
+                break;
+            }
+            cell.text = std::string_view(texts[c].constData(), std::size_t(texts[c].size()));
+        }
+        sink.row(cells.data());
+    }
 }
 
 QString valueText(const QVariant& value) {

@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace platform {
 class Clock;
@@ -69,6 +71,51 @@ private:
 // decimal text, floats the shortest text that reads back as the same value.
 QString valueText(const QVariant& value);
 
+// The text form of date-times between the engines and the program: "yyyy-MM-ddTHH:mm:ss.zzz";
+// reading also takes "yyyy-MM-dd HH:mm:ss" and ISO 8601.
+std::string dateTimeText(const QDateTime& dt);
+bool isDateTimeText(std::string_view text);
+QDateTime dateTimeFromText(std::string_view text);
+
+// One value of a row that a streaming read hands on; what it points at lives only while the
+// row is being handed on.
+struct Cell {
+    enum class Type : quint8 { Null, Integer, Real, Text, Bytes, DateTime };
+    Type type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    // Text: the value in UTF-8; Bytes: the bytes; DateTime: "yyyy-MM-ddTHH:mm:ss.zzz".
+    std::string_view text;
+};
+
+// The value as query() gives it: NULL null, whole numbers qlonglong, floats double, text
+// QString, bytes QByteArray, date-times QDateTime (a date-time text that does not read as
+// one stays text).
+QVariant cellValue(const Cell& cell);
+
+// What a streaming read hands its rows to, as the engine fetches them.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // The column names of the result, once, before its first row.
+    virtual void columns(const QStringList& names) = 0;
+    // One row: a cell per column, valid only during the call.
+    virtual void row(const Cell* cells) = 0;
+};
+
+// A sink that keeps the rows as query() returns them.
+class ResultCollector final : public RowSink {
+public:
+    void columns(const QStringList& names) override;
+    void row(const Cell* cells) override;
+    ResultSet take();
+
+private:
+    QStringList columns_;
+    QList<QVariantList> rows_;
+    bool hasResult_ = false;
+};
+
 // What a connection is opened with.
 struct ConnectionSettings {
     QString connector;   // "SQLite" in any letter case: embedded engine; anything else: SQL Server
@@ -103,6 +150,10 @@ public:
     virtual void exec(const QString& sql, const Params& params = {}) = 0;
     // One statement returning rows.
     virtual ResultSet query(const QString& sql, const Params& params = {}) = 0;
+    // The same read with the rows handed to sink one by one as the engine fetches them, never
+    // held as a whole; the column names and NULLs follow the rules of query(). A failure part-way
+    // throws db::Error after the rows before it were handed on. This form reads through query().
+    virtual void stream(const QString& sql, RowSink& sink, const Params& params = {});
 
     virtual void begin() = 0;
     virtual void commit() = 0;

@@ -6,7 +6,12 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QStringEncoder>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <deque>
 #include <vector>
 
@@ -307,71 +312,98 @@ bool readPieces(const Statement& st, SQLUSMALLINT column, SQLSMALLINT cType, siz
     }
 }
 
-QVariant readValue(const Statement& st, SQLUSMALLINT column, SQLSMALLINT type) {
+// Text columns up to this many characters are read into bound buffers; longer ones (and
+// nvarchar(max), ntext, binary data) are read in pieces with SQLGetData.
+constexpr SQLULEN kBoundTextMax = 4000;
+
+// One column of a result as the fetch loop reads it.
+struct FetchColumn {
+    enum class Read { Integer, Real, Timestamp, Time, Text, Bytes };
+    Read read = Read::Text;
+    bool bound = false;
     SQLLEN indicator = 0;
+    SQLBIGINT integer = 0;
+    double real = 0;
+    SQL_TIMESTAMP_STRUCT timestamp{};
+    SQL_TIME_STRUCT time{};
+    std::vector<SQLWCHAR> wide;  // a bound text column's buffer
+    std::u16string pieces;       // a long text read in pieces
+    std::string bytes;           // the cell's UTF-8 text or its bytes
+};
+
+FetchColumn::Read readKind(SQLSMALLINT type) {
     switch (type) {
     case SQL_BIT:
     case SQL_TINYINT:
     case SQL_SMALLINT:
     case SQL_INTEGER:
-    case SQL_BIGINT: {
-        SQLBIGINT v = 0;
-        st.check(SQLGetData(st.handle, column, SQL_C_SBIGINT, &v, 0, &indicator));
-        return indicator == SQL_NULL_DATA ? QVariant() : QVariant(qlonglong(v));
-    }
+    case SQL_BIGINT:
+        return FetchColumn::Read::Integer;
     case SQL_REAL:
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_DECIMAL:
-    case SQL_NUMERIC: {
-        double v = 0;
-        st.check(SQLGetData(st.handle, column, SQL_C_DOUBLE, &v, 0, &indicator));
-        return indicator == SQL_NULL_DATA ? QVariant() : QVariant(v);
-    }
+    case SQL_NUMERIC:
+        return FetchColumn::Read::Real;
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIMESTAMP:
     case SQL_DATE:
     case SQL_TIMESTAMP:
-    case kSsTimestampOffset: {
-        SQL_TIMESTAMP_STRUCT ts{};
-        st.check(SQLGetData(st.handle, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator));
-        if (indicator == SQL_NULL_DATA) return {};
-        return QDateTime(QDate(ts.year, ts.month, ts.day),
-                         QTime(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u)));
-    }
+    case kSsTimestampOffset:
+        return FetchColumn::Read::Timestamp;
     case SQL_TYPE_TIME:
     case SQL_TIME:
-    case kSsTime2: {
-        // as SQL Server turns a time into a datetime: on 1900-01-01
-        SQL_TIME_STRUCT t{};
-        st.check(SQLGetData(st.handle, column, SQL_C_TYPE_TIME, &t, sizeof t, &indicator));
-        if (indicator == SQL_NULL_DATA) return {};
-        return QDateTime(QDate(1900, 1, 1), QTime(t.hour, t.minute, t.second));
-    }
+    case kSsTime2:
+        return FetchColumn::Read::Time;
     case SQL_BINARY:
     case SQL_VARBINARY:
-    case SQL_LONGVARBINARY: {
-        QByteArray bytes("");
-        if (!readPieces(st, column, SQL_C_BINARY, 0,
-                        [&](const char* data, SQLLEN n) { bytes.append(data, qsizetype(n)); }))
-            return {};
-        return bytes;
-    }
-    default: {
-        QString text = QStringLiteral("");
-        if (!readPieces(st, column, SQL_C_WCHAR, sizeof(SQLWCHAR), [&](const char* data, SQLLEN n) {
-                text += fromWide(reinterpret_cast<const SQLWCHAR*>(data), qsizetype(n) / qsizetype(sizeof(SQLWCHAR)));
-            }))
-            return {};
-        return text;
-    }
+    case SQL_LONGVARBINARY:
+        return FetchColumn::Read::Bytes;
+    default:
+        return FetchColumn::Read::Text;
     }
 }
 
-ResultSet readRows(const Statement& st, SQLSMALLINT columnCount) {
+bool isShortText(SQLSMALLINT type, SQLULEN size) {
+    switch (type) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+        return size > 0 && size <= kBoundTextMax;
+    default:
+        return false;
+    }
+}
+
+void appendUtf8(const char16_t* text, qsizetype length, std::string& out) {
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const qsizetype room = encoder.requiredSpace(length);
+    const std::size_t used = out.size();
+    out.resize(used + std::size_t(room));
+    char* end = encoder.appendToBuffer(out.data() + used, QStringView(text, length));
+    out.resize(std::size_t(end - out.data()));
+}
+
+// A date-time in the text form of date-time cells.
+void timestampText(const SQL_TIMESTAMP_STRUCT& ts, std::string& out) {
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02u:%02u:%02u.%03u", int(ts.year), unsigned(ts.month),
+                                unsigned(ts.day), unsigned(ts.hour), unsigned(ts.minute), unsigned(ts.second),
+                                unsigned(ts.fraction / 1000000u));
+    out.assign(text, std::size_t(std::max(0, n)));
+}
+
+// The rows of the result the statement is on, fetched one by one into the sink. Columns are
+// bound where their type allows (numbers, date-times, text of a known short width); the rest
+// are read with SQLGetData after the fetch. getDataExtensions: the driver's
+// SQL_GETDATA_EXTENSIONS answer.
+void fetchRows(const Statement& st, SQLSMALLINT columnCount, SQLUINTEGER getDataExtensions, RowSink& sink) {
     QStringList names;
-    std::vector<SQLSMALLINT> types;
+    std::vector<FetchColumn> columns(static_cast<std::size_t>(columnCount));
     std::vector<SQLWCHAR> name(256);
+    // Without SQL_GD_ANY_COLUMN, SQLGetData only reads columns after the last bound one.
+    bool mayBind = true;
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c) {
         SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
@@ -383,19 +415,126 @@ ResultSet readRows(const Statement& st, SQLSMALLINT columnCount) {
                                      &size, &digits, &nullable));
         }
         names << fromWide(name.data(), nameLength);
-        types.push_back(type);
+        FetchColumn& col = columns[c - 1];
+        col.read = readKind(type);
+        // Text is bound only where SQLGetData may read a bound column again: a driver that
+        // does not hold to declared widths then still gives a longer value whole.
+        const bool bindable = col.read == FetchColumn::Read::Integer || col.read == FetchColumn::Read::Real ||
+                              col.read == FetchColumn::Read::Timestamp || col.read == FetchColumn::Read::Time ||
+                              (col.read == FetchColumn::Read::Text && isShortText(type, size) &&
+                               (getDataExtensions & SQL_GD_BOUND));
+        if (!bindable) {
+            if (!(getDataExtensions & SQL_GD_ANY_COLUMN)) mayBind = false;
+            continue;
+        }
+        if (!mayBind) continue;
+        col.bound = true;
+        switch (col.read) {
+        case FetchColumn::Read::Integer:
+            st.check(SQLBindCol(st.handle, c, SQL_C_SBIGINT, &col.integer, 0, &col.indicator));
+            break;
+        case FetchColumn::Read::Real:
+            st.check(SQLBindCol(st.handle, c, SQL_C_DOUBLE, &col.real, 0, &col.indicator));
+            break;
+        case FetchColumn::Read::Timestamp:
+            st.check(SQLBindCol(st.handle, c, SQL_C_TYPE_TIMESTAMP, &col.timestamp, sizeof col.timestamp, &col.indicator));
+            break;
+        case FetchColumn::Read::Time:
+            st.check(SQLBindCol(st.handle, c, SQL_C_TYPE_TIME, &col.time, sizeof col.time, &col.indicator));
+            break;
+        default:
+            col.wide.resize(std::size_t(size) + 1);
+            st.check(SQLBindCol(st.handle, c, SQL_C_WCHAR, col.wide.data(), SQLLEN(col.wide.size() * sizeof(SQLWCHAR)),
+                                &col.indicator));
+            break;
+        }
     }
-    QList<QVariantList> rows;
+    sink.columns(names);
+
+    std::vector<Cell> cells(columns.size());
+    auto readLongText = [&](SQLUSMALLINT c, FetchColumn& col) {
+        col.pieces.clear();
+        const bool notNull = readPieces(st, c, SQL_C_WCHAR, sizeof(SQLWCHAR), [&](const char* data, SQLLEN n) {
+            col.pieces.append(reinterpret_cast<const char16_t*>(data), std::size_t(n) / sizeof(SQLWCHAR));
+        });
+        col.bytes.clear();
+        if (notNull) appendUtf8(col.pieces.data(), qsizetype(col.pieces.size()), col.bytes);
+        return notNull;
+    };
     for (;;) {
         const SQLRETURN rc = SQLFetch(st.handle);
         if (rc == SQL_NO_DATA) break;
         st.check(rc);
-        QVariantList row;
-        row.reserve(columnCount);
-        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columnCount); ++c) row << readValue(st, c, types[c - 1]);
-        rows << row;
+        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns.size()); ++c) {
+            FetchColumn& col = columns[c - 1];
+            Cell& cell = cells[c - 1];
+            cell = Cell{};
+            if (!col.bound) {
+                switch (col.read) {
+                case FetchColumn::Read::Bytes:
+                    col.bytes.clear();
+                    if (!readPieces(st, c, SQL_C_BINARY, 0,
+                                    [&](const char* data, SQLLEN n) { col.bytes.append(data, std::size_t(n)); }))
+                        continue;
+                    cell.type = Cell::Type::Bytes;
+                    break;
+                default:
+                    if (!readLongText(c, col)) continue;
+                    cell.type = Cell::Type::Text;
+                    break;
+                }
+                cell.text = col.bytes;
+                continue;
+            }
+            if (col.indicator == SQL_NULL_DATA) continue;
+            switch (col.read) {
+            case FetchColumn::Read::Integer:
+                cell.type = Cell::Type::Integer;
+                cell.integer = col.integer;
+                break;
+            case FetchColumn::Read::Real:
+                cell.type = Cell::Type::Real;
+                cell.real = col.real;
+                break;
+            case FetchColumn::Read::Timestamp:
+                timestampText(col.timestamp, col.bytes);
+                cell.type = Cell::Type::DateTime;
+                cell.text = col.bytes;
+                break;
+            case FetchColumn::Read::Time: {
+                // as SQL Server turns a time into a datetime: on 1900-01-01
+                SQL_TIMESTAMP_STRUCT ts{};
+                ts.year = 1900;
+                ts.month = ts.day = 1;
+                ts.hour = col.time.hour;
+                ts.minute = col.time.minute;
+                ts.second = col.time.second;
+                timestampText(ts, col.bytes);
+                cell.type = Cell::Type::DateTime;
+                cell.text = col.bytes;
+                break;
+            }
+            default: {
+                const SQLLEN room = SQLLEN((col.wide.size() - 1) * sizeof(SQLWCHAR));
+                cell.type = Cell::Type::Text;
+                if (col.indicator == SQL_NO_TOTAL || col.indicator > room) {
+                    // Longer than the column said: the whole value again.
+                    if (!readLongText(c, col)) {
+                        cell.type = Cell::Type::Null;
+                        continue;
+                    }
+                } else {
+                    col.bytes.clear();
+                    appendUtf8(reinterpret_cast<const char16_t*>(col.wide.data()),
+                               qsizetype(col.indicator) / qsizetype(sizeof(SQLWCHAR)), col.bytes);
+                }
+                cell.text = col.bytes;
+                break;
+            }
+            }
+        }
+        sink.row(cells.data());
     }
-    return ResultSet(names, rows);
 }
 
 }  // namespace
@@ -532,7 +671,19 @@ void OdbcConnection::exec(const QString& sql, const Params& params) {
 }
 
 ResultSet OdbcConnection::query(const QString& sql, const Params& params) {
+    ResultCollector rows;
+    stream(sql, rows, params);
+    return rows.take();
+}
+
+void OdbcConnection::stream(const QString& sql, RowSink& sink, const Params& params) {
     requireOpen();
+    if (!getDataExtensionsKnown_) {
+        SQLUINTEGER extensions = 0;
+        if (SQL_SUCCEEDED(SQLGetInfoW(dbc_, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
+            getDataExtensions_ = extensions;
+        getDataExtensionsKnown_ = true;
+    }
     Statement st(dbc_);
     std::deque<BoundValue> bound;
     executeWithParams(st, sql, params, bound);
@@ -542,12 +693,12 @@ ResultSet OdbcConnection::query(const QString& sql, const Params& params) {
         SQLSMALLINT columns = 0;
         st.check(SQLNumResultCols(st.handle, &columns));
         if (columns > 0) {
-            ResultSet rows = readRows(st, columns);
+            fetchRows(st, columns, SQLUINTEGER(getDataExtensions_), sink);
             st.drain();
-            return rows;
+            return;
         }
         const SQLRETURN rc = SQLMoreResults(st.handle);
-        if (rc == SQL_NO_DATA) return {};
+        if (rc == SQL_NO_DATA) return;
         st.check(rc);
     }
 }

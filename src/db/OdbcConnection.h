@@ -26,6 +26,7 @@ public:
     void execBatch(const QString& text) override;
     void exec(const QString& sql, const Params& params = {}) override;
     ResultSet query(const QString& sql, const Params& params = {}) override;
+    void stream(const QString& sql, RowSink& sink, const Params& params = {}) override;
 
     void begin() override;
     void commit() override;
@@ -50,6 +51,9 @@ private:
     void* env_ = nullptr;  // SQLHENV
     void* dbc_ = nullptr;  // SQLHDBC, null while closed
     bool inTransaction_ = false;
+    // What the driver's SQLGetData can read besides the columns after the last bound one.
+    bool getDataExtensionsKnown_ = false;
+    unsigned long getDataExtensions_ = 0;
 };
 
 }  // namespace db

@@ -44,26 +44,32 @@ bool declaredAsDateTime(const char* decl) {
     return d == "datetime" || d == "datetime2" || d == "smalldatetime" || d == "date";
 }
 
-QVariant readColumn(sqlite3_stmt* stmt, int i) {
+// The value of column i of the current row as a cell; declaredDate: the column is declared
+// as a date-time type, so its text reads as one.
+void readCell(sqlite3_stmt* stmt, int i, bool declaredDate, Cell& cell) {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_NULL:
-        return QVariant();
+        cell.type = Cell::Type::Null;
+        return;
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+        cell.type = Cell::Type::Integer;
+        cell.integer = sqlite3_column_int64(stmt, i);
+        return;
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
+        cell.type = Cell::Type::Real;
+        cell.real = sqlite3_column_double(stmt, i);
+        return;
     case SQLITE_BLOB: {
         const void* p = sqlite3_column_blob(stmt, i);
-        return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt, i)));
+        cell.type = Cell::Type::Bytes;
+        cell.text = std::string_view(static_cast<const char*>(p), std::size_t(sqlite3_column_bytes(stmt, i)));
+        return;
     }
     default: {
         const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        const int n = sqlite3_column_bytes(stmt, i);
-        if (isDateTimeText(std::string_view(p, size_t(n))) || declaredAsDateTime(sqlite3_column_decltype(stmt, i))) {
-            const QDateTime dt = dateTimeFromText(std::string_view(p, size_t(n)));
-            if (dt.isValid()) return QVariant(dt);
-        }
-        return QVariant(QString::fromUtf8(p, n));
+        cell.text = std::string_view(p, std::size_t(sqlite3_column_bytes(stmt, i)));
+        cell.type = declaredDate || isDateTimeText(cell.text) ? Cell::Type::DateTime : Cell::Type::Text;
+        return;
     }
     }
 }
@@ -121,27 +127,6 @@ struct StatementGuard {
 };
 
 }  // namespace
-
-std::string dateTimeText(const QDateTime& dt) {
-    return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
-}
-
-bool isDateTimeText(std::string_view t) {
-    if (t.size() != 23 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' ||
-        t[19] != '.')
-        return false;
-    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22})
-        if (t[i] < '0' || t[i] > '9') return false;
-    return true;
-}
-
-QDateTime dateTimeFromText(std::string_view t) {
-    const QString s = QString::fromUtf8(t.data(), qsizetype(t.size()));
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-    return dt;
-}
 
 std::string sqliteMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "not connected"; }
 
@@ -228,7 +213,7 @@ void SqliteConnection::runPlain(const std::string& sql) {
     execSqlite(db_, sql);
 }
 
-void SqliteConnection::run(const SqliteStatement& statement, const Params& params, ResultSet* rows) {
+void SqliteConnection::run(const SqliteStatement& statement, const Params& params, RowSink* sink) {
     requireOpen();
     StatementGuard g;
     if (sqlite3_prepare_v2(db_, statement.sql.data(), int(statement.sql.size()), &g.stmt, nullptr) != SQLITE_OK)
@@ -240,21 +225,25 @@ void SqliteConnection::run(const SqliteStatement& statement, const Params& param
         bindValue(g.stmt, int(i + 1), *v);
     }
     const int columns = sqlite3_column_count(g.stmt);
-    QStringList names;
-    QList<QVariantList> data;
-    if (rows)
-        for (int i = 0; i < columns; ++i) names << QString::fromUtf8(sqlite3_column_name(g.stmt, i));
+    std::vector<Cell> cells;
+    std::vector<char> declaredDate;
+    if (sink && columns > 0) {
+        QStringList names;
+        for (int i = 0; i < columns; ++i) {
+            names << QString::fromUtf8(sqlite3_column_name(g.stmt, i));
+            declaredDate.push_back(declaredAsDateTime(sqlite3_column_decltype(g.stmt, i)));
+        }
+        cells.resize(std::size_t(columns));
+        sink->columns(names);
+    }
     for (;;) {
         const int rc = sqlite3_step(g.stmt);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) throw Error(sqliteMessage(db_));
-        if (!rows) continue;
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i) row << readColumn(g.stmt, i);
-        data << std::move(row);
+        if (cells.empty()) continue;
+        for (int i = 0; i < columns; ++i) readCell(g.stmt, i, declaredDate[std::size_t(i)], cells[std::size_t(i)]);
+        sink->row(cells.data());
     }
-    if (rows && columns > 0) *rows = ResultSet(std::move(names), std::move(data));
 }
 
 template <typename Fn>
@@ -276,7 +265,7 @@ void SqliteConnection::atomically(Fn&& fn) {
 }
 
 void SqliteConnection::runOne(const std::vector<sql::Token>& tokens, sql::Range range, const Params& params,
-                              ResultSet* rows) {
+                              RowSink* sink) {
     if (schema_->execute(tokens, range)) return;
     // IF [NOT] EXISTS (subquery) statement
     if (tokens[range.first].isWord("if")) {
@@ -302,26 +291,32 @@ void SqliteConnection::runOne(const std::vector<sql::Token>& tokens, sql::Range 
         std::vector<SqliteStatement> q = translator_->translate(tokens, sql::Range{open + 1, close});
         if (q.size() != 1) throw Error("Unsupported subquery in IF EXISTS");
         q[0].sql = "SELECT EXISTS (" + q[0].sql + ")";
-        ResultSet r;
-        run(q[0], params, &r);
+        ResultCollector answer;
+        run(q[0], params, &answer);
+        const ResultSet r = answer.take();
         const bool found = !r.isEmpty() && r.rows()[0][0].toLongLong() != 0;
         const size_t rest = next(close);
-        if (rest < range.last && found != negate) runOne(tokens, sql::Range{rest, range.last}, params, rows);
+        if (rest < range.last && found != negate) runOne(tokens, sql::Range{rest, range.last}, params, sink);
         return;
     }
     const std::vector<SqliteStatement> statements = translator_->translate(tokens, range);
     for (size_t s = 0; s < statements.size(); ++s)
-        run(statements[s], params, s + 1 == statements.size() ? rows : nullptr);
+        run(statements[s], params, s + 1 == statements.size() ? sink : nullptr);
 }
 
-void SqliteConnection::runStatements(const std::string& text, const Params& params, ResultSet* rows) {
+void SqliteConnection::runStatements(const std::string& text, const Params& params, RowSink* sink) {
     schema_->newBatch();
+    // The rows of the batch's last statement are the answer: a statement is run with the sink
+    // only when the scanner finds none after it.
     sql::StatementScanner scanner(text);
-    std::vector<sql::Token> tokens;
+    std::vector<sql::Token> tokens, following;
     tokens.reserve(64);
-    while (scanner.next(tokens)) {
-        if (rows) *rows = ResultSet();  // the rows of the batch's last statement are the answer
-        runOne(tokens, sql::Range{0, tokens.size()}, params, rows);
+    bool have = scanner.next(tokens);
+    while (have) {
+        const bool more = scanner.next(following);
+        runOne(tokens, sql::Range{0, tokens.size()}, params, more ? nullptr : sink);
+        tokens.swap(following);
+        have = more;
     }
 }
 
@@ -336,11 +331,15 @@ void SqliteConnection::exec(const QString& sqlText, const Params& params) {
 }
 
 ResultSet SqliteConnection::query(const QString& sqlText, const Params& params) {
+    ResultCollector rows;
+    stream(sqlText, rows, params);
+    return rows.take();
+}
+
+void SqliteConnection::stream(const QString& sqlText, RowSink& sink, const Params& params) {
     requireOpen();
     const std::string text = sqlText.toStdString();
-    ResultSet rows;
-    atomically([&] { runStatements(text, params, &rows); });
-    return rows;
+    atomically([&] { runStatements(text, params, &sink); });
 }
 
 void SqliteConnection::begin() {

@@ -24,10 +24,8 @@ class SqliteTranslator;
 // SQL Server's default, letter case and trailing blanks ignored.
 inline constexpr const char* kTextCollation = "SQLSERVER_CI";
 
-// Date-time values are stored as text "yyyy-MM-ddTHH:mm:ss.zzz" and read back as QDateTime.
-std::string dateTimeText(const QDateTime& dt);
-bool isDateTimeText(std::string_view text);
-QDateTime dateTimeFromText(std::string_view text);
+// Date-time values are stored as text "yyyy-MM-ddTHH:mm:ss.zzz" (dateTimeText, Connection.h)
+// and read back as QDateTime.
 
 // One SQLite statement produced by translation, with the names of its parameters in the
 // order of their ?1, ?2, … placeholders.
@@ -44,6 +42,7 @@ public:
     void execBatch(const QString& text) override;
     void exec(const QString& sql, const Params& params = {}) override;
     ResultSet query(const QString& sql, const Params& params = {}) override;
+    void stream(const QString& sql, RowSink& sink, const Params& params = {}) override;
 
     void begin() override;
     void commit() override;
@@ -58,17 +57,17 @@ public:
     sqlite3* handle() const { return db_; }
     const platform::Clock& serverClock() const;
 
-    // Runs one translated statement; rows are collected when 'rows' is given.
-    void run(const SqliteStatement& statement, const Params& params, ResultSet* rows);
+    // Runs one translated statement; its rows go to the sink when one is given.
+    void run(const SqliteStatement& statement, const Params& params, RowSink* sink);
     // Runs plain SQLite SQL with no parameters and no rows (internal bookkeeping).
     void runPlain(const std::string& sql);
 
 private:
     void requireOpen() const;
-    // Runs every statement of the batch text; the last one's rows go into 'rows'.
-    void runStatements(const std::string& text, const Params& params, ResultSet* rows);
+    // Runs every statement of the batch text; the last one's rows go to the sink.
+    void runStatements(const std::string& text, const Params& params, RowSink* sink);
     void runOne(const std::vector<sql::Token>& tokens, sql::Range range, const Params& params,
-                ResultSet* rows);
+                RowSink* sink);
     // Runs fn inside a savepoint: all of it or nothing.
     template <typename Fn>
     void atomically(Fn&& fn);
