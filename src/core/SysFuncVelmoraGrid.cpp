@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 bool sfvel_IsCostColumn(const QString& fieldName) {
     const QString name = fieldName.toUpper();
@@ -155,6 +157,12 @@ bool sfvel_WriteGridXlsx(const TVelGrid& Grid, const QString& Path) {
 
     bool ok = true;
     auto check = [&ok](lxw_error e) { ok = ok && e == LXW_NO_ERROR; };
+    std::string scratch;  // libxlsxwriter takes text ending in NUL
+    auto writeUtf8 = [&](lxw_row_t row, lxw_col_t col, std::string_view utf8, lxw_format* format) {
+        if (utf8.empty()) return;
+        scratch.assign(utf8);
+        check(worksheet_write_string(sheet, row, col, scratch.c_str(), format));
+    };
     auto writeText = [&](lxw_row_t row, lxw_col_t col, const QString& text, lxw_format* format) {
         if (text.isEmpty()) return;
         const QByteArray utf8 = (text.size() > kCellTextMax ? text.left(kCellTextMax) : text).toUtf8();
@@ -165,25 +173,27 @@ bool sfvel_WriteGridXlsx(const TVelGrid& Grid, const QString& Path) {
         check(worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), std::max(4.0, cols[shown[i]].Width / 7.0), nullptr));
         writeText(0, lxw_col_t(i), cols[shown[i]].Caption, bold);
     }
+    // The lines one after another as the grid shows them, each cell converted as it is written.
     lxw_row_t row = 1;
-    for (const TVelDisplayRow& line : model->displayRows()) {
-        if (!ok) break;
+    model->forEachDisplayRow([&](const TVelDisplayRow& line) {
         if (line.isGroup) {
             writeText(row, 0, model->groupRowText(line.node), bold);
         } else {
             for (std::size_t i = 0; i < shown.size() && ok; ++i) {
                 const int c = shown[i];
-                const QVariant v = model->cellValue(line.sourceRow, c);
-                if (v.isNull()) continue;
                 double number = 0;
-                if (cols[c].isNumber() && vgrd_NumberValue(v, number))
+                std::string_view utf8;
+                if (cols[c].isNumber() && model->numberValue(line.sourceRow, c, number))
                     check(worksheet_write_number(sheet, row, lxw_col_t(i), number, formats[i]));
+                else if (model->storedText(line.sourceRow, c, utf8) && utf8.size() <= std::size_t(kCellTextMax))
+                    writeUtf8(row, lxw_col_t(i), utf8, nullptr);  // no longer than Excel takes: as it is
                 else
                     writeText(row, lxw_col_t(i), model->displayText(line.sourceRow, c), nullptr);
             }
         }
         ++row;
-    }
+        return ok;
+    });
     const bool closed = workbook.close();
     return ok && closed;
 }

@@ -4,16 +4,33 @@
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
 
-db::ResultSet sg_OpenQuery(const std::function<db::Connection&()>& connection, const QString& sql,
-                           const QString& table, const QString& errorNumber, const QString& program,
-                           const QString& routine, const db::Params& params) {
+namespace {
+
+// Runs read; a database error is shown with the system error dialog and raised again.
+template <typename Read>
+auto shownOnError(const QString& table, const QString& errorNumber, const QString& program, const QString& routine,
+                  Read read) -> decltype(read()) {
     try {
-        // Every row is read when the query opens, as the server's default result set gives them.
-        return connection().query(sql, params);
+        return read();
     } catch (const db::Error& e) {
         sg_ShowSystemError(errorNumber, "SQL Error on Table: " + table + " :-\r" + e.message(), program, routine);
         throw;
     }
+}
+
+}  // namespace
+
+db::ResultSet sg_OpenQuery(const std::function<db::Connection&()>& connection, const QString& sql,
+                           const QString& table, const QString& errorNumber, const QString& program,
+                           const QString& routine, const db::Params& params) {
+    // Every row is read when the query opens, as the server's default result set gives them.
+    return shownOnError(table, errorNumber, program, routine, [&] { return connection().query(sql, params); });
+}
+
+void sg_StreamQuery(const std::function<db::Connection&()>& connection, const QString& sql, db::RowSink& sink,
+                    const QString& table, const QString& errorNumber, const QString& program, const QString& routine,
+                    const db::Params& params) {
+    shownOnError(table, errorNumber, program, routine, [&] { connection().stream(sql, sink, params); });
 }
 
 db::ResultSet sg_OpenQuery(db::Connection& connection, const QString& sql, const QString& table,

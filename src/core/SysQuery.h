@@ -22,5 +22,12 @@ db::ResultSet sg_OpenQuery(const std::function<db::Connection&()>& connection, c
                            const QString& program = QStringLiteral("Uni"), const QString& routine = QString(),
                            const db::Params& params = {});
 
+// The same read with the rows handed to sink as the engine fetches them (Connection::stream),
+// for reads too large to hold as a result set; a failure is shown and raised the same way.
+void sg_StreamQuery(const std::function<db::Connection&()>& connection, const QString& sql, db::RowSink& sink,
+                    const QString& table, const QString& errorNumber = QStringLiteral("999999"),
+                    const QString& program = QStringLiteral("Uni"), const QString& routine = QString(),
+                    const db::Params& params = {});
+
 // The server's date "yyyy/mm/dd" from the common database, "Not Found" when no row came.
 QString sg_QueryServerDate();

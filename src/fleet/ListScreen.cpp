@@ -17,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QVBoxLayout>
 
 TListPattern::TListPattern(QWidget* Form, const QString& ScreenID, const TEditorRules& Rules)
@@ -76,8 +74,10 @@ TListPattern::~TListPattern() = default;
 
 void TListPattern::LoadGrid(const QString& SQL, const QString& Table, const QString& Program) {
     try {
-        cxGrid1->setRows(
-            sg_OpenQuery(dm_Company, SQL, Table, QStringLiteral("999999"), Program, QStringLiteral("BuildGrid")));
+        // The rows go from the engine straight into the grid's store.
+        cxGrid1->loadRows([&](db::RowSink& rows) {
+            sg_StreamQuery(dm_Company, SQL, rows, Table, QStringLiteral("999999"), Program, QStringLiteral("BuildGrid"));
+        });
     } catch (const db::Error&) {
         // Shown by the read; the grid stays empty.
         cxGrid1->clearRows();
@@ -146,15 +146,7 @@ std::unique_ptr<TVelGridPrinter> TListPattern::PreparePrint() {
 void TListPattern::PrintExecute() {
     Guarded([&] {
         const std::unique_ptr<TVelGridPrinter> printer = PreparePrint();
-        QPrinter target(QPrinter::HighResolution);
-        printer->preparePrinter(target);
-        QPrintPreviewDialog preview(&target, form_);
-        // Large enough to read a page; the fit rule keeps it on the screen.
-        const QRect area = cmn_ScreenArea(&preview);
-        preview.resize(area.width() * 4 / 5, area.height() * 4 / 5);
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                         [&printer](QPrinter* device) { printer->print(*device); });
-        dialogs().execForm(preview);
+        printer->preview(form_);
     });
 }
 
