@@ -1,9 +1,12 @@
 #include "core/VelGridPrinter.h"
 
+#include "core/SysDialogs.h"
+#include "core/VelGridPreview.h"
+
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <algorithm>
@@ -36,6 +39,31 @@ struct TVelGridPrinter::Layout {
     double units(int v) const { return mm(v / 1000.0); }
 };
 
+namespace {
+
+// Row heights are measured once, at printer resolution, and kept in millimetres: a page holds
+// the same lines on the screen, a printer and a PDF.
+constexpr int kReferenceDpi = 1200;
+
+QFont bodyFontOf(const TVelGrid* grid) {
+    QFont font = grid ? grid->font() : QFont();
+    font.setPointSizeF(8);
+    return font;
+}
+
+double rowHeightMm(const QFont& font) {
+    QImage reference(1, 1, QImage::Format_RGB32);
+    reference.setDotsPerMeterX(qRound(kReferenceDpi / 0.0254));
+    reference.setDotsPerMeterY(qRound(kReferenceDpi / 0.0254));
+    return std::ceil(QFontMetricsF(font, &reference).height() * 1.35) * 25.4 / kReferenceDpi;
+}
+
+// Lines a page holds below the column captions, for a body that high. Paper measured in whole
+// device pixels is up to a pixel short: a hundredth of a line is let through for it.
+int rowsPerPage(double bodyMm, double rowMm) { return std::max(1, int(std::floor((bodyMm - rowMm) / rowMm + 0.01))); }
+
+}  // namespace
+
 QString TVelGridPrinter::headerText(const QString& block, int page) {
     QString text = block;
     return text.replace(QStringLiteral("[Page #]"), QString::number(page));
@@ -51,10 +79,9 @@ QRectF TVelGridPrinter::paperRect(QPrinter& printer) {
     return printer.pageLayout().fullRectPixels(printer.resolution());
 }
 
-TVelGridPrinter::Layout TVelGridPrinter::layoutFor(QPaintDevice* device, const QRectF& paper,
-                                                   const std::vector<TVelDisplayRow>& rows) const {
+TVelGridPrinter::Layout TVelGridPrinter::layoutFor(double dpi, const QRectF& paper) const {
     Layout l;
-    l.dpi = device->logicalDpiY();
+    l.dpi = dpi;
     const TVelPageSettings& s = PageSettings;
     l.body = QRectF(paper.left() + l.units(s.MarginLeft), paper.top() + l.units(s.MarginTop),
                     paper.width() - l.units(s.MarginLeft) - l.units(s.MarginRight),
@@ -64,16 +91,20 @@ TVelGridPrinter::Layout TVelGridPrinter::layoutFor(QPaintDevice* device, const Q
     l.headerFont = QFont(s.HeaderFontName);
     l.headerFont.setStyleHint(QFont::TypeWriter);
     l.headerFont.setPointSize(std::max(1, s.HeaderFontSize));
-    l.bodyFont = grid_ ? grid_->font() : QFont();
-    l.bodyFont.setPointSizeF(8);
+    l.bodyFont = bodyFontOf(grid_);
     l.captionFont = l.bodyFont;
     l.captionFont.setBold(true);
     l.groupFont = l.captionFont;
 
-    const QFontMetricsF hm(l.headerFont, device);
-    const QFontMetricsF bm(l.bodyFont, device);
+    // Metrics for drawing at the device's resolution (a QImage stands in for the device).
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    const QFontMetricsF hm(l.headerFont, &device);
+    const QFontMetricsF bm(l.bodyFont, &device);
     l.headerLine = hm.lineSpacing();
-    l.rowHeight = std::ceil(bm.height() * 1.35);
+    const double rowMm = rowHeightMm(l.bodyFont);
+    l.rowHeight = l.mm(rowMm);
     l.captionHeight = l.rowHeight;
     l.ascent = bm.ascent();
     l.indent = l.mm(kIndentMm);
@@ -94,26 +125,38 @@ TVelGridPrinter::Layout TVelGridPrinter::layoutFor(QPaintDevice* device, const Q
             x += w;
         }
     }
-    l.rowsPerPage = std::max(1, int((l.body.height() - l.captionHeight) / l.rowHeight));
-    l.pages = std::max(1, int((rows.size() + l.rowsPerPage - 1) / l.rowsPerPage));
+    l.rowsPerPage = rowsOnPage(paper.height() * 25.4 / dpi);
+    l.pages = pagesFor(l.rowsPerPage);
     return l;
 }
 
-int TVelGridPrinter::pageCount(QPrinter& printer) const {
-    const auto rows = grid_ ? grid_->model()->displayRows() : std::vector<TVelDisplayRow>();
-    return layoutFor(&printer, paperRect(printer), rows).pages;
+int TVelGridPrinter::rowsOnPage(double paperHeightMm) const {
+    const double body = paperHeightMm - (PageSettings.MarginTop + PageSettings.MarginBottom) / 1000.0;
+    return rowsPerPage(body, rowHeightMm(bodyFontOf(grid_)));
 }
+
+int TVelGridPrinter::pagesFor(int rowsOnPage) const {
+    const int lines = grid_ ? grid_->model()->displayRowCount() : 0;
+    return std::max(1, (lines + rowsOnPage - 1) / rowsOnPage);
+}
+
+int TVelGridPrinter::pageCount() const {
+    QSizeF paper = PageSettings.PageSize.size(QPageSize::Millimeter);
+    if (PageSettings.Orientation == QPageLayout::Landscape) paper.transpose();
+    return pagesFor(rowsOnPage(paper.height()));
+}
+
+int TVelGridPrinter::pageCount(QPrinter&) const { return pageCount(); }
 
 int TVelGridPrinter::paint(QPainter& painter, const QRectF& paper, int firstPage, int lastPage,
                            const std::function<bool()>& newPage) const {
-    const auto rows = grid_ ? grid_->model()->displayRows() : std::vector<TVelDisplayRow>();
-    const Layout layout = layoutFor(painter.device(), paper, rows);
+    const Layout layout = layoutFor(painter.device()->logicalDpiY(), paper);
     firstPage = std::clamp(firstPage, 1, layout.pages);
     lastPage = lastPage <= 0 ? layout.pages : std::clamp(lastPage, firstPage, layout.pages);
     int painted = 0;
     for (int page = firstPage; page <= lastPage; ++page) {
         if (page > firstPage && !newPage()) break;
-        paintPage(painter, layout, rows, page);
+        paintPage(painter, layout, page);
         ++painted;
     }
     return painted;
@@ -150,8 +193,7 @@ void drawCell(QPainter& p, const QFontMetricsF& fm, const QString& text, double 
 
 }  // namespace
 
-void TVelGridPrinter::paintPage(QPainter& p, const Layout& l, const std::vector<TVelDisplayRow>& rows,
-                                int page) const {
+void TVelGridPrinter::paintPage(QPainter& p, const Layout& l, int page) const {
     // Page header: the left block from the left margin, the right block ending at the right
     // margin (trailing blanks count, as they pad the block).
     p.setFont(l.headerFont);
@@ -183,13 +225,13 @@ void TVelGridPrinter::paintPage(QPainter& p, const Layout& l, const std::vector<
     y += l.captionHeight;
 
     const int from = (page - 1) * l.rowsPerPage;
-    const int to = std::min(int(rows.size()), from + l.rowsPerPage);
+    const int to = std::min(model->displayRowCount(), from + l.rowsPerPage);
     const QFontMetricsF bm(l.bodyFont, p.device());
     const QFontMetricsF gm(l.groupFont, p.device());
     QPen grid(QColor(190, 190, 190));
     grid.setWidthF(0);
     for (int i = from; i < to; ++i) {
-        const TVelDisplayRow& row = rows[i];
+        const TVelDisplayRow row = model->displayRowAt(i);
         if (row.isGroup) {
             p.setFont(l.groupFont);
             const double x = tableLeft + row.level * l.indent;
@@ -219,10 +261,6 @@ bool TVelGridPrinter::printToPdf(const QString& path) const {
 }
 
 void TVelGridPrinter::preview(QWidget* parent) const {
-    QPrinter printer(QPrinter::HighResolution);
-    preparePrinter(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* target) { print(*target); });
-    dialog.exec();
+    TVelPrintPreview dialog(*this, parent);
+    dialogs().execForm(dialog);
 }

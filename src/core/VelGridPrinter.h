@@ -3,7 +3,9 @@
 // The grid printer of the list screens: page layout, a page header of two text blocks (left and
 // right, lines separated by carriage returns, "[Page #]" standing for the page number) and the
 // grid's visible columns and lines in view order with every group expanded. Pages are laid out
-// by arithmetic (fixed row height), so a page is painted without touching the others.
+// by arithmetic (a fixed row height in millimetres, the same on every device), so the pages are
+// counted without painting any and a page is painted without touching the others: the preview
+// (VelGridPreview.h) paints the pages it shows, a printer or PDF gets them one after another.
 
 #include <QPageLayout>
 #include <QString>
@@ -44,7 +46,9 @@ public:
 
     // Sets the printer's page size, orientation and full-page mode from PageSettings.
     void preparePrinter(QPrinter& printer) const;
-    // Pages for the grid's lines on that printer (at least 1).
+    // Pages for the grid's lines on the paper of PageSettings (at least 1), counted without
+    // laying out any; every device gives the same pages.
+    int pageCount() const;
     int pageCount(QPrinter& printer) const;
     // Paints the pages from first to last (1-based, inclusive; 0 for last means the final page);
     // false when the printer could not be painted on.
@@ -61,9 +65,12 @@ public:
 private:
     struct Layout;
     static QRectF paperRect(QPrinter& printer);
-    Layout layoutFor(QPaintDevice* device, const QRectF& paper, const std::vector<TVelDisplayRow>& rows) const;
-    void paintPage(QPainter& painter, const Layout& layout, const std::vector<TVelDisplayRow>& rows,
-                   int page) const;
+    // The layout on a device of that resolution (dots per inch) for paper of that rectangle
+    // (device pixels).
+    Layout layoutFor(double dpi, const QRectF& paper) const;
+    int rowsOnPage(double paperHeightMm) const;
+    int pagesFor(int rowsOnPage) const;
+    void paintPage(QPainter& painter, const Layout& layout, int page) const;
 
     TVelGrid* grid_;
 };

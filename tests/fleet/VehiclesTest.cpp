@@ -4,6 +4,7 @@
 #include "core/SysFuncGlobal.h"
 #include "core/SysStatusBar.h"
 #include "core/VelGrid.h"
+#include "core/VelGridPreview.h"
 #include "core/VelGridPrinter.h"
 #include "fleet/FLT100.h"
 #include "fleet/FLT101.h"
@@ -15,7 +16,6 @@
 #include <QTest>
 #include <QWindow>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <functional>
@@ -287,11 +287,11 @@ TEST_F(VehiclesTest, PrintsToAPdfWithThePageHeader) {
 
     const QString pdf = temp.filePath("vehicles.pdf");
     recorder.formScripts.push_back([&](QDialog& form) {
-        auto& preview = dynamic_cast<QPrintPreviewDialog&>(form);
+        auto& preview = dynamic_cast<TVelPrintPreview&>(form);
         QPrinter* target = preview.printer();
         target->setOutputFormat(QPrinter::PdfFormat);
         target->setOutputFileName(pdf);
-        emit preview.paintRequested(target);
+        preview.print();
         return int(QDialog::Accepted);
     });
     list->FormKeyDown(nullptr, 124);
