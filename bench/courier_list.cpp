@@ -1,28 +1,20 @@
 // The courier list (FLT300) on 10,000 couriers of one company with 100,000 vehicles, each courier
 // shown with its number of vehicles. What the user waits for when the list first shows: the
-// company connection opened, the screen's read (the correlated count) into its grid and the
-// view's first layout. Its baseline, in the same run: raw sqlite3 opening the same file and
-// reading the same rows with the same statement as the embedded engine translated it, into memory
-// (target <= 2x, and under 1 s). And the open list's peak resident growth, from a fresh run.
+// company connection opened, the screen created and shown (offscreen window) until its rows are
+// painted. Its baseline, in the same run: raw sqlite3 opening the same file and reading the same
+// rows with the same statement as the embedded engine translated it, into memory (target <= 2x,
+// and under 1 s). And the peak resident growth while the list opens, from a fresh run.
+// Best of 3 each; ratios on CPU time (the machine may be loaded), real time beside them.
 // Figures are printed, never asserted.
 
 #include "BenchSupport.h"
-#include "core/DataUVEL.h"
-#include "core/SysGlobals.h"
 #include "core/VelGrid.h"
-#include "db/Connection.h"
 #include "db/SqliteConnection.h"
 #include "fleet/FLT300.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTreeView>
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <cstdio>
-#include <string>
+#include <memory>
 
 namespace {
 
@@ -30,13 +22,11 @@ constexpr int kCouriers = 10000;
 constexpr int kVehiclesEach = 10;
 constexpr int kOtherCompanyCouriers = 1000;
 
-QTemporaryDir* dir = nullptr;
-QString dbFile() { return dir->path() + "/VelmoraCompany.db"; }
 // The list's statement as the embedded engine runs it, taken from the engine.
 std::string translated;
 
-void createDatabase() {
-    sqlite3* db = bench::suiteDatabaseToFill(dir->path(), "VelmoraCompany.db");
+void createDatabase(const QString& folder) {
+    sqlite3* db = bench::suiteDatabaseToFill(folder, bench::kDatabase);
     sqlite3_stmt* courier = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO FLTCourierMst (CO, CourierCode, Name, Address1, Address2, Address3, Address4,"
@@ -81,11 +71,6 @@ void createDatabase() {
     bench::filled(db);
 }
 
-void connect() {
-    if (!gData) gData = new TgData;
-    gData->ConnectDB_VEL("SQLite", dir->path(), "VelmoraCompany.db", "", "", "N");
-}
-
 int traceStatement(unsigned, void*, void* statement, void*) {
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
     if (sql && std::string(sql).find("FLTCourierMst") != std::string::npos) translated = sql;
@@ -93,74 +78,69 @@ int traceStatement(unsigned, void*, void* statement, void*) {
 }
 
 // Reads the list once with the engine's statements traced, to take the translated SELECT.
-void takeTranslatedSelect() {
-    Session.CO = "01";
-    connect();
+void takeTranslatedSelect(const QString& folder) {
+    bench::connectCompany(folder, "01");
     sqlite3* handle = dynamic_cast<db::SqliteConnection&>(gData->Velmora()).handle();
     sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, traceStatement, nullptr);
-    TfrmFLT300 list;
-    list.BuildGrid();
+    {
+        TfrmFLT300 list;
+        list.BuildGrid();
+    }
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    gData->Disconnect_VEL();
+    bench::closeCompany();
     std::printf("translated: %s\n", translated.c_str());
 }
 
-bench::RawRows rawRead() { return bench::rawReadSuite(dbFile(), translated.c_str()); }
-
-// The first show from a closed connection: connect, read into the grid, lay the view out; then
-// the connection is closed again for the next round.
-int openList(TfrmFLT300& list) {
-    connect();
-    list.BuildGrid();
-    list.cxGrid1->view()->doItemsLayout();
-    const int rows = list.cxGrid1->model()->sourceRowCount();
-    gData->Disconnect_VEL();
-    return rows;
+// The first show from a closed connection; the connection is closed again after the timer.
+void firstShow(benchmark::State& state, const QString& folder) {
+    std::unique_ptr<TfrmFLT300> list;
+    for (auto _ : state) {
+        bench::connectCompany(folder, "01");
+        list = std::make_unique<TfrmFLT300>();
+        list->show();  // the first show reads the rows
+        bench::waitPainted(list->cxGrid1->view()->viewport());
+    }
+    state.counters["rows"] = list->cxGrid1->model()->sourceRowCount();
+    list.reset();
+    bench::closeCompany();
 }
 
-void BM_RawSqliteRead(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(rawRead());
-}
-BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_OpenCourierList(benchmark::State& state) {
-    TfrmFLT300 list;
-    for (auto _ : state) benchmark::DoNotOptimize(openList(list));
-}
-BENCHMARK(BM_OpenCourierList)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void memoryFigures() {
-    Session.CO = "01";
-    const long before = bench::kilobytes("VmRSS:");
-    bench::resetPeak();
-    auto* list = new TfrmFLT300;
-    connect();
-    list->show();  // the first show reads the rows
-    list->cxGrid1->view()->doItemsLayout();
-    const long peak = bench::kilobytes("VmHWM:");
-    std::printf("open courier list: %d couriers, peak resident growth %.1f MB\n",
-                list->cxGrid1->model()->sourceRowCount(), (peak - before) / 1024.0);
-    delete list;
+void registerBenchmarks(const QString& folder) {
+    takeTranslatedSelect(folder);
+    const std::string n = std::to_string(kCouriers);
+    bench::inTurn({{"first show/" + n + "/raw sqlite3",
+                    [=](benchmark::State& s) {
+                        bench::RawRows rows;
+                        for (auto _ : s) rows = bench::rawRead(folder, translated);
+                        s.counters["rows"] = double(rows.rows);
+                    }},
+                   {"first show/" + n + "/courier list", [=](benchmark::State& s) { firstShow(s, folder); }}});
 }
 
-void summary() {
-    TfrmFLT300 list;
-    int rows = 0;
-    size_t rawRows = 0;
-    const double raw = bench::seconds([&] { rawRows = rawRead().size(); });
-    const double opened = bench::seconds([&] { rows = openList(list); });
-    std::printf("open courier list of %d couriers (raw sqlite3 %zu rows): %.3f s, raw sqlite3 %.3f s, ratio %.2f "
-                "(target <= 2, and < 1 s)\n",
-                rows, rawRows, opened, raw, opened / raw);
+void summary(const QString&, const bench::Figures& f) {
+    const std::string n = std::to_string(kCouriers);
+    f.ratio("first show of the courier list", "first show/" + n + "/courier list", "first show/" + n + "/raw sqlite3",
+            2.0);
+    std::printf("  (target also: under 1 s)\n");
     std::fflush(stdout);
+}
+
+void memoryFigures(const QString& folder) {
+    bench::connectCompany(folder, "01");
+    std::unique_ptr<TfrmFLT300> list;
+    const bench::MemoryUse use = bench::measureMemory([&] {
+        list = std::make_unique<TfrmFLT300>();
+        list->show();
+        bench::waitPainted(list->cxGrid1->view()->viewport());
+    });
+    std::printf("open courier list: %d couriers, peak resident growth %.1f MB\n",
+                list->cxGrid1->model()->sourceRowCount(), use.peakMB);
+    list.reset();
+    bench::closeCompany();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runProgram(argc, argv, dir,
-                             {.createDatabase = createDatabase,
-                              .memoryFigures = memoryFigures,
-                              .beforeBenchmarks = takeTranslatedSelect,
-                              .summary = summary});
+    return bench::runProgram(argc, argv, {createDatabase, registerBenchmarks, summary, memoryFigures});
 }

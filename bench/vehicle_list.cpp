@@ -1,161 +1,190 @@
-// The vehicle list (FLT100) on 100,000 vehicles of one company, each figure against its limit
+// The vehicle list (FLT100) at 100,000 and 1,000,000 vehicles, each figure against its limit
 // measured in the same run:
-// - opening: the screen's own read (the company connection of the data module, the embedded
-//   engine) into its grid and the view's first layout, against reading the same rows with the same
-//   SELECT through raw sqlite3 into memory (target <= 2x);
-// - the open list's heap against the rows' text size, every cell's text in UTF-8 (target <= 2x),
-//   from a fresh run of this program.
+// - first show: the company connection opened, the screen created and shown (offscreen window)
+//   until its rows are painted, against raw sqlite3 opening the file and reading the same SELECT
+//   into memory (target <= 1.3x);
+// - sort by a text column, filter by a typed text and group by one column of the open list of
+//   1,000,000 rows, each until the rows are painted again, against the same operation over a
+//   std::vector<std::string> of the column with the grid's comparison (target <= 1.5x);
+// - memory, from a fresh run of this program: the peak resident growth while the list opens
+//   (target <= 2x the rows' text + 30 MB) and the heap (mmapped blocks included) the open list
+//   keeps (target <= 1.7x the rows' text).
+// Best of 3 each; ratios on CPU time (the machine may be loaded), real time beside them.
 // Figures are printed, never asserted.
 
 #include "BenchSupport.h"
-#include "core/DataUVEL.h"
-#include "core/SysGlobals.h"
 #include "core/VelGrid.h"
-#include "db/Connection.h"
+#include "core/VelRowStore.h"
 #include "fleet/FLT100.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTreeView>
 
-#include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <string>
-#include <vector>
+#include <memory>
+#include <numeric>
 
 namespace {
 
-constexpr int kVehicles = 100000;
-constexpr int kOtherCompany = 10000;
-const char* kSelect = "SELECT * FROM FLTVehicles \n WHERE CO = '01'\n ORDER BY LicenseNo ";
+const char* kSortField = "Description";
+const char* kFilterField = "Description";
+const char* kFilterText = "vehicle 12";
+const char* kGroupField = "Make";
+const char* kLarge = "02";
 
-QTemporaryDir* dir = nullptr;
-QString dbFile() { return dir->path() + "/VelmoraCompany.db"; }
+std::string sizeName(const char* co) { return std::to_string(bench::vehiclesOf(co)); }
 
-void createDatabase() {
-    sqlite3* db = bench::suiteDatabaseToFill(dir->path(), "VelmoraCompany.db");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO FLTVehicles (CO, RegisterNo, LicenseNo, Description, VehicleType, Make, Model, Year,"
-                       " VINNo, EngineNo, FuelType, FuelCapacity, TransType, Tonnage, TrackingID, TollTagID,"
-                       " LicenseRenewal, CostCenter, AssetValue, AssetValueDate, InsuredBy, InsurePolNo,"
-                       " InsurePolRenewal, InsureValue, MaintPlanBy, MaintPlanNo, MaintPlanExpDate, FinanceBy,"
-                       " FinanceNo, FinancePeriod, ServiceIntervals, LastServiceDate, LastServiceKM, LastKM, Status,"
-                       " DTODate, DTOTime, DTOUser, DTOMacID) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                       "?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &st, nullptr);
-    static const char* makes[] = {"TOYOTA", "ISUZU", "NISSAN", "FORD", "MERCEDES-BENZ"};
-    static const char* models[] = {"HILUX", "D-MAX", "NP200", "RANGER", "SPRINTER"};
-    for (int i = 1; i <= kVehicles + kOtherCompany; ++i) {
-        const std::string n = std::to_string(i);
-        const std::string date = "2024/" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(i % 12 + 1) + "/15";
-        const std::string texts[] = {
-            i <= kVehicles ? "01" : "02", "REG" + n, "CA " + std::to_string(900000 - i), "Delivery vehicle " + n,
-            i % 3 ? "TRK" : "CAR", makes[i % 5], models[i % 5], std::to_string(2010 + i % 14),
-            "AHTFR22G" + std::to_string(600000000 + i), "ENG" + n, i % 2 ? "DSL" : "PET"};
-        int c = 1;
-        for (const auto& t : texts) sqlite3_bind_text(st, c++, t.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, c++, 40 + i % 80);                                          // FuelCapacity
-        sqlite3_bind_text(st, c++, i % 4 ? "MAN" : "AUT", -1, SQLITE_STATIC);           // TransType
-        sqlite3_bind_double(st, c++, (i % 8) * 0.5);                                    // Tonnage
-        const std::string tracking = "TRK" + n, toll = "TAG" + n;
-        sqlite3_bind_text(st, c++, tracking.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, c++, toll.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, c++, date.c_str(), -1, SQLITE_TRANSIENT);                 // LicenseRenewal
-        sqlite3_bind_text(st, c++, "CC1", -1, SQLITE_STATIC);
-        sqlite3_bind_double(st, c++, 150000 + i * 1.25);                                // AssetValue
-        sqlite3_bind_text(st, c++, date.c_str(), -1, SQLITE_TRANSIENT);
-        const std::string policy = "POL" + n, plan = "MP" + n, contract = "FIN" + n;
-        sqlite3_bind_text(st, c++, "SANTAM", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, c++, policy.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, c++, date.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, c++, 140000 + i * 1.5);                                 // InsureValue
-        sqlite3_bind_text(st, c++, "DEALER SERVICE", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, c++, plan.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, c++, date.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, c++, "Fleet Finance", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, c++, contract.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, c++, 60);                                                  // FinancePeriod
-        sqlite3_bind_int(st, c++, 15000);                                               // ServiceIntervals
-        sqlite3_bind_text(st, c++, date.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, c++, i * 3);                                               // LastServiceKM
-        sqlite3_bind_int(st, c++, i * 3 + 1200);                                        // LastKM
-        sqlite3_bind_text(st, c++, "A", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, c++, "2024/03/01", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, c++, "08:30:05", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, c++, "ADMIN", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, c++, "WS-FLEET01", -1, SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
+void firstShow(benchmark::State& state, const QString& folder, const char* co) {
+    std::unique_ptr<TfrmFLT100> list;
+    for (auto _ : state) {
+        bench::connectCompany(folder, co);
+        list = std::make_unique<TfrmFLT100>();
+        list->show();  // the first show reads the rows
+        bench::waitPainted(list->cxGrid1->view()->viewport());
     }
-    sqlite3_finalize(st);
-    bench::filled(db);
+    state.counters["rows"] = list->cxGrid1->model()->sourceRowCount();
+    list.reset();
+    bench::closeCompany();
 }
 
-bench::RawRows rawRead() { return bench::rawReadSuite(dbFile(), kSelect); }
-
-void signIn() {
-    Session.CO = "01";
-    gData = new TgData;
-    gData->ConnectDB_VEL("SQLite", dir->path(), "VelmoraCompany.db", "", "", "N");
+void rawFirstShow(benchmark::State& state, const QString& folder, const char* co) {
+    bench::RawRows rows;
+    for (auto _ : state) rows = bench::rawRead(folder, bench::listSelect(co));
+    state.counters["rows"] = double(rows.rows);
 }
 
-// What the launcher's first show costs the list, and what restore costs again afterwards.
-void openList(TfrmFLT100& list) {
-    list.BuildGrid();
-    list.cxGrid1->view()->doItemsLayout();
+// The open list of the large company, for the operations on it.
+struct OpenList {
+    std::unique_ptr<TfrmFLT100> list;
+    std::vector<std::string> sortColumn, filterColumn, groupColumn;
+
+    TVelGrid& grid(const QString& folder) {
+        if (!list) {
+            {
+                const bench::RawRows raw = bench::rawRead(folder, bench::listSelect(kLarge));
+                sortColumn = bench::textColumn(raw, kSortField);
+                filterColumn = bench::textColumn(raw, kFilterField);
+                groupColumn = bench::textColumn(raw, kGroupField);
+            }
+            bench::connectCompany(folder, kLarge);
+            list = std::make_unique<TfrmFLT100>();
+            list->show();
+            bench::waitPainted(list->cxGrid1->view()->viewport());
+        }
+        return *list->cxGrid1;
+    }
+} large;
+
+// A change of the grid, timed until the rows are painted again; undo runs after the timer.
+void onGrid(benchmark::State& state, const QString& folder, const std::function<void(TVelGrid&)>& change,
+            const std::function<void(TVelGrid&)>& undo) {
+    TVelGrid& grid = large.grid(folder);
+    for (auto _ : state) {
+        change(grid);
+        bench::waitPainted(grid.view()->viewport());
+    }
+    state.counters["records"] = grid.model()->recordCount();
+    undo(grid);
+    bench::waitPainted(grid.view()->viewport());
 }
 
-double textMegabytes() {
-    return bench::textMegabytes(rawRead(), [](double d) { return db::valueText(d).toUtf8().size(); });
+std::vector<int> sortedDirect(const std::vector<std::string>& column) {
+    std::vector<int> order(column.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return vgrd_CompareText(column[a], column[b]) < 0; });
+    return order;
 }
 
-void BM_RawSqliteRead(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(rawRead());
+void registerBenchmarks(const QString& folder) {
+    for (const char* co : {"01", kLarge})
+        bench::inTurn({{"first show/" + sizeName(co) + "/raw sqlite3",
+                        [=](benchmark::State& s) { rawFirstShow(s, folder, co); }},
+                       {"first show/" + sizeName(co) + "/vehicle list",
+                        [=](benchmark::State& s) { firstShow(s, folder, co); }}});
+    const std::string n = sizeName(kLarge);
+    bench::inTurn({{"sort/" + n + "/std::vector<std::string>", [=](benchmark::State& s) {
+        large.grid(folder);
+        std::vector<int> order;
+        for (auto _ : s) order = sortedDirect(large.sortColumn);
+        benchmark::DoNotOptimize(order.data());
+    }}, {"sort/" + n + "/vehicle list", [=](benchmark::State& s) {
+        onGrid(s, folder, [](TVelGrid& g) { g.sortBy(kSortField); }, [](TVelGrid& g) { g.sortBy(QString()); });
+    }}});
+    bench::inTurn({{"filter/" + n + "/std::vector<std::string>", [=](benchmark::State& s) {
+        large.grid(folder);
+        std::vector<int> passed;
+        for (auto _ : s) {
+            passed.clear();
+            const TVelTextMatch match(kFilterText);
+            for (int r = 0; r < int(large.filterColumn.size()); ++r)
+                if (match.matches(large.filterColumn[r])) passed.push_back(r);
+        }
+        s.counters["records"] = double(passed.size());
+    }}, {"filter/" + n + "/vehicle list", [=](benchmark::State& s) {
+        onGrid(s, folder, [](TVelGrid& g) { g.setColumnFilter(kFilterField, kFilterText); },
+               [](TVelGrid& g) { g.setColumnFilter(kFilterField, QString()); });
+    }}});
+    bench::inTurn({{"group/" + n + "/std::vector<std::string>", [=](benchmark::State& s) {
+        large.grid(folder);
+        std::vector<std::pair<int, int>> groups;  // first position and count of each group
+        for (auto _ : s) {
+            const std::vector<int> order = sortedDirect(large.groupColumn);
+            groups.clear();
+            for (int p = 0; p < int(order.size()); ++p)
+                if (p == 0 || vgrd_CompareText(large.groupColumn[order[p - 1]], large.groupColumn[order[p]]) != 0)
+                    groups.emplace_back(p, 1);
+                else
+                    ++groups.back().second;
+        }
+        s.counters["groups"] = double(groups.size());
+    }}, {"group/" + n + "/vehicle list", [=](benchmark::State& s) {
+        onGrid(s, folder, [](TVelGrid& g) { g.groupBy({kGroupField}); }, [](TVelGrid& g) { g.groupBy({}); });
+    }}});
 }
-BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_OpenVehicleList(benchmark::State& state) {
-    TfrmFLT100 list;
-    for (auto _ : state) openList(list);
-}
-BENCHMARK(BM_OpenVehicleList)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Run in a fresh process, so the heap holds nothing of the timing runs.
-void memoryFigures() {
-    const double text = textMegabytes();
-    signIn();
-    malloc_trim(0);
-    const double before = bench::heapBytes();
-    auto* list = new TfrmFLT100;
-    list->show();  // the first show reads the rows
-    list->cxGrid1->view()->doItemsLayout();
-    const double open = bench::heapBytes();
-    std::printf("open vehicle list: %d rows, %.1f MB of heap for rows whose text is %.1f MB (ratio %.2f, target <= 2)\n",
-                list->cxGrid1->model()->sourceRowCount(), (open - before) / 1048576.0, text,
-                (open - before) / 1048576.0 / text);
-    delete list;
-}
-
-void summary() {
-    TfrmFLT100 list;
-    const double raw = bench::seconds([] { benchmark::DoNotOptimize(rawRead()); });
-    const double opened = bench::seconds([&] { openList(list); });
-    std::printf("open vehicle list of %d rows: %.3f s, raw sqlite3 %.3f s, ratio %.2f (target <= 2)\n",
-                list.cxGrid1->model()->sourceRowCount(), opened, raw, opened / raw);
+void summary(const QString&, const bench::Figures& f) {
+    large.list.reset();
+    bench::closeCompany();
+    for (const char* co : {"01", kLarge}) {
+        const std::string n = sizeName(co);
+        f.ratio(("first show of " + n + " vehicles").c_str(), "first show/" + n + "/vehicle list",
+                "first show/" + n + "/raw sqlite3", 1.3);
+    }
+    const std::string n = sizeName(kLarge);
+    for (const char* op : {"sort", "filter", "group"})
+        f.ratio((std::string(op) + " of " + n + " vehicles").c_str(), std::string(op) + "/" + n + "/vehicle list",
+                std::string(op) + "/" + n + "/std::vector<std::string>", 1.5);
     std::fflush(stdout);
+}
+
+void memoryFigures(const QString& folder) {
+    for (const char* co : {"01", kLarge}) {
+        double text = 0;
+        {
+            const bench::RawRows raw = bench::rawRead(folder, bench::listSelect(co));
+            text = bench::textMegabytes(raw);
+        }
+        bench::connectCompany(folder, co);
+        std::unique_ptr<TfrmFLT100> list;
+        const bench::MemoryUse use = bench::measureMemory([&] {
+            list = std::make_unique<TfrmFLT100>();
+            list->show();
+            bench::waitPainted(list->cxGrid1->view()->viewport());
+        });
+        std::printf("opening the vehicle list of %d rows, whose text is %.1f MB: peak resident growth %.1f MB "
+                    "(target <= %.1f MB = 2 x text + 30 MB)\n",
+                    list->cxGrid1->model()->sourceRowCount(), text, use.peakMB, 2 * text + 30);
+        std::printf("the open list of %d rows: %.1f MB of heap (mmapped blocks included), ratio %.2f to its text "
+                    "(target <= 1.7); resident growth %.1f MB\n",
+                    list->cxGrid1->model()->sourceRowCount(), use.heapMB, use.heapMB / text, use.residentMB);
+        std::fflush(stdout);
+        list.reset();
+        bench::closeCompany();
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runProgram(argc, argv, dir,
-                             {.createDatabase = createDatabase,
-                              .memoryFigures = memoryFigures,
-                              .beforeBenchmarks = signIn,
-                              .summary = summary});
+    return bench::runProgram(argc, argv, {bench::createVehicleDatabase, registerBenchmarks, summary, memoryFigures});
 }

@@ -67,8 +67,9 @@ protected:
         const QModelIndex index = indexAt(event->position().toPoint());
         if (event->button() == Qt::LeftButton && model_->isGroupIndex(index) &&
             arrowRect(index, visualRect(index).top(), visualRect(index).height()).contains(event->position().toPoint())) {
-            setCurrentIndex(index);
-            setExpanded(index, !isExpanded(index));
+            // As a tree's arrow does: the current row stays where it is.
+            const QModelIndex group = index.siblingAtColumn(0);
+            setExpanded(group, !isExpanded(group));
             event->accept();
             return;
         }

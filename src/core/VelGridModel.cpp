@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 Qt::Alignment TVelGridColumn::effectiveAlignment() const {
     if (Alignment & Qt::AlignHorizontal_Mask) return Alignment;
@@ -269,28 +270,45 @@ TVelGridModel::Ordering TVelGridModel::orderingOf(int column) const {
     return o;
 }
 
-int TVelGridModel::compareRows(const Ordering& o, int rowA, int rowB) const {
-    if (o.mode == Ordering::Mode::Values) return compareCells(o.column, rowA, rowB);
-    const bool nullA = rows_->isNull(rowA, o.field), nullB = rows_->isNull(rowB, o.field);
-    if (nullA || nullB) return nullA == nullB ? 0 : (nullA ? -1 : 1);
+TVelGridModel::SortKeys TVelGridModel::keysOf(int column) const {
+    SortKeys k;
+    k.ordering = orderingOf(column);
+    const Ordering& o = k.ordering;
+    if (o.mode == Ordering::Mode::Values) return k;
     switch (o.mode) {
     case Ordering::Mode::Text:
-        return vgrd_CompareText(rows_->text(rowA, o.field), rows_->text(rowB, o.field));
+        rows_->texts(o.field, k.text, k.nulls);
+        break;
+    case Ordering::Mode::Integer:
+        rows_->integers(o.field, k.ints, k.nulls);
+        break;
+    default:
+        rows_->reals(o.field, k.reals, k.nulls);
+        break;
+    }
+    k.anyNull = std::find(k.nulls.begin(), k.nulls.end(), 1) != k.nulls.end();
+    return k;
+}
+
+int TVelGridModel::compareKeys(const SortKeys& k, int rowA, int rowB) const {
+    const Ordering& o = k.ordering;
+    if (o.mode == Ordering::Mode::Values) return compareCells(o.column, rowA, rowB);
+    if (k.anyNull) {
+        const bool nullA = k.nulls[std::size_t(rowA)], nullB = k.nulls[std::size_t(rowB)];
+        if (nullA || nullB) return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    }
+    switch (o.mode) {
+    case Ordering::Mode::Text:
+        return vgrd_CompareText(k.text[std::size_t(rowA)], k.text[std::size_t(rowB)]);
     case Ordering::Mode::Integer: {
-        const qint64 x = rows_->integer(rowA, o.field), y = rows_->integer(rowB, o.field);
+        const qint64 x = k.ints[std::size_t(rowA)], y = k.ints[std::size_t(rowB)];
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     default: {
-        const double x = rows_->real(rowA, o.field), y = rows_->real(rowB, o.field);
+        const double x = k.reals[std::size_t(rowA)], y = k.reals[std::size_t(rowB)];
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     }
-}
-
-bool TVelGridModel::passes(int column, const TVelTextMatch& match, int row) const {
-    std::string_view text;
-    if (storedText(row, column, text)) return match.matches(text);
-    return match.matches(displayText(row, column));
 }
 
 int TVelGridModel::compareCells(int column, int rowA, int rowB) const {
@@ -355,6 +373,80 @@ void TVelGridModel::clearFilters() {
     endResetModel();
 }
 
+bool TVelGridModel::rankKeys(const SortKeys& k, std::vector<int>& rankOf, int& ranks) const {
+    // Few distinct values: each gets its rank among them (values the comparison finds equal
+    // share one), NULL first.
+    const std::size_t limit = std::min<std::size_t>(65536, order_.size() / 16 + 1);
+    std::vector<int> valueOf(std::size_t(rows_->rowCount()), -1);
+    std::vector<std::string_view> texts;
+    std::vector<qint64> ints;
+    std::unordered_map<std::string_view, int> textIds;
+    std::unordered_map<qint64, int> intIds;
+    const bool text = k.ordering.mode == Ordering::Mode::Text;
+    int last = -1;
+    for (int r : order_) {
+        if (k.anyNull && k.nulls[std::size_t(r)]) continue;
+        int id = -1;
+        if (text) {
+            const std::string_view v = k.text[std::size_t(r)];
+            if (last >= 0 && texts[std::size_t(last)] == v) {
+                id = last;
+            } else {
+                const auto [it, added] = textIds.try_emplace(v, int(texts.size()));
+                if (added) texts.push_back(v);
+                id = it->second;
+            }
+        } else {
+            const qint64 v = k.ints[std::size_t(r)];
+            const auto [it, added] = intIds.try_emplace(v, int(ints.size()));
+            if (added) ints.push_back(v);
+            id = it->second;
+        }
+        if (std::max(texts.size(), ints.size()) > limit) return false;
+        valueOf[std::size_t(r)] = last = id;
+    }
+    const int distinct = int(std::max(texts.size(), ints.size()));
+    std::vector<int> byValue(static_cast<std::size_t>(distinct));
+    std::iota(byValue.begin(), byValue.end(), 0);
+    auto compare = [&](int a, int b) {
+        if (text) return vgrd_CompareText(texts[std::size_t(a)], texts[std::size_t(b)]);
+        return ints[std::size_t(a)] < ints[std::size_t(b)] ? -1 : (ints[std::size_t(b)] < ints[std::size_t(a)] ? 1 : 0);
+    };
+    std::sort(byValue.begin(), byValue.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> rankOfValue(static_cast<std::size_t>(distinct));
+    int rank = 0;  // 0 is NULL's
+    for (int i = 0; i < distinct; ++i) {
+        if (i == 0 || compare(byValue[std::size_t(i - 1)], byValue[std::size_t(i)]) != 0) ++rank;
+        rankOfValue[std::size_t(byValue[std::size_t(i)])] = rank;
+    }
+    rankOf.assign(valueOf.size(), 0);
+    for (std::size_t r = 0; r < valueOf.size(); ++r)
+        if (valueOf[r] >= 0) rankOf[r] = rankOfValue[std::size_t(valueOf[r])];
+    ranks = rank + 1;
+    return true;
+}
+
+void TVelGridModel::sortOrder(const SortKeys& k, bool descending) {
+    const Ordering::Mode mode = k.ordering.mode;
+    std::vector<int> rankOf;
+    int ranks = 0;
+    if ((mode == Ordering::Mode::Text || mode == Ordering::Mode::Integer) && rankKeys(k, rankOf, ranks)) {
+        // A counting sort by rank keeps the order of equal records, as a stable sort does.
+        std::vector<int> start(std::size_t(ranks) + 1, 0);
+        auto slot = [&](int r) { return descending ? ranks - 1 - rankOf[std::size_t(r)] : rankOf[std::size_t(r)]; };
+        for (int r : order_) ++start[std::size_t(slot(r)) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        std::vector<int> sorted(order_.size());
+        for (int r : order_) sorted[std::size_t(start[std::size_t(slot(r))]++)] = r;
+        order_ = std::move(sorted);
+        return;
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        const int c = compareKeys(k, a, b);
+        return descending ? c > 0 : c < 0;
+    });
+}
+
 // Filters, sorts and groups; callers wrap it in a model reset.
 void TVelGridModel::rebuild() {
     const int n = rows_->rowCount();
@@ -368,56 +460,53 @@ void TVelGridModel::rebuild() {
         order_.resize(n);
         std::iota(order_.begin(), order_.end(), 0);
     } else {
-        for (int r = 0; r < n; ++r) {
-            bool pass = true;
-            for (const auto& [c, match] : active)
-                if (!passes(c, match, r)) {
-                    pass = false;
-                    break;
-                }
-            if (pass) order_.push_back(r);
+        // A record passes every filter; columns whose display text is the stored text are
+        // matched on it as it stands, block by block.
+        std::vector<char> pass(std::size_t(n), 1);
+        for (const auto& [c, match] : active) {
+            const int f = sourceIndex(c);
+            if (f >= 0 && rows_->type(f) == TVelRowStore::Type::Text && columns_[c].Kind != TVelColumnKind::Amount) {
+                rows_->filterTexts(f, match, pass);
+            } else {
+                for (int r = 0; r < n; ++r)
+                    if (pass[std::size_t(r)] && !match.matches(displayText(r, c))) pass[std::size_t(r)] = 0;
+            }
         }
+        for (int r = 0; r < n; ++r)
+            if (pass[std::size_t(r)]) order_.push_back(r);
         order_.shrink_to_fit();
     }
 
     groupColumns_.clear();
     for (const auto& f : groupFields_) groupColumns_.push_back(columnIndex(f));
-    std::vector<Ordering> groupOrder;
-    for (int g : groupColumns_) groupOrder.push_back(orderingOf(g));
+    // The ordering columns' values are taken out of the store once, for the comparisons.
+    std::vector<SortKeys> groupKeys;
+    for (int g : groupColumns_) groupKeys.push_back(keysOf(g));
+    // One stable sort a key, the last first: the sort column, then the groups from the
+    // innermost out, so the records end up by group, then by the sort column, then as read.
     const int sortColumn = sortField_.isEmpty() ? -1 : columnIndex(sortField_);
-    if (sortColumn >= 0 || !groupColumns_.empty()) {
-        const bool descending = sortOrder_ == Qt::DescendingOrder;
-        const Ordering sortOrder = orderingOf(sortColumn);
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            for (const Ordering& g : groupOrder)
-                if (const int c = compareRows(g, a, b)) return c < 0;
-            if (sortColumn < 0) return false;
-            const int c = compareRows(sortOrder, a, b);
-            return descending ? c > 0 : c < 0;
-        });
-    }
+    if (sortColumn >= 0) sortOrder(keysOf(sortColumn), sortOrder_ == Qt::DescendingOrder);
+    for (std::size_t g = groupKeys.size(); g-- > 0;) sortOrder(groupKeys[g], false);
     positionOf_.assign(n, -1);
     for (int p = 0; p < int(order_.size()); ++p) positionOf_[order_[p]] = p;
-    buildGroups();
+    buildGroups(groupKeys);
 }
 
-void TVelGridModel::buildGroups() {
+void TVelGridModel::buildGroups(const std::vector<SortKeys>& groupKeys) {
     nodes_.clear();
     Node root;
     root.count = int(order_.size());
     nodes_.push_back(root);
     const int levels = int(groupColumns_.size());
-    std::vector<Ordering> groupOrder;
-    for (int g : groupColumns_) groupOrder.push_back(orderingOf(g));
     // Breadth-first: every node of a level splits its records where the grouped value changes.
     for (std::size_t at = 0; at < nodes_.size(); ++at) {
         if (nodes_[at].level >= levels || nodes_[at].count == 0) continue;
         const int level = nodes_[at].level;
-        const Ordering& ordering = groupOrder[level];
+        const SortKeys& keys = groupKeys[std::size_t(level)];
         const int first = nodes_[at].first, end = first + nodes_[at].count;
         int start = first;
         for (int p = first; p <= end; ++p) {
-            if (p < end && (p == start || compareRows(ordering, order_[start], order_[p]) == 0)) continue;
+            if (p < end && (p == start || compareKeys(keys, order_[start], order_[p]) == 0)) continue;
             Node child;
             child.parent = int(at);
             child.row = int(nodes_[at].children.size());
@@ -628,5 +717,8 @@ QVariant TVelGridModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags TVelGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
+    // Telling the view that records never have children spares it a look-up per row (and, when
+    // it expands everything, a stored index per row).
+    if (!isGroupIndex(index)) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

@@ -146,15 +146,30 @@ private:
         int field = -1;
     };
 
+    // An ordering column's values taken out of the store for a sort: one array look-up a
+    // comparison.
+    struct SortKeys {
+        Ordering ordering;
+        bool anyNull = false;
+        std::vector<char> nulls;
+        std::vector<std::string_view> text;
+        std::vector<qint64> ints;
+        std::vector<double> reals;
+    };
+
     void rebuild();
-    void buildGroups();
+    void buildGroups(const std::vector<SortKeys>& groupKeys);
     void numberLines();
     int sourceIndex(int column) const { return column >= 0 && column < int(sourceOf_.size()) ? sourceOf_[column] : -1; }
     void mapColumns();
     Ordering orderingOf(int column) const;
-    int compareRows(const Ordering& ordering, int rowA, int rowB) const;
+    SortKeys keysOf(int column) const;
+    // Stable sort of the records by one key.
+    void sortOrder(const SortKeys& keys, bool descending);
+    // The key's rank for every row, when it has few distinct values; false otherwise.
+    bool rankKeys(const SortKeys& keys, std::vector<int>& rankOf, int& ranks) const;
+    int compareKeys(const SortKeys& keys, int rowA, int rowB) const;
     int compareCells(int column, int rowA, int rowB) const;
-    bool passes(int column, const TVelTextMatch& match, int row) const;
     int nodeOf(const QModelIndex& index) const;  // group node of a group index, -1 otherwise
     bool nodeHoldsRecords(int node) const { return nodes_[node].level == int(groupColumns_.size()); }
     bool visitDisplayRows(int node, const std::function<bool(const TVelDisplayRow&)>& fn) const;

@@ -451,3 +451,68 @@ QVariant TVelRowStore::value(int row, int field) const {
         return {};
     }
 }
+
+// Runs fn(chunk, first row, rows) for every block of the field, with the NULL flags filled in.
+template <typename Fn>
+void TVelRowStore::eachChunk(int field, std::vector<char>& nulls, Fn fn) const {
+    nulls.assign(std::size_t(rows_), 1);
+    if (field < 0 || field >= int(columns_.size())) return;
+    const Column& col = columns_[std::size_t(field)];
+    if (col.type == Type::Variant || col.type == Type::Null) return;
+    for (std::size_t k = 0; k < col.chunks.size(); ++k) {
+        const Chunk& chunk = col.chunks[k];
+        const int first = int(k) << kChunkShift;
+        const int n = std::min(kChunkRows, rows_ - first);
+        if (chunk.type == Type::Null) continue;
+        for (int at = 0; at < n; ++at) nulls[std::size_t(first + at)] = chunk.isNull(at);
+        fn(chunk, first, n);
+    }
+}
+
+void TVelRowStore::texts(int field, std::vector<std::string_view>& values, std::vector<char>& nulls) const {
+    values.assign(std::size_t(rows_), std::string_view());
+    eachChunk(field, nulls, [&](const Chunk& chunk, int first, int n) {
+        if (chunk.type != Type::Text) return;
+        std::uint32_t begin = 0;
+        for (int at = 0; at < n; ++at) {
+            const std::uint32_t end = chunk.end(at);
+            values[std::size_t(first + at)] = std::string_view(chunk.text + begin, end - begin);
+            begin = end;
+        }
+    });
+}
+
+void TVelRowStore::filterTexts(int field, const TVelTextMatch& match, std::vector<char>& pass) const {
+    if (field < 0 || field >= int(columns_.size()) || columns_[std::size_t(field)].type != Type::Text) return;
+    const Column& col = columns_[std::size_t(field)];
+    for (std::size_t k = 0; k < col.chunks.size(); ++k) {
+        const Chunk& chunk = col.chunks[k];
+        const int first = int(k) << kChunkShift;
+        const int n = std::min(kChunkRows, rows_ - first);
+        char* flags = pass.data() + first;
+        if (chunk.type != Type::Text) {
+            if (!match.matches(std::string_view())) std::fill(flags, flags + n, 0);
+            continue;
+        }
+        std::uint32_t begin = 0;
+        for (int at = 0; at < n; ++at) {
+            const std::uint32_t end = chunk.end(at);
+            if (flags[at] && !match.matches(std::string_view(chunk.text + begin, end - begin))) flags[at] = 0;
+            begin = end;
+        }
+    }
+}
+
+void TVelRowStore::integers(int field, std::vector<qint64>& values, std::vector<char>& nulls) const {
+    values.assign(std::size_t(rows_), 0);
+    eachChunk(field, nulls, [&](const Chunk&, int first, int n) {
+        for (int at = 0; at < n; ++at) values[std::size_t(first + at)] = integer(first + at, field);
+    });
+}
+
+void TVelRowStore::reals(int field, std::vector<double>& values, std::vector<char>& nulls) const {
+    values.assign(std::size_t(rows_), 0);
+    eachChunk(field, nulls, [&](const Chunk&, int first, int n) {
+        for (int at = 0; at < n; ++at) values[std::size_t(first + at)] = real(first + at, field);
+    });
+}

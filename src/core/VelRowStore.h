@@ -66,6 +66,14 @@ public:
     std::string_view text(int row, int field) const;
     qint64 integer(int row, int field) const;
     double real(int row, int field) const;
+    // A whole Text, Integer or Real field at once, a value and a NULL flag per row (faster than
+    // row by row).
+    void texts(int field, std::vector<std::string_view>& values, std::vector<char>& nulls) const;
+    // Clears pass[row] of every row of a Text field whose text (NULL: empty) the filter text
+    // does not match.
+    void filterTexts(int field, const TVelTextMatch& match, std::vector<char>& pass) const;
+    void integers(int field, std::vector<qint64>& values, std::vector<char>& nulls) const;
+    void reals(int field, std::vector<double>& values, std::vector<char>& nulls) const;
 
 private:
     struct Chunk;
@@ -75,6 +83,8 @@ private:
     void endRow();
     void toVariants(Column& column);
     void completeChunk();
+    template <typename Fn>
+    void eachChunk(int field, std::vector<char>& nulls, Fn fn) const;
 
     QStringList fields_;
     std::vector<Column> columns_;

@@ -535,6 +535,8 @@ void fetchRows(const Statement& st, SQLSMALLINT columnCount, SQLUINTEGER getData
         }
         sink.row(cells.data());
     }
+    // The buffers go with this scope; the statement lives on to drain its other results.
+    SQLFreeStmt(st.handle, SQL_UNBIND);
 }
 
 }  // namespace

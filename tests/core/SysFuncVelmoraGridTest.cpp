@@ -1,8 +1,10 @@
 #include "core/SysFuncVelmoraGrid.h"
 
 #include "GridFixture.h"
+#include "TextRecorder.h"
 #include "XlsxReader.h"
 #include "core/CMN005.h"
+#include "core/VelGridPreview.h"
 #include "core/VelGridPrinter.h"
 #include "platform/Launcher.h"
 
@@ -140,49 +142,6 @@ TEST_F(CustomiseGridTest, AFailedSaveThrowsAfterTheChoiceWasApplied) {
 // ---------------------------------------------------------------------------------------------
 // Print
 
-namespace {
-
-// A paint device that keeps the texts painted on it, page by page.
-class TextRecorder final : public QPaintDevice {
-public:
-    std::vector<QStringList> pages{{}};
-    QPaintEngine* paintEngine() const override { return &engine_; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth: return 2480;
-        case PdmHeight: return 3508;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 300;
-        case PdmWidthMM: return 210;
-        case PdmHeightMM: return 297;
-        case PdmDepth: return 32;
-        case PdmNumColors: return 1 << 24;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-
-private:
-    class Engine final : public QPaintEngine {
-    public:
-        explicit Engine(TextRecorder* owner) : QPaintEngine(QPaintEngine::AllFeatures), owner_(owner) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawTextItem(const QPointF&, const QTextItem& item) override { owner_->pages.back() << item.text(); }
-        Type type() const override { return QPaintEngine::User; }
-
-    private:
-        TextRecorder* owner_;
-    };
-    mutable Engine engine_{this};
-};
-
-}  // namespace
 
 TEST(PrintHeader, SetsThePageLayoutAndBothHeaderBlocks) {
     TVelGridPrinter printer(nullptr);
@@ -257,6 +216,25 @@ TEST_F(GridPrintTest, PrintsToAPdfWithOnePageObjectPerPage) {
     printer.preparePrinter(pdfPrinter);
     EXPECT_EQ(pageObjects, printer.pageCount(pdfPrinter));
     EXPECT_GT(pageObjects, 1);
+}
+
+TEST_F(GridPrintTest, ThePreviewPaintsOnlyThePagesItShows) {
+    grid.groupBy({"VehicleType"});
+    TVelPrintPreview preview(printer);
+    EXPECT_EQ(preview.pageCount(), printer.pageCount());
+    EXPECT_GE(preview.pageCount(), 3);
+    EXPECT_EQ(preview.pagesPainted(), 0);  // counted, none painted
+    preview.show();
+    EXPECT_EQ(preview.pagesPainted(), 1);
+    EXPECT_EQ(preview.currentPage(), 1);
+    const QImage first = preview.pageImage();
+    EXPECT_FALSE(first.isNull());
+    preview.setCurrentPage(preview.pageCount() + 5);  // kept within the pages
+    EXPECT_EQ(preview.currentPage(), preview.pageCount());
+    EXPECT_EQ(preview.pagesPainted(), 2);
+    EXPECT_NE(preview.pageImage(), first);
+    preview.setCurrentPage(preview.pageCount());
+    EXPECT_EQ(preview.pagesPainted(), 2);  // the page shown already is not painted again
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,11 @@
 #include "GridFixture.h"
+#include "TextRecorder.h"
+
+#include "db/Connection.h"
 
 #include <QHeaderView>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTreeView>
 
@@ -180,4 +185,189 @@ TEST_F(VelGridTest, AnEmptyGridHasNoCurrentRecord) {
     grid.groupBy({"VehicleType"});
     EXPECT_EQ(grid.model()->rowCount(), 0);
     EXPECT_TRUE(grid.model()->displayRows().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Large lists: the orders kept in ranks or compared must be those of a plain stable sort.
+
+namespace {
+
+QList<QVariantList> manyVehicles(int n) {
+    // Few types (case variants, NULLs) and few readings: what grouping goes by.
+    const QVariant types[] = {"CAR", "car", "Van", QVariant(), "TRUCK", "ÄRA", "ara"};
+    QList<QVariantList> rows;
+    for (int i = 1; i <= n; ++i)
+        rows << QVariantList{i, "01", QString("CA %1").arg((i * 37) % n, 4, 10, QChar('0')), QString("R%1").arg(i),
+                             types[i % 7], "M", (i % 9 == 0 ? QVariant() : QVariant((i * 13) % 5 * 100)), i * 0.5};
+    return rows;
+}
+
+// The records' RecIDs as a stable sort by the field would leave them, NULLs first.
+std::vector<int> stablyBy(const QList<QVariantList>& rows, int field, bool number, bool descending) {
+    std::vector<int> ids;
+    for (const auto& r : rows) ids.push_back(r[0].toInt());
+    std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) {
+        const QVariant& x = rows[a - 1][field];
+        const QVariant& y = rows[b - 1][field];
+        int c = 0;
+        if (x.isNull() || y.isNull()) c = x.isNull() == y.isNull() ? 0 : (x.isNull() ? -1 : 1);
+        else if (number) c = x.toLongLong() < y.toLongLong() ? -1 : (y.toLongLong() < x.toLongLong() ? 1 : 0);
+        else c = QString::compare(x.toString(), y.toString(), Qt::CaseInsensitive);
+        return descending ? c > 0 : c < 0;
+    });
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(VelGridTest, LargeListsSortAndGroupAsAStableSortDoes) {
+    const QList<QVariantList> rows = manyVehicles(3000);
+    grid.setRows(vehicleFields(), rows);
+    struct Case {
+        const char* field;
+        int position;  // in vehicleFields()
+        bool number;
+        Qt::SortOrder order;
+    };
+    for (const Case& c : {Case{"VehicleType", 4, false, Qt::AscendingOrder}, Case{"VehicleType", 4, false, Qt::DescendingOrder},
+                          Case{"LastKM", 6, true, Qt::AscendingOrder}, Case{"LastKM", 6, true, Qt::DescendingOrder},
+                          Case{"LicenseNo", 2, false, Qt::AscendingOrder}}) {
+        grid.sortBy(c.field, c.order);
+        EXPECT_EQ(recIDs(), stablyBy(rows, c.position, c.number, c.order == Qt::DescendingOrder))
+            << c.field << " " << int(c.order);
+    }
+    // Grouped by type, then sorted by reading inside each group; "CAR" and "car" are one group,
+    // "ÄRA" and "ara" two.
+    grid.sortBy("LastKM", Qt::DescendingOrder);
+    grid.groupBy({"VehicleType"});
+    std::vector<int> expected = stablyBy(rows, 6, true, true);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        const QVariant& x = rows[a - 1][4];
+        const QVariant& y = rows[b - 1][4];
+        if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
+        return QString::compare(x.toString(), y.toString(), Qt::CaseInsensitive) < 0;
+    });
+    EXPECT_EQ(recIDs(), expected);
+    QStringList groups;  // letter case left out: a group shows the value of its first record
+    for (int node : grid.model()->groupNodes()) groups << grid.model()->groupRowText(node).toLower();
+    EXPECT_EQ(groups, (QStringList{"type :  (429)", "type : ara (428)", "type : car (857)", "type : truck (429)",
+                                   "type : van (429)", QString::fromUtf8("type : ära (428)")}));
+}
+
+TEST_F(VelGridTest, EveryLineCanBeReachedByItsNumber) {
+    grid.setRows(vehicleFields(), manyVehicles(300));
+    for (const QStringList& groups : {QStringList{}, QStringList{"VehicleType"}, QStringList{"VehicleType", "LastKM"}}) {
+        grid.groupBy(groups);
+        const std::vector<TVelDisplayRow> lines = grid.model()->displayRows();
+        ASSERT_EQ(int(lines.size()), grid.model()->displayRowCount());
+        for (int i = 0; i < int(lines.size()); ++i) {
+            const TVelDisplayRow at = grid.model()->displayRowAt(i);
+            ASSERT_TRUE(at.isGroup == lines[i].isGroup && at.level == lines[i].level &&
+                        at.sourceRow == lines[i].sourceRow && at.node == lines[i].node)
+                << groups.join(",").toStdString() << " line " << i;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Group rows on screen
+
+TEST_F(VelGridTest, GroupRowsShowTheirCaptionValueAndCountWhereTheFirstColumnIsHidden) {
+    grid.show();
+    grid.groupBy({"VehicleType"});
+    ASSERT_TRUE(grid.view()->isColumnHidden(0));  // RecID, where a tree view draws its groups
+    TextRecorder screen;
+    grid.view()->viewport()->render(&screen);
+    const QStringList& shown = screen.pages.front();
+    for (const char* text : {"Type : CAR (2)", "Type : TRUCK (2)", "Type : van (1)", "CA 100", "R1"})
+        EXPECT_TRUE(shown.contains(text)) << text << " in " << shown.join(" | ").toStdString();
+    EXPECT_TRUE(grid.view()->isExpanded(grid.model()->index(1, 0)));
+}
+
+TEST_F(VelGridTest, ClosingAndOpeningAGroupKeepsTheCurrentRecord) {
+    grid.show();
+    grid.groupBy({"VehicleType"});
+    grid.locateRecID(3);  // in TRUCK
+    const QModelIndex truck = grid.model()->index(1, 0);
+    QTreeView* view = grid.view();
+
+    // The arrow of the group row closes it, as a click on it would.
+    const QRect row = view->visualRect(truck.siblingAtColumn(grid.model()->firstVisibleColumn()));
+    const QPointF at(view->indentation() / 2.0, row.center().y());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &click);
+    }
+    EXPECT_FALSE(view->isExpanded(truck));
+    EXPECT_EQ(view->currentIndex().siblingAtColumn(0), truck);  // the record went out of sight with it
+    view->expand(truck);
+    EXPECT_EQ(currentRecID(), 3);
+
+    // Another group closing leaves the current record alone.
+    view->collapse(grid.model()->index(0, 0));
+    EXPECT_EQ(currentRecID(), 3);
+    // Moving away forgets the record: opening the group again does not jump back.
+    view->collapse(truck);
+    view->setCurrentIndex(grid.model()->index(2, 0));
+    view->setCurrentIndex(grid.model()->index(0, 0, grid.model()->index(2, 0)));
+    view->expand(truck);
+    EXPECT_EQ(currentRecID(), 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading from a streaming read
+
+namespace {
+
+// Hands on the rows of a list, failing after `failAfter` rows as an engine's read may.
+struct ListRead {
+    QStringList fields;
+    QList<QVariantList> rows;
+    int failAfter = -1;
+    void operator()(db::RowSink& sink) const {
+        sink.columns(fields);
+        std::vector<QByteArray> texts(std::size_t(fields.size()));
+        std::vector<db::Cell> cells(std::size_t(fields.size()));
+        for (int r = 0; r < int(rows.size()); ++r) {
+            if (r == failAfter) throw db::Error("Lost the rest");
+            for (int c = 0; c < int(fields.size()); ++c) {
+                const QVariant& v = rows[r][c];
+                db::Cell& cell = cells[std::size_t(c)];
+                cell = db::Cell{};
+                if (v.isNull()) continue;
+                if (v.typeId() == QMetaType::Int) {
+                    cell.type = db::Cell::Type::Integer;
+                    cell.integer = v.toInt();
+                } else if (v.typeId() == QMetaType::Double) {
+                    cell.type = db::Cell::Type::Real;
+                    cell.real = v.toDouble();
+                } else {
+                    texts[std::size_t(c)] = v.toString().toUtf8();
+                    cell.type = db::Cell::Type::Text;
+                    cell.text = std::string_view(texts[std::size_t(c)].constData(), std::size_t(texts[std::size_t(c)].size()));
+                }
+            }
+            sink.row(cells.data());
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(VelGridTest, StreamedRowsReadAsTheListsDoAndAFailurePartWayLeavesTheGridEmpty) {
+    const QList<QVariantList> rows = manyVehicles(9000);  // more than one block of the store
+    ListRead read{vehicleFields(), rows};
+    grid.loadRows(std::cref(read));
+    ASSERT_EQ(grid.model()->sourceRowCount(), 9000);
+    for (int r : {0, 4095, 4096, 8999})
+        for (int f = 0; f < int(vehicleFields().size()); ++f)
+            ASSERT_EQ(grid.model()->fieldValue(r, vehicleFields()[f]).toString(), rows[r][f].toString()) << r << " " << f;
+    EXPECT_EQ(currentRecID(), 1);
+
+    read.failAfter = 5000;
+    EXPECT_THROW(grid.loadRows(std::cref(read)), db::Error);
+    EXPECT_EQ(grid.model()->sourceRowCount(), 0);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(grid.currentSourceRow(), -1);
 }
