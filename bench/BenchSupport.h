@@ -182,8 +182,9 @@ inline int asciiNoCase(void*, int lenA, const void* a, int lenB, const void* b) 
     return r ? r : (lenA == lenB ? 0 : (lenA < lenB ? -1 : 1));
 }
 
-// Opens the database file, reads every row of the SELECT into memory and closes it again.
-inline RawRows rawRead(const QString& folder, const std::string& select) {
+// Opens the database file, reads every row of the SELECT into memory and closes it again; with
+// keep false the values are fetched but not kept (what the engine alone costs).
+inline RawRows rawRead(const QString& folder, const std::string& select, bool keep = true) {
     RawRows out;
     sqlite3* db = nullptr;
     // One thread: no locking on every call, as the program's own connections.
@@ -195,7 +196,18 @@ inline RawRows rawRead(const QString& folder, const std::string& select) {
     const int n = sqlite3_column_count(st);
     out.columns.resize(std::size_t(n));
     for (int c = 0; c < n; ++c) out.names.emplace_back(sqlite3_column_name(st, c));
+    std::size_t fetched = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
+        if (!keep) {
+            for (int c = 0; c < n; ++c) {
+                const int type = sqlite3_column_type(st, c);
+                if (type == SQLITE_INTEGER) fetched += std::size_t(sqlite3_column_int64(st, c));
+                else if (type == SQLITE_FLOAT) fetched += std::size_t(sqlite3_column_double(st, c));
+                else if (type == SQLITE_TEXT) fetched += std::size_t(sqlite3_column_bytes(st, c)) + *sqlite3_column_text(st, c);
+            }
+            ++out.rows;
+            continue;
+        }
         for (int c = 0; c < n; ++c) {
             RawColumn& col = out.columns[std::size_t(c)];
             const int type = sqlite3_column_type(st, c);
@@ -212,6 +224,7 @@ inline RawRows rawRead(const QString& folder, const std::string& select) {
         }
         ++out.rows;
     }
+    benchmark::DoNotOptimize(fetched);
     sqlite3_finalize(st);
     sqlite3_close(db);
     return out;

@@ -2,7 +2,8 @@
 // measured in the same run:
 // - first show: the company connection opened, the screen created and shown (offscreen window)
 //   until its rows are painted, against raw sqlite3 opening the file and reading the same SELECT
-//   into memory (target <= 1.3x);
+//   into memory, each value copied into per-column buffers (target <= 1.3x); beside them, for
+//   scale, sqlite3 stepping the same rows without keeping them;
 // - sort by a text column, filter by a typed text and group by one column of the open list of
 //   1,000,000 rows, each until the rows are painted again, against the same operation over a
 //   std::vector<std::string> of the column with the grid's comparison (target <= 1.5x);
@@ -46,9 +47,9 @@ void firstShow(benchmark::State& state, const QString& folder, const char* co) {
     bench::closeCompany();
 }
 
-void rawFirstShow(benchmark::State& state, const QString& folder, const char* co) {
+void rawFirstShow(benchmark::State& state, const QString& folder, const char* co, bool keep) {
     bench::RawRows rows;
-    for (auto _ : state) rows = bench::rawRead(folder, bench::listSelect(co));
+    for (auto _ : state) rows = bench::rawRead(folder, bench::listSelect(co), keep);
     state.counters["rows"] = double(rows.rows);
 }
 
@@ -98,7 +99,9 @@ std::vector<int> sortedDirect(const std::vector<std::string>& column) {
 void registerBenchmarks(const QString& folder) {
     for (const char* co : {"01", kLarge})
         bench::inTurn({{"first show/" + sizeName(co) + "/raw sqlite3",
-                        [=](benchmark::State& s) { rawFirstShow(s, folder, co); }},
+                        [=](benchmark::State& s) { rawFirstShow(s, folder, co, true); }},
+                       {"first show/" + sizeName(co) + "/sqlite3 stepping only",
+                        [=](benchmark::State& s) { rawFirstShow(s, folder, co, false); }},
                        {"first show/" + sizeName(co) + "/vehicle list",
                         [=](benchmark::State& s) { firstShow(s, folder, co); }}});
     const std::string n = sizeName(kLarge);
@@ -149,6 +152,10 @@ void summary(const QString&, const bench::Figures& f) {
         const std::string n = sizeName(co);
         f.ratio(("first show of " + n + " vehicles").c_str(), "first show/" + n + "/vehicle list",
                 "first show/" + n + "/raw sqlite3", 1.3);
+        // For scale: the engine's own part, the rows stepped and their values fetched, nothing kept.
+        const bench::Figures::Best step = f["first show/" + n + "/sqlite3 stepping only"];
+        std::printf("  (sqlite3 stepping the same SELECT without keeping the rows: %.3f s, CPU %.3f s)\n", step.real,
+                    step.cpu);
     }
     const std::string n = sizeName(kLarge);
     for (const char* op : {"sort", "filter", "group"})

@@ -129,6 +129,19 @@ TEST_F(LossHandledConnection, QueryReconnectsAndStillFails) {
     EXPECT_EQ(con->query("SELECT 1").integer(0, "N"), 2);  // the next read uses the new connection
 }
 
+TEST_F(LossHandledConnection, AStreamingReadReconnectsButIsNeverRepeated) {
+    // Even where the module would repeat: the rows before the loss were handed on already.
+    TLossHandledConnection con([this] { return std::make_unique<FlakyConnection>(link, ++link.opened); },
+                               [](TConnLostCause, bool) { return TRetryMode::rmReconnectExecute; });
+    link.lossesLeft = 1;
+    db::ResultCollector rows;
+    EXPECT_THROW(con.stream("SELECT 1", rows), db::ConnectionLost);
+    EXPECT_EQ(link.opened, 2);
+    EXPECT_TRUE(link.ran.empty());
+    con.stream("SELECT 1", rows);
+    EXPECT_EQ(rows.take().integer(0, "N"), 2);
+}
+
 TEST_F(LossHandledConnection, FailedReconnectRaisesTheLostLinkAndLeavesItClosed) {
     auto con = open();
     link.refuseOpen = true;
