@@ -1,5 +1,6 @@
 #include "core/VelGridPreview.h"
 
+#include "core/CMNForm.h"
 #include "core/SysDialogs.h"
 #include "core/VelGridPrinter.h"
 
@@ -62,7 +63,9 @@ TVelPrintPreview::TVelPrintPreview(const TVelGridPrinter& printer, QWidget* pare
     view_->setObjectName(QStringLiteral("PreviewPage"));
     scroll_->setWidget(view_);
     layout->addWidget(scroll_, 1);
-    resize(1000, 720);
+    // Large enough to read a page; the fit rule keeps it on the screen.
+    const QRect area = cmn_ScreenArea(this);
+    resize(area.width() * 4 / 5, area.height() * 4 / 5);
 }
 
 void TVelPrintPreview::setCurrentPage(int page) {
