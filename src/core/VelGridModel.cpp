@@ -73,7 +73,6 @@ int compareText(const QVariant& a, const QVariant& b) {
 
 }  // namespace
 
-
 TVelGridModel::TVelGridModel(QObject* parent) : QAbstractItemModel(parent), rows_(std::make_unique<TVelRowStore>()) {
     nodes_.push_back(Node{});
 }
