@@ -7,6 +7,7 @@
 
 #include "core/DataUVEL.h"
 #include "core/SysGlobals.h"
+#include "core/VelGrid.h"
 #include "db/Connection.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -31,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -319,6 +322,29 @@ inline void waitPainted(QWidget* widget) {
     widget->installEventFilter(&watch);
     for (int i = 0; i < 10000 && !watch.painted; ++i) QApplication::processEvents();
     widget->removeEventFilter(&watch);
+}
+
+// A list screen made and shown until its rows are painted (its first show reads them).
+template <typename Screen>
+std::unique_ptr<Screen> showScreen() {
+    auto screen = std::make_unique<Screen>();
+    screen->show();
+    waitPainted(screen->cxGrid1->view()->viewport());
+    return screen;
+}
+
+// The first show of a list screen from a closed connection, timed; the connection is closed
+// again after the timer.
+template <typename Screen>
+void firstShow(benchmark::State& state, const QString& folder, const char* co) {
+    std::unique_ptr<Screen> screen;
+    for (auto _ : state) {
+        connectCompany(folder, co);
+        screen = showScreen<Screen>();
+    }
+    state.counters["rows"] = screen->cxGrid1->model()->sourceRowCount();
+    screen.reset();
+    closeCompany();
 }
 
 // ---- figures ----

@@ -91,20 +91,6 @@ void takeTranslatedSelect(const QString& folder) {
     std::printf("translated: %s\n", translated.c_str());
 }
 
-// The first show from a closed connection; the connection is closed again after the timer.
-void firstShow(benchmark::State& state, const QString& folder) {
-    std::unique_ptr<TfrmFLT300> list;
-    for (auto _ : state) {
-        bench::connectCompany(folder, "01");
-        list = std::make_unique<TfrmFLT300>();
-        list->show();  // the first show reads the rows
-        bench::waitPainted(list->cxGrid1->view()->viewport());
-    }
-    state.counters["rows"] = list->cxGrid1->model()->sourceRowCount();
-    list.reset();
-    bench::closeCompany();
-}
-
 void registerBenchmarks(const QString& folder) {
     takeTranslatedSelect(folder);
     const std::string n = std::to_string(kCouriers);
@@ -114,7 +100,8 @@ void registerBenchmarks(const QString& folder) {
                         for (auto _ : s) rows = bench::rawRead(folder, translated);
                         s.counters["rows"] = double(rows.rows);
                     }},
-                   {"first show/" + n + "/courier list", [=](benchmark::State& s) { firstShow(s, folder); }}});
+                   {"first show/" + n + "/courier list",
+                    [=](benchmark::State& s) { bench::firstShow<TfrmFLT300>(s, folder, "01"); }}});
 }
 
 void summary(const QString&, const bench::Figures& f) {
@@ -128,11 +115,7 @@ void summary(const QString&, const bench::Figures& f) {
 void memoryFigures(const QString& folder) {
     bench::connectCompany(folder, "01");
     std::unique_ptr<TfrmFLT300> list;
-    const bench::MemoryUse use = bench::measureMemory([&] {
-        list = std::make_unique<TfrmFLT300>();
-        list->show();
-        bench::waitPainted(list->cxGrid1->view()->viewport());
-    });
+    const bench::MemoryUse use = bench::measureMemory([&] { list = bench::showScreen<TfrmFLT300>(); });
     std::printf("open courier list: %d couriers, peak resident growth %.1f MB\n",
                 list->cxGrid1->model()->sourceRowCount(), use.peakMB);
     list.reset();

@@ -39,9 +39,7 @@ struct OpenLists {
         std::unique_ptr<TfrmFLT100>& list = lists[company];
         if (!list) {
             bench::connectCompany(folder, company);
-            list = std::make_unique<TfrmFLT100>();
-            list->show();
-            bench::waitPainted(list->cxGrid1->view()->viewport());
+            list = bench::showScreen<TfrmFLT100>();
             bench::closeCompany();
         }
         return *list;

@@ -34,19 +34,6 @@ const char* kLarge = "02";
 
 std::string sizeName(const char* co) { return std::to_string(bench::vehiclesOf(co)); }
 
-void firstShow(benchmark::State& state, const QString& folder, const char* co) {
-    std::unique_ptr<TfrmFLT100> list;
-    for (auto _ : state) {
-        bench::connectCompany(folder, co);
-        list = std::make_unique<TfrmFLT100>();
-        list->show();  // the first show reads the rows
-        bench::waitPainted(list->cxGrid1->view()->viewport());
-    }
-    state.counters["rows"] = list->cxGrid1->model()->sourceRowCount();
-    list.reset();
-    bench::closeCompany();
-}
-
 void rawFirstShow(benchmark::State& state, const QString& folder, const char* co, bool keep) {
     bench::RawRows rows;
     for (auto _ : state) rows = bench::rawRead(folder, bench::listSelect(co), keep);
@@ -67,9 +54,7 @@ struct OpenList {
                 groupColumn = bench::textColumn(raw, kGroupField);
             }
             bench::connectCompany(folder, kLarge);
-            list = std::make_unique<TfrmFLT100>();
-            list->show();
-            bench::waitPainted(list->cxGrid1->view()->viewport());
+            list = bench::showScreen<TfrmFLT100>();
         }
         return *list->cxGrid1;
     }
@@ -103,7 +88,7 @@ void registerBenchmarks(const QString& folder) {
                        {"first show/" + sizeName(co) + "/sqlite3 stepping only",
                         [=](benchmark::State& s) { rawFirstShow(s, folder, co, false); }},
                        {"first show/" + sizeName(co) + "/vehicle list",
-                        [=](benchmark::State& s) { firstShow(s, folder, co); }}});
+                        [=](benchmark::State& s) { bench::firstShow<TfrmFLT100>(s, folder, co); }}});
     const std::string n = sizeName(kLarge);
     bench::inTurn({{"sort/" + n + "/std::vector<std::string>", [=](benchmark::State& s) {
         large.grid(folder);
@@ -173,11 +158,7 @@ void memoryFigures(const QString& folder) {
         }
         bench::connectCompany(folder, co);
         std::unique_ptr<TfrmFLT100> list;
-        const bench::MemoryUse use = bench::measureMemory([&] {
-            list = std::make_unique<TfrmFLT100>();
-            list->show();
-            bench::waitPainted(list->cxGrid1->view()->viewport());
-        });
+        const bench::MemoryUse use = bench::measureMemory([&] { list = bench::showScreen<TfrmFLT100>(); });
         std::printf("opening the vehicle list of %d rows, whose text is %.1f MB: peak resident growth %.1f MB "
                     "(target <= %.1f MB = 2 x text + 30 MB)\n",
                     list->cxGrid1->model()->sourceRowCount(), text, use.peakMB, 2 * text + 30);
