@@ -168,6 +168,15 @@ TVelGrid::TVelGrid(QWidget* parent) : QWidget(parent), model_(new TVelGridModel(
     });
 }
 
+// The view outlives this part of the grid while QWidget tears the children down, and hiding them
+// still emits header and scroll signals; none may reach a grid that is already half destroyed.
+TVelGrid::~TVelGrid() {
+    view_->header()->disconnect(this);
+    view_->horizontalScrollBar()->disconnect(this);
+    view_->selectionModel()->disconnect(this);
+    view_->disconnect(this);
+}
+
 template <typename F>
 void TVelGrid::keepingCurrent(F change) {
     int keep = currentSourceRow();

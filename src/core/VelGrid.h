@@ -31,6 +31,7 @@ class TVelGrid : public QWidget {
     Q_OBJECT
 public:
     explicit TVelGrid(QWidget* parent = nullptr);
+    ~TVelGrid() override;
 
     // The toolbar command codes the list screens pass on to their grid.
     enum Command {
