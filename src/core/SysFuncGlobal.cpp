@@ -40,6 +40,7 @@ std::vector<ConfigKey> configKeys(TSession& s) {
         {"System", "Format", "A", &s.Format},
         {"System", "SuperUsers", "SYSTEM,VURURE", &s.SuperUsers},
         {"System", "DefaultPassword", "KWT582", &s.DefaultPassword},
+        {"System", "CopyDiagnosticCard", "", &s.CopyDiagnosticCard},
         {"Common", "Connector", "", &s.CommonConnector},
         {"Common", "Host", "", &s.CommonDB.Host},
         {"Common", "User", "", &s.CommonDB.User},

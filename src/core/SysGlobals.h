@@ -149,6 +149,9 @@ struct TSession {
     // [System] DefaultPassword: the suite's initial password, which a user must change at sign-in
     // and no change accepts.
     QString DefaultPassword = QStringLiteral("KWT582");
+    // [System] CopyDiagnosticCard: the supervisor card number for which each server copy shows
+    // its source and target; empty shows nothing.
+    QString CopyDiagnosticCard;
 
     // Company database, user, company, branch and period (filled by the sign-in).
     int DBIndex = 0;

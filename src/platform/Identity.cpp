@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QNetworkInterface>
 
 #include <arpa/inet.h>
@@ -58,6 +59,14 @@ quint32 fold(quint64 value) { return quint32(value ^ (value >> 32)); }
 QString LinuxIdentity::hostName() const {
     // The Windows computer name: the first label, upper-cased.
     return systemHostName().section(u'.', 0, 0).toUpper();
+}
+
+QString LinuxIdentity::dnsName() const {
+    const QString host = systemHostName();
+    if (host.isEmpty() || host.contains(u'.'))
+        return host;
+    const QString domain = QHostInfo::localDomainName();
+    return domain.isEmpty() ? host : host + u'.' + domain;
 }
 
 QList<NetworkAdapter> LinuxIdentity::adapters() const {

@@ -22,6 +22,9 @@ class IdentitySource {
 public:
     virtual ~IdentitySource() = default;
     virtual QString hostName() const = 0;                   // empty when unknown
+    // The machine's DNS name, "host.domain" (the host alone when it has no domain); empty when
+    // unknown.
+    virtual QString dnsName() const = 0;
     virtual QList<NetworkAdapter> adapters() const = 0;     // in the system's order
     virtual QString userName() const = 0;                   // empty when unknown
     // 32-bit serial of the volume that holds drive C; nullopt when it cannot be read.
@@ -35,6 +38,7 @@ public:
 class LinuxIdentity final : public IdentitySource {
 public:
     QString hostName() const override;
+    QString dnsName() const override;
     QList<NetworkAdapter> adapters() const override;
     QString userName() const override;
     std::optional<quint32> volumeSerial() const override;
@@ -45,12 +49,14 @@ public:
 class FakeIdentity final : public IdentitySource {
 public:
     QString host;
+    QString dns;
     QList<NetworkAdapter> adapterList;
     QString user;
     std::optional<quint32> serial;
     std::optional<QStringList> addresses;
 
     QString hostName() const override { return host; }
+    QString dnsName() const override { return dns; }
     QList<NetworkAdapter> adapters() const override { return adapterList; }
     QString userName() const override { return user; }
     std::optional<quint32> volumeSerial() const override { return serial; }

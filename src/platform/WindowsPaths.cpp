@@ -42,6 +42,13 @@ QString driveCFolder() {
     return withoutTrailingSlash(folder);
 }
 
+QString sharesFolder() {
+    QString folder = qEnvironmentVariable("VELMORA_SHARES");
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.local/share/velmora/shares");
+    return withoutTrailingSlash(folder);
+}
+
 QString programFolder() {
     QString folder = qEnvironmentVariable("VELMORA_APP_FOLDER");
     if (folder.isEmpty()) {
@@ -82,17 +89,24 @@ QString nativePath(const QString& path) {
     QString p = path;
     p.replace(u'\\', u'/');
 
-    QString resolved;   // what has been resolved so far, without a trailing '/'
-    QString rest;       // the components still to resolve
-    bool drive = false; // Windows rules: "." and ".." are folded and ".." stops at the drive's root
-    if (isDrivePath(p)) {
-        drive = true;
+    QString resolved;    // what has been resolved so far, without a trailing '/'
+    QString rest;        // the components still to resolve
+    bool windows = false; // Windows rules: "." and ".." are folded and ".." stops at the root
+    int uncNames = 0;     // a network name: host and share still to come before its root
+    if (path.startsWith(QStringLiteral("\\\\"))) {
+        // "\\host\share\..." is a share the system mounted (or linked) under the shares folder.
+        windows = true;
+        uncNames = 2;
+        resolved = sharesFolder();
+        rest = p.mid(2);
+    } else if (isDrivePath(p)) {
+        windows = true;
         resolved = driveFolder(p[0]);
         rest = p.mid(2);
-    } else if (path.startsWith(u'\\') && !path.startsWith(QStringLiteral("\\\\"))) {
+    } else if (path.startsWith(u'\\')) {
         // "\Temp" is the root of the current drive on Windows, which is C here; a native path
         // always starts with '/'.
-        drive = true;
+        windows = true;
         resolved = driveFolder(u'C');
         rest = p;
     } else if (p.startsWith(u'/')) {
@@ -100,9 +114,9 @@ QString nativePath(const QString& path) {
     } else {
         rest = p;
     }
-    const bool absolute = drive || p.startsWith(u'/');
-    const bool trailingSlash = p.endsWith(u'/') && p.size() > (drive ? 2 : 1);
-    const QString root = resolved;
+    const bool absolute = windows || p.startsWith(u'/');
+    const bool trailingSlash = p.endsWith(u'/') && p.size() > (windows ? 2 : 1);
+    QString root = resolved;
 
     auto join = [absolute](const QString& folder, const QString& name) {
         if (folder.isEmpty())
@@ -113,9 +127,12 @@ QString nativePath(const QString& path) {
     bool missing = false;  // once a component is missing, nothing below it can exist
     const QStringList components = rest.split(u'/', Qt::SkipEmptyParts);
     for (const QString& component : components) {
-        if (drive && component == u".")
+        if (windows && component == u".")
             continue;
-        if (drive && component == u"..") {
+        // A network name has no host or share "." or ".."; nothing above its share is reached.
+        if (uncNames > 0 && component == u"..")
+            continue;
+        if (windows && component == u"..") {
             if (resolved.size() > root.size()) {
                 resolved.truncate(resolved.lastIndexOf(u'/'));
                 if (resolved.size() < root.size())
@@ -135,6 +152,8 @@ QString nativePath(const QString& path) {
             actual = component;
         }
         resolved = join(resolved, actual);
+        if (uncNames > 0 && --uncNames == 0)
+            root = resolved;
     }
 
     if (resolved.isEmpty())

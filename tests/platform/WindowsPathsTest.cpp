@@ -47,7 +47,9 @@ protected:
     QString root = tmp.path();
     QString driveC = root + "/drive_c";
     QString app = root + "/app";
+    QString shares = root + "/shares";
     ScopedEnv driveEnv{"VELMORA_DRIVE_C", driveC + "/"};
+    ScopedEnv sharesEnv{"VELMORA_SHARES", shares};
     ScopedEnv appEnv{"VELMORA_APP_FOLDER", app};
 
     void SetUp() override {
@@ -59,10 +61,11 @@ protected:
         QDir().mkpath(driveC + "/DATA");
         QDir().mkpath(root + "/drive_d/Share");
         makeFile(app + "/sql/SQLError-Velmora.TXT");
+        makeFile(shares + "/FileSrv/Exports/Scales/BREAK.CSV");
     }
 
     QString expand(QString text) const {
-        return text.replace("$C", driveC).replace("$ROOT", root).replace("$APP/", programFolder());
+        return text.replace("$C", driveC).replace("$SHARES", shares).replace("$ROOT", root).replace("$APP/", programFolder());
     }
 };
 
@@ -78,6 +81,11 @@ TEST_F(WindowsPathsTest, FoldersComeFromTheEnvironment) {
     {
         ScopedEnv noDrive("VELMORA_DRIVE_C", QString());
         EXPECT_EQ(driveCFolder(), QDir::homePath() + "/.local/share/velmora/drive_c");
+    }
+    EXPECT_EQ(sharesFolder(), shares);
+    {
+        ScopedEnv noShares("VELMORA_SHARES", QString());
+        EXPECT_EQ(sharesFolder(), QDir::homePath() + "/.local/share/velmora/shares");
     }
 }
 
@@ -109,6 +117,16 @@ TEST_F(WindowsPathsTest, ResolvesComponentsWithoutLetterCase) {
         {"$APP/Sql\\sqlerror-velmora.txt", "$APP/sql/SQLError-Velmora.TXT"},
         {"$APP/Session\\velSSN--.ini", "$APP/Session/velSSN--.ini"},
         {"", ""},
+        // Network names: host and share folders under the shares folder, matched without
+        // letter case like every component.
+        {"\\\\fileSRV\\exports\\SCALES\\break.csv", "$SHARES/FileSrv/Exports/Scales/BREAK.CSV"},
+        {"\\\\filesrv\\exports\\", "$SHARES/FileSrv/Exports/"},
+        {"\\\\filesrv", "$SHARES/FileSrv"},
+        {"\\\\other\\Share\\x.csv", "$SHARES/other/Share/x.csv"},
+        // ".." never climbs above the share, and there is no host or share "." or "..".
+        {"\\\\filesrv\\exports\\..\\..\\..\\scales", "$SHARES/FileSrv/Exports/Scales"},
+        {"\\\\..\\..\\filesrv\\.\\..\\exports\\x", "$SHARES/FileSrv/Exports/x"},
+        {"\\\\filesrv\\exports/scales/../break.csv", "$SHARES/FileSrv/Exports/break.csv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.windows);
