@@ -207,16 +207,18 @@ QAction* cmn_MakeAction(QWidget* owner, const QString& name, const QString& capt
 
 QWidget* cmn_MakeSideGroup(QWidget* parent, const QString& title, const QList<QAction*>& actions) {
     auto* group = new QGroupBox(title, parent);
-    auto* layout = new QVBoxLayout(group);
-    for (QAction* action : actions) {
-        auto* button = new QToolButton(group);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(button);
-    }
+    new QVBoxLayout(group);
+    for (QAction* action : actions) cmn_AddSideButton(group, action);
     return group;
+}
+
+void cmn_AddSideButton(QWidget* group, QAction* action) {
+    auto* button = new QToolButton(group);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setFocusPolicy(Qt::NoFocus);
+    group->layout()->addWidget(button);
 }
 
 void cmn_CentreOnOwner(QWidget* form) {

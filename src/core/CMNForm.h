@@ -75,6 +75,8 @@ QAction* cmn_MakeAction(QWidget* owner, const QString& name, const QString& capt
 
 // A titled group of side-bar buttons, one for each action (its caption), that take no focus.
 QWidget* cmn_MakeSideGroup(QWidget* parent, const QString& title, const QList<QAction*>& actions);
+// One more such button at the foot of a group made by cmn_MakeSideGroup.
+void cmn_AddSideButton(QWidget* group, QAction* action);
 
 // Centres a form over its owner's window, or on the screen when it has no owner; either way the
 // form stays wholly on the screen.

@@ -64,6 +64,8 @@ void mdi_SetMainWindow(QWidget* MainWindow, QMdiArea* Area) {
 
 QMdiArea* mdi_Area() { return area; }
 
+QWidget* mdi_MainWindow() { return mainWindow; }
+
 void mdi_SetFormNumber(QWidget* Form, int Number) { Form->setProperty(kHintProperty, QString::number(Number)); }
 
 QString mdi_FormNumber(const QWidget* Form) { return Form->property(kHintProperty).toString(); }

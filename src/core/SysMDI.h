@@ -17,6 +17,8 @@ class QWidget;
 // btnMainGridColSort, btnMainGridRestore (buttons or actions). Null detaches.
 void mdi_SetMainWindow(QWidget* MainWindow, QMdiArea* Area);
 QMdiArea* mdi_Area();
+// The main window handed over (nullptr when none): the owner of the program's modal tools.
+QWidget* mdi_MainWindow();
 
 // The running number a child holds (its hint); empty for a child opened without one.
 void mdi_SetFormNumber(QWidget* Form, int Number);

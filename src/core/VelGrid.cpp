@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -90,6 +91,22 @@ TVelGrid::TVelGrid(QWidget* parent) : QWidget(parent), model_(new TVelGridModel(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    findPanel_ = new QWidget(this);
+    findPanel_->setObjectName(QStringLiteral("FindPanel"));
+    auto* findLayout = new QHBoxLayout(findPanel_);
+    findLayout->setContentsMargins(4, 4, 4, 4);
+    findLayout->addWidget(new QLabel(tr("Find"), findPanel_));
+    findEditor_ = new QLineEdit(findPanel_);
+    findEditor_->setObjectName(QStringLiteral("edtFind"));
+    findEditor_->setPlaceholderText(tr("Enter text to search..."));
+    findEditor_->setClearButtonEnabled(true);
+    findEditor_->installEventFilter(this);
+    findLayout->addWidget(findEditor_, 1);
+    findPanel_->hide();
+    layout->addWidget(findPanel_);
+    connect(findEditor_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { keepingCurrent([&] { model_->setFindText(text); }); });
+
     groupPanel_ = new QWidget(this);
     groupPanel_->setObjectName(QStringLiteral("GroupByBox"));
     groupLayout_ = new QHBoxLayout(groupPanel_);
@@ -124,6 +141,7 @@ TVelGrid::TVelGrid(QWidget* parent) : QWidget(parent), model_(new TVelGridModel(
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(view_);
     setFocusProxy(view_);
+    view_->installEventFilter(this);
 
     connect(header, &QHeaderView::sectionClicked, this, &TVelGrid::headerClicked);
     connect(header, &QHeaderView::customContextMenuRequested, this, &TVelGrid::headerMenu);
@@ -358,6 +376,47 @@ bool TVelGrid::findText(const QString& text) {
         for (int c = 0; c < int(cols.size()); ++c)
             if (cols[c].Visible && model_->displayText(row, c).contains(text, Qt::CaseInsensitive))
                 return setCurrentSourceRow(row);
+    }
+    return false;
+}
+
+bool TVelGrid::findPanelVisible() const { return !findPanel_->isHidden(); }
+
+void TVelGrid::showFindPanel(const QString& text) {
+    findPanel_->show();
+    findEditor_->setFocus();
+    findEditor_->end(false);
+    if (!text.isEmpty()) findEditor_->insert(text);
+}
+
+void TVelGrid::hideFindPanel() {
+    findEditor_->clear();
+    findPanel_->hide();
+    view_->setFocus();
+}
+
+bool TVelGrid::eventFilter(QObject* watched, QEvent* event) {
+    // The rows' keys are the grid's own only where typing opens the find panel.
+    if (event->type() != QEvent::KeyPress || (watched != findEditor_ && (watched != view_ || !findOnTyping_)))
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        emit enterPressed();
+        return true;
+    }
+    if (watched == findEditor_) {
+        // Down goes back to the rows, keeping the panel and its text.
+        if (key->key() == Qt::Key_Down) {
+            view_->setFocus();
+            return true;
+        }
+        return false;
+    }
+    const QString typed = key->text();
+    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        !typed.isEmpty() && typed.at(0).isPrint()) {
+        showFindPanel(typed);
+        return true;
     }
     return false;
 }

@@ -81,6 +81,17 @@ public:
     // Moves to the next record (after the current one, wrapping) that shows text in a visible column.
     bool findText(const QString& text);
 
+    // The find panel above the rows: while it shows, only the records that show its text in a
+    // visible column are listed. With opening by typing, a key that types a character into the
+    // rows (any but Enter) opens it with that character.
+    void setFindPanelOnTyping(bool on) { findOnTyping_ = on; }
+    bool findPanelVisible() const;
+    void showFindPanel(const QString& text = {});
+    // Hides it, lists every record again and gives the rows the focus.
+    void hideFindPanel();
+    QWidget* findPanel() const { return findPanel_; }
+    QLineEdit* findEditor() const { return findEditor_; }
+
     // The current record (-1 when none or a group row is current) and its values.
     int currentSourceRow() const;
     bool setCurrentSourceRow(int sourceRow);
@@ -97,9 +108,12 @@ public:
 
 signals:
     void recordDoubleClicked();
+    // Enter in the find panel, or in the rows where typing opens it.
+    void enterPressed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Runs a change of the model's row structure and keeps the same record current.
@@ -121,6 +135,9 @@ private:
     QLabel* groupHint_;
     QWidget* filterPanel_;
     QHash<QString, QLineEdit*> filterEditors_;
+    QWidget* findPanel_;
+    QLineEdit* findEditor_;
+    bool findOnTyping_ = false;
     bool groupBoxVisible_ = false;
     bool filtering_ = false;
     bool syncing_ = false;  // the view's sections are being set from the columns

@@ -168,6 +168,25 @@ QString TVelGridModel::displayText(int sourceRow, int column) const {
     const int f = sourceIndex(column);
     if (f < 0 || sourceRow < 0 || sourceRow >= rows_->rowCount()) return {};
     const TVelGridColumn& col = columns_[column];
+    if (!col.ValueTexts.empty()) {
+        QString stored;
+        if (!rows_->isNull(sourceRow, f)) {
+            switch (rows_->type(f)) {
+            case TVelRowStore::Type::Text: {
+                const std::string_view utf8 = rows_->text(sourceRow, f);
+                stored = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+                break;
+            }
+            case TVelRowStore::Type::Integer:
+                stored = QString::number(rows_->integer(sourceRow, f));
+                break;
+            default:
+                stored = plainText(rows_->value(sourceRow, f));
+                break;
+            }
+        }
+        if (const QString* shown = valueText(column, stored)) return *shown;
+    }
     const int decimals = std::max(0, col.Decimals);
     // Straight from the store's arrays where it keeps the field that way; the same texts as
     // the values would give.
@@ -222,10 +241,19 @@ QString TVelGridModel::displayText(int sourceRow, int column) const {
     return plainText(v);
 }
 
+const QString* TVelGridModel::valueText(int column, const QString& stored) const {
+    qsizetype end = stored.size();
+    while (end > 0 && stored.at(end - 1) == QLatin1Char(' ')) --end;
+    const QStringView value = QStringView(stored).left(end);
+    for (const auto& [listed, shown] : columns_[column].ValueTexts)
+        if (value == listed) return &shown;
+    return nullptr;
+}
+
 bool TVelGridModel::storedText(int sourceRow, int column, std::string_view& out) const {
     const int f = sourceIndex(column);
     if (f < 0 || rows_->type(f) != TVelRowStore::Type::Text || columns_[column].Kind == TVelColumnKind::Amount ||
-        sourceRow < 0 || sourceRow >= rows_->rowCount())
+        !columns_[column].ValueTexts.empty() || sourceRow < 0 || sourceRow >= rows_->rowCount())
         return false;
     out = rows_->text(sourceRow, f);
     return true;
@@ -250,7 +278,8 @@ TVelGridModel::Ordering TVelGridModel::orderingOf(int column) const {
     Ordering o;
     o.column = column;
     o.field = sourceIndex(column);
-    if (o.field < 0) return o;
+    // Shown texts by a value table order by what shows.
+    if (o.field < 0 || !columns_[column].ValueTexts.empty()) return o;
     const TVelColumnKind kind = columns_[column].Kind;
     const bool number = columns_[column].isNumber();
     switch (rows_->type(o.field)) {
@@ -311,6 +340,8 @@ int TVelGridModel::compareKeys(const SortKeys& k, int rowA, int rowB) const {
 }
 
 int TVelGridModel::compareCells(int column, int rowA, int rowB) const {
+    if (!columns_[column].ValueTexts.empty())
+        return QString::compare(displayText(rowA, column), displayText(rowB, column), Qt::CaseInsensitive);
     const QVariant a = cellValue(rowA, column);
     const QVariant b = cellValue(rowB, column);
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
@@ -370,6 +401,26 @@ void TVelGridModel::clearFilters() {
     filters_.clear();
     rebuild();
     endResetModel();
+}
+
+void TVelGridModel::setFindText(const QString& text) {
+    if (findText_ == text) return;
+    beginResetModel();
+    findText_ = text;
+    rebuild();
+    endResetModel();
+}
+
+void TVelGridModel::filterColumn(int column, const TVelTextMatch& match, std::vector<char>& pass) const {
+    // Columns whose display text is the stored text are matched on it as it stands, block by block.
+    const int f = sourceIndex(column);
+    if (f >= 0 && rows_->type(f) == TVelRowStore::Type::Text && columns_[column].Kind != TVelColumnKind::Amount &&
+        columns_[column].ValueTexts.empty()) {
+        rows_->filterTexts(f, match, pass);
+        return;
+    }
+    for (int r = 0; r < int(pass.size()); ++r)
+        if (pass[std::size_t(r)] && !match.matches(displayText(r, column))) pass[std::size_t(r)] = 0;
 }
 
 bool TVelGridModel::rankKeys(const SortKeys& k, std::vector<int>& rankOf, int& ranks) const {
@@ -455,21 +506,24 @@ void TVelGridModel::rebuild() {
         if (c >= 0) active.emplace_back(c, TVelTextMatch(it.value()));
     }
     order_.clear();
-    if (active.empty()) {
+    if (active.empty() && findText_.isEmpty()) {
         order_.resize(n);
         std::iota(order_.begin(), order_.end(), 0);
     } else {
-        // A record passes every filter; columns whose display text is the stored text are
-        // matched on it as it stands, block by block.
+        // A record passes every filter, and shows the find text in one of the visible columns.
         std::vector<char> pass(std::size_t(n), 1);
-        for (const auto& [c, match] : active) {
-            const int f = sourceIndex(c);
-            if (f >= 0 && rows_->type(f) == TVelRowStore::Type::Text && columns_[c].Kind != TVelColumnKind::Amount) {
-                rows_->filterTexts(f, match, pass);
-            } else {
-                for (int r = 0; r < n; ++r)
-                    if (pass[std::size_t(r)] && !match.matches(displayText(r, c))) pass[std::size_t(r)] = 0;
+        for (const auto& [c, match] : active) filterColumn(c, match, pass);
+        if (!findText_.isEmpty()) {
+            const TVelTextMatch match(findText_);
+            std::vector<char> found(std::size_t(n), 0), column;
+            for (int c = 0; c < int(columns_.size()); ++c) {
+                if (!columns_[c].Visible) continue;
+                column = pass;
+                for (std::size_t r = 0; r < column.size(); ++r) column[r] = pass[r] && !found[r];
+                filterColumn(c, match, column);
+                for (std::size_t r = 0; r < column.size(); ++r) found[r] |= column[r];
             }
+            pass = std::move(found);
         }
         for (int r = 0; r < n; ++r)
             if (pass[std::size_t(r)]) order_.push_back(r);

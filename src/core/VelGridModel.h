@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -34,6 +35,11 @@ struct TVelGridColumn {
     int Width = 100;              // pixels on screen
     Qt::Alignment Alignment = {};  // empty: numbers right, everything else left
     int Decimals = 2;             // amounts
+    // Shown texts by stored value, for codes the list names in words: a cell whose value (NULL
+    // as empty, trailing blanks ignored) is listed shows its text, on screen, in the filters,
+    // the find panel, the sort, the group rows, print and export alike; other values show as
+    // stored.
+    std::vector<std::pair<QString, QString>> ValueTexts = {};
 
     Qt::Alignment effectiveAlignment() const;
     bool isNumber() const { return Kind == TVelColumnKind::Integer || Kind == TVelColumnKind::Amount; }
@@ -100,6 +106,10 @@ public:
     void setFilter(const QString& field, const QString& text);
     void clearFilters();
     const QHash<QString, QString>& filters() const { return filters_; }
+    // The find panel's text: a record passes when one of the visible columns shows it (letter
+    // case ignored); empty lets every record pass.
+    void setFindText(const QString& text);
+    const QString& findText() const { return findText_; }
 
     // Records in display order (after filters, sort and grouping).
     const std::vector<int>& order() const { return order_; }
@@ -158,6 +168,10 @@ private:
     };
 
     void rebuild();
+    // Clears pass[row] of every row whose cell in the column does not show the match's text.
+    void filterColumn(int column, const TVelTextMatch& match, std::vector<char>& pass) const;
+    // The column's shown text for a stored text, when its value table lists it.
+    const QString* valueText(int column, const QString& stored) const;
     void buildGroups(const std::vector<SortKeys>& groupKeys);
     void numberLines();
     int sourceIndex(int column) const { return column >= 0 && column < int(sourceOf_.size()) ? sourceOf_[column] : -1; }
@@ -184,5 +198,6 @@ private:
     QStringList groupFields_;
     std::vector<int> groupColumns_;
     QHash<QString, QString> filters_;  // field name in upper case -> text
+    QString findText_;
     std::vector<Node> nodes_;
 };

@@ -9,6 +9,7 @@
 #include "core/SysFuncVelmora.h"
 #include "core/SysGlobals.h"
 #include "core/SysVersion.h"
+#include "core/VelGrid.h"
 #include "fleet/FLT100.h"
 #include "fleet/FLT101.h"
 #include "fleet/FLT200.h"
@@ -18,6 +19,9 @@
 #include "fleet/FLT300B.h"
 #include "fleet/FLT300C.h"
 #include "fleet/MAIN000.h"
+#include "fleet/SysGLG.h"
+#include "fleet/VEL007.h"
+#include "fleet/VEL126.h"
 #include "platform/FingerprintFakes.h"
 #include "platform/Launcher.h"
 #include "signin/CMN902.h"
@@ -69,6 +73,21 @@ void listEditor(Screen* List, int Function) {
 // The vehicles of the courier list's first courier.
 void courierVehicles(TfrmMAIN000& Main) {
     if (TfrmFLT300* list = courierList(Main)) list->VehiclesExecute();
+}
+
+// The day-end log viewer as the message bar opens it, a new one each time.
+TfrmVEL126* dayEndViewer(TfrmMAIN000& Main) {
+    Main.MessageStatusBarClick(2);
+    QMdiSubWindow* child = Main.mdiArea->activeSubWindow();
+    return child ? qobject_cast<TfrmVEL126*>(child->widget()) : nullptr;
+}
+
+// The open-forms list over the screens a user has open.
+void openForms(TfrmMAIN000& Main) {
+    vehicleList(Main);
+    courierList(Main);
+    dayEndViewer(Main);
+    Main.btnMainForms->click();
 }
 
 template <class Form>
@@ -194,6 +213,18 @@ const std::vector<TFormEntry>& flt_FormCatalogue() {
          [](QWidget* f) { as<TfrmFLT300B>(f)->UpdateExecute(); }},
         {{"FLT300C-Delete", ""}, [](TfrmMAIN000& m) { courierVehicles(m); },
          [](QWidget* f) { as<TfrmFLT300B>(f)->DeleteExecute(); }},
+        {{"CMN009"}, [](TfrmMAIN000& m) { openForms(m); }, {}},
+        {{"VEL126"}, [](TfrmMAIN000& m) { dayEndViewer(m); }, {}},
+        {{"VEL126A"}, [](TfrmMAIN000& m) { if (auto* v = dayEndViewer(m)) v->ViewLogsExecute(); }, {}},
+        {{"VEL007"}, [](TfrmMAIN000&) { glg_SelectAccount(QString(), QString()); }, {}},
+        {{"VEL007-Search"}, [](TfrmMAIN000&) { glg_SelectAccount(QString(), QString()); },
+         [](QWidget* f) {
+             auto* picker = as<TfrmVEL007>(f);
+             picker->AccNameExecute();
+             picker->edtSearch->setText(QStringLiteral("bank"));
+         }},
+        {{"VEL007-Find"}, [](TfrmMAIN000&) { glg_SelectAccount(QStringLiteral("A,L"), QString()); },
+         [](QWidget* f) { as<TfrmVEL007>(f)->cxGrid1->showFindPanel(QStringLiteral("cur")); }},
         {{"CMN994"}, [](TfrmMAIN000& m) { m.SwopDatabase(); }, {}},
         {{"CMN997"}, [](TfrmMAIN000& m) { m.acSwopCompanyExecute(); }, {}},
         {{"CMN997-Branches"}, [](TfrmMAIN000& m) { m.acSwopCompanyExecute(); },

@@ -29,15 +29,22 @@ TListPattern::TListPattern(QWidget* Form, const QString& ScreenID, const TEditor
     auto* layout = new QHBoxLayout;
     outer->addLayout(layout, 1);
 
-    actAdd = flt_MakeAction(Form, QStringLiteral("actAdd"), QStringLiteral("Add"), QKeySequence(Qt::Key_Insert));
-    actUpdate = flt_MakeAction(Form, QStringLiteral("actUpdate"), QStringLiteral("Update"), QKeySequence(Qt::Key_Return));
-    actUpdate->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    actDelete = flt_MakeAction(Form, QStringLiteral("actDelete"), QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
+    QList<QAction*> options;
+    if (Rules.Editors) {
+        actAdd = flt_MakeAction(Form, QStringLiteral("actAdd"), QStringLiteral("Add"), QKeySequence(Qt::Key_Insert));
+        actUpdate =
+            flt_MakeAction(Form, QStringLiteral("actUpdate"), QStringLiteral("Update"), QKeySequence(Qt::Key_Return));
+        actUpdate->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+        actDelete =
+            flt_MakeAction(Form, QStringLiteral("actDelete"), QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
+        options = {actAdd, actUpdate, actDelete};
+    }
     actExit = flt_MakeAction(Form, QStringLiteral("actExit"), QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape));
+    options << actExit;
     SideBar = new QVBoxLayout;
-    QWidget* options = cmn_MakeSideGroup(Form, QStringLiteral("Options"), {actAdd, actUpdate, actDelete, actExit});
-    options->setObjectName(QStringLiteral("SideBarOptions"));
-    SideBar->addWidget(options);
+    options_ = cmn_MakeSideGroup(Form, QStringLiteral("Options"), options);
+    options_->setObjectName(QStringLiteral("SideBarOptions"));
+    SideBar->addWidget(options_);
     SideBar->addStretch();
     layout->addLayout(SideBar);
 
@@ -60,9 +67,11 @@ TListPattern::TListPattern(QWidget* Form, const QString& ScreenID, const TEditor
     const auto on = [Form](QAction* action, void (TListPattern::*run)(), TListPattern* pattern) {
         QObject::connect(action, &QAction::triggered, Form, [pattern, run] { (pattern->*run)(); });
     };
-    on(actAdd, &TListPattern::AddExecute, this);
-    on(actUpdate, &TListPattern::UpdateExecute, this);
-    on(actDelete, &TListPattern::DeleteExecute, this);
+    if (Rules.Editors) {
+        on(actAdd, &TListPattern::AddExecute, this);
+        on(actUpdate, &TListPattern::UpdateExecute, this);
+        on(actDelete, &TListPattern::DeleteExecute, this);
+    }
     on(actExit, &TListPattern::ExitExecute, this);
     on(actPrint, &TListPattern::PrintExecute, this);
     on(actGridCustom, &TListPattern::GridCustomExecute, this);
@@ -71,6 +80,8 @@ TListPattern::TListPattern(QWidget* Form, const QString& ScreenID, const TEditor
 }
 
 TListPattern::~TListPattern() = default;
+
+void TListPattern::AddOption(QAction* Action) { cmn_AddSideButton(options_, Action); }
 
 void TListPattern::LoadGrid(const QString& SQL, const QString& Table, const QString& Program) {
     try {
@@ -117,6 +128,7 @@ void TListPattern::GridCommand(int Key) {
 
 void TListPattern::OpenEditor(int Function) {
     Guarded([&] {
+        if (!rules_.Editors) return;
         if (Function != 1 && rules_.NeedsRow && !HasCurrentRow()) return;
         int recID = 0;
         if (Function != 1) recID = cxGrid1->value(QStringLiteral("RecID")).toInt();

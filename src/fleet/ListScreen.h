@@ -35,6 +35,9 @@ struct TEditorRules {
     // Update and Delete do nothing while the list has no current row; when false they open the
     // editor with RecID 0.
     bool NeedsRow = false;
+    // A list without editors has no Add, Update and Delete and none of their keys (actAdd,
+    // actUpdate and actDelete are null); its side bar "Options" holds Exit and what it adds.
+    bool Editors = true;
 };
 
 class TListPattern {
@@ -49,9 +52,9 @@ public:
     const QString& ScreenID() const { return screenID_; }
 
     TVelGrid* cxGrid1;
-    QAction* actAdd;
-    QAction* actUpdate;
-    QAction* actDelete;
+    QAction* actAdd = nullptr;
+    QAction* actUpdate = nullptr;
+    QAction* actDelete = nullptr;
     QAction* actExit;
     QAction* actPrint;
     QAction* actGridCustom;
@@ -83,7 +86,10 @@ public:
     void GridRestoreExecute();
 
 protected:
+    // The list's editor (a list without editors is never asked).
     virtual std::unique_ptr<TFleetEditor> CreateEditor() = 0;
+    // One more button at the foot of the side bar "Options".
+    void AddOption(QAction* Action);
     // The grid's rows from SQL; a failure shows system error "999999" for Table with Program
     // and the routine "BuildGrid", and empties the grid.
     void LoadGrid(const QString& SQL, const QString& Table, const QString& Program);
@@ -95,6 +101,7 @@ protected:
 
 private:
     QWidget* form_;
+    QWidget* options_;
     QString screenID_;
     TEditorRules rules_;
 };

@@ -1,9 +1,11 @@
 #include "fleet/MAIN000Screens.h"
 
 #include "core/SysDialogs.h"
+#include "fleet/CMN009.h"
 #include "fleet/FLT100.h"
 #include "fleet/FLT200.h"
 #include "fleet/FLT300.h"
+#include "fleet/VEL126.h"
 #include "signin/CMN902.h"
 #include "signin/CMN997.h"
 #include "signin/CMN998.h"
@@ -24,8 +26,17 @@ QList<TScreenEntry>& screens() {
         {QStringLiteral("FLT100"), mdi_FormClass<TfrmFLT100>(), {}},
         {QStringLiteral("FLT200"), mdi_FormClass<TfrmFLT200>(), {}},
         {QStringLiteral("FLT300"), mdi_FormClass<TfrmFLT300>(), {}},
+        {QStringLiteral("VEL126"), mdi_FormClass<TfrmVEL126>(), {}},
     };
     return table;
+}
+
+// The open-forms list, placed as the main window places it; the chosen form's number.
+QString runOpenForms(QWidget* MainWindow) {
+    TfrmCMN009 form(MainWindow);
+    form.move(sg_CentreLeft(&form, 0), sg_CentreTop(&form, 3));
+    dialogs().execForm(form);
+    return form.xFormNo;
 }
 
 // The system information dialog; "REFRESHED" after it loaded the parameters and rights again.
@@ -39,6 +50,7 @@ QString runSystemInfo(QWidget* MainWindow) {
 // "CMN998" swop modules. One line each: {"CMN998", [](QWidget* main) { …; return QString(); }},
 QHash<QString, TToolRun>& tools() {
     static QHash<QString, TToolRun> table = {
+        {QStringLiteral("CMN009"), runOpenForms},
         {QStringLiteral("CMN902"), runSystemInfo},
         {QStringLiteral("CMN997"), [](QWidget* m) { return cmn997_ChangeBranch(m) ? QStringLiteral("OK") : QString(); }},
         {QStringLiteral("CMN998"), [](QWidget* m) { cmn998_SwopModules(m); return QString(); }},

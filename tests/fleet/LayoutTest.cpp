@@ -67,7 +67,16 @@ protected:
             " 'Lerato Dlamini-Ngcobo','operations.north@swift-couriers.example') ;"
             "INSERT INTO FLTCourierVehicles (CO, CourierCode, RegNo, Description, Model, EarnCommission) VALUES"
             " ('01','SWIFTNORTH','NF 900-001 ZN','Refrigerated courier panel van, long wheel base',"
-            " 'NISSAN NV350 IMPENDULO 2.5','Y') ;");
+            " 'NISSAN NV350 IMPENDULO 2.5','Y') ;"
+            // An account and a day-end run with every field at its longest.
+            "INSERT INTO GLGAccMaster (CO, GLAccNo, Description, GroupDescription, GLCategory, AllowJnls, AllowVAT,"
+            " VATCode, ControlAcc, AccType) VALUES ('01', 1234567890,"
+            " 'Accumulated depreciation on refrigerated delivery vehicles of the northern region',"
+            " 'Property, plant and equipment: vehicles and trailers', 'FIXEDASSET', 'Y', 'Y', 'S1', 'N', 'L') ;"
+            "INSERT INTO SYSEODLog (CO, Branch, RunDate, MonthEnd, StartDate, StartTime, EndDate, EndTime, DTODate,"
+            " DTOTime, DTOUser, DTOMacID, Status, LogData) VALUES ('01', 'HQ', '2024/02/29', 'Y', '2024/03/01',"
+            " '07:00:45', '2024/03/01', '07:09:12', '2024/03/01', '07:00:30', 'CLERK', 'WS01-NORTH-DEPOT-01', '1',"
+            " 'Day-end started for 2024/02/29 (month-end) at the northern depot, period 202402 being closed') ;");
         start();
         ASSERT_TRUE(window->SignedIn);
         // Maximised under a window manager's title bar, as the program shows it.

@@ -261,7 +261,7 @@ TEST_F(MainWindow, MenuItemsNeedTheirScreenAndTheirRight) {
     EXPECT_TRUE(w.MNU000_Transactions1->isEnabled());
     // Screens this program does not have yet stay disabled whatever the rights.
     EXPECT_FALSE(w.MNU121_VehicleTypes1->isEnabled());
-    EXPECT_FALSE(w.btnMainForms->isEnabled());
+    EXPECT_TRUE(w.btnMainForms->isEnabled()) << "the open-forms list needs no right";
     EXPECT_TRUE(w.MNU991_Exit2->isEnabled());
 
     // A switch into a company that grants number 4 leaves the item disabled.
