@@ -116,9 +116,9 @@ void TfrmVEL007::showEvent(QShowEvent* event) {
 
 void TfrmVEL007::LoadGrid(const QString& SQL) {
     try {
-        cxGrid1->setRows(dm_Company().query(SQL));
+        // The rows go from the engine straight into the grid's store.
+        cxGrid1->loadRows([&](db::RowSink& rows) { dm_Company().stream(SQL, rows); });
     } catch (const db::Error& e) {
-        cxGrid1->clearRows();
         throw std::runtime_error(
             ("[Uni.BuildGrid] SQL Error reading object \"GLACMASTER\".\r" + e.message()).toStdString());
     }

@@ -302,6 +302,19 @@ TEST_F(ExportTest, WritesVisibleColumnsInViewOrderWithGroupsExpandedAndOpensTheF
         for (const auto& cell : row) EXPECT_FALSE(cell.formula);
 }
 
+TEST_F(ExportTest, AColumnWithAValueTableIsExportedAsItShows) {
+    auto columns = vehicleColumns();
+    columns[4].ValueTexts = {{"TRUCK", "Truck"}, {"CAR", "Passenger car"}};
+    grid.setColumns(columns);
+    grid.setRows(vehicleFields(), vehicleRows());
+    bool ok = false;
+    const XlsxSheet sheet = readXlsx(sfvel_ExportToExcel(&grid, "FLT100", appFolder, "20240305-080910"), &ok);
+    ASSERT_TRUE(ok);
+    QStringList types;
+    for (std::size_t r = 1; r < sheet.size(); ++r) types << sheet[r][2].text;
+    EXPECT_EQ(types, (QStringList{"Truck", "Passenger car", "Truck", "van", "Passenger car"}));
+}
+
 TEST_F(ExportTest, TheSameStampWritesTheSameFileAgain) {
     const QString first = sfvel_ExportToExcel(&grid, "FLT100", appFolder, "20240305-080910");
     grid.setColumnFilter("VehicleType", "van");

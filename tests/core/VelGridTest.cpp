@@ -3,10 +3,12 @@
 
 #include "db/Connection.h"
 
-#include <QHeaderView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTreeView>
 
 using Ids = std::vector<int>;
@@ -370,4 +372,92 @@ TEST_F(VelGridTest, StreamedRowsReadAsTheListsDoAndAFailurePartWayLeavesTheGridE
     EXPECT_EQ(grid.model()->sourceRowCount(), 0);
     EXPECT_EQ(grid.model()->rowCount(), 0);
     EXPECT_EQ(grid.currentSourceRow(), -1);
+}
+
+TEST_F(VelGridTest, AValueTableGivesAColumnItsShownTexts) {
+    auto columns = vehicleColumns();
+    columns[4].ValueTexts = {{"TRUCK", "Truck"}, {"CAR", "Passenger car"}, {"", "None"}};
+    grid.setColumns(columns);
+    QVariantList untyped = vehicleRows().value(3);
+    untyped[4] = QVariant();  // a NULL shows as the empty value does
+    auto rows = vehicleRows();
+    rows.append(untyped);
+    rows.last()[0] = 6;
+    grid.setRows(vehicleFields(), rows);
+    const int type = grid.columnIndex("VehicleType");
+    QStringList shown;
+    for (int row : grid.model()->order()) shown << grid.model()->displayText(row, type);
+    EXPECT_EQ(shown, (QStringList{"Truck", "Passenger car", "Truck", "van", "Passenger car", "None"}));
+    EXPECT_EQ(grid.value("VehicleType").toString(), "TRUCK");  // the value stays the stored one
+
+    grid.setFilteringEnabled(true);
+    grid.setColumnFilter("VehicleType", "passenger");
+    EXPECT_EQ(recIDs(), (Ids{2, 5}));
+    grid.setFilteringEnabled(false);
+
+    // The sort and the group rows go by what shows: "None" < "Passenger car" < "Truck" < "van".
+    grid.sortBy("VehicleType");
+    EXPECT_EQ(recIDs(), (Ids{6, 2, 5, 1, 3, 4}));
+    grid.groupBy({"VehicleType"});
+    QStringList groups;
+    for (int node : grid.model()->groupNodes()) groups << grid.model()->groupRowText(node);
+    EXPECT_EQ(groups, (QStringList{"Type : None (1)", "Type : Passenger car (2)", "Type : Truck (2)", "Type : van (1)"}));
+    grid.groupBy({});
+
+    // A stored value is listed with its trailing blanks left off, as the server compares; a
+    // number stored in the column finds its text too.
+    rows[0][4] = "TRUCK  ";
+    rows[1][4] = 7;
+    grid.setColumns([] {
+        auto c = vehicleColumns();
+        c[4].ValueTexts = {{"TRUCK", "Truck"}, {"7", "Seven"}};
+        return c;
+    }());
+    grid.setRows(vehicleFields(), rows);
+    std::string_view stored;
+    EXPECT_FALSE(grid.model()->storedText(0, type, stored)) << "the export asks for the shown text";
+    EXPECT_EQ(grid.model()->displayText(0, type), "Truck");
+    EXPECT_EQ(grid.model()->displayText(1, type), "Seven");
+}
+
+TEST_F(VelGridTest, TypingInTheRowsOpensTheFindPanelThatKeepsTheRecordsShowingItsText) {
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.view()->setFocus();
+    QSignalSpy enter(&grid, &TVelGrid::enterPressed);
+
+    // Only where the grid asks for it.
+    QTest::keyClick(grid.view(), Qt::Key_T);
+    EXPECT_FALSE(grid.findPanelVisible());
+
+    grid.setFindPanelOnTyping(true);
+    QTest::keyClick(grid.view(), Qt::Key_Down);  // moving is no typing
+    QTest::keyClick(grid.view(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(grid.findPanelVisible());
+    EXPECT_EQ(currentRecID(), 2);
+    QTest::keyClick(grid.view(), Qt::Key_Return);
+    EXPECT_EQ(enter.count(), 1);
+    EXPECT_FALSE(grid.findPanelVisible());
+
+    QTest::keyClick(grid.view(), Qt::Key_T);
+    ASSERT_TRUE(grid.findPanelVisible());
+    EXPECT_EQ(grid.findEditor()->text(), "t");
+    EXPECT_TRUE(grid.findEditor()->hasFocus());
+    QTest::keyClicks(grid.findEditor(), "ruck");
+    EXPECT_EQ(recIDs(), (Ids{1, 3}));  // "TRUCK" in the Type column, letter case aside
+    QTest::keyClick(grid.findEditor(), Qt::Key_Enter);
+    EXPECT_EQ(enter.count(), 2);
+    QTest::keyClick(grid.findEditor(), Qt::Key_Down);
+    EXPECT_TRUE(grid.view()->hasFocus());
+    QTest::keyClick(grid.view(), Qt::Key_S);  // more typing goes on at the end
+    EXPECT_EQ(grid.findEditor()->text(), "trucks");
+    EXPECT_EQ(recIDs(), Ids{});
+
+    grid.findEditor()->setText("05");  // "CA 050" in either case; not the 1500.50 shown
+    EXPECT_EQ(recIDs(), (Ids{2, 4}));
+    grid.hideFindPanel();
+    EXPECT_FALSE(grid.findPanelVisible());
+    EXPECT_EQ(grid.findEditor()->text(), "");
+    EXPECT_EQ(recIDs(), (Ids{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(grid.view()->hasFocus());
 }

@@ -119,6 +119,16 @@ TEST_P(StreamingRead, AnEmptyResultStillNamesItsColumnsAndAFailureThrows) {
     EXPECT_TRUE(failed.rows.isEmpty());
 }
 
+TEST_P(StreamingRead, AWholeNumberColumnMatchesLikeByItsLeadingDigits) {
+    // The account picker's number search.
+    for (int id : {12, 120, 1210, 312, 2}) con->exec("INSERT INTO T (Id) VALUES (" + QString::number(id) + ")");
+    Collected found;
+    con->stream("SELECT Id FROM T WHERE [Id] LIKE '12%' ORDER BY [Id]", found);
+    QList<int> ids;
+    for (const QVariantList& row : found.rows) ids << row[0].toInt();
+    EXPECT_EQ(ids, (QList<int>{12, 120, 1210}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StreamingRead, ::testing::ValuesIn(kEngines),
                          [](const ::testing::TestParamInfo<Engine>& info) { return std::string(info.param.name); });
 
