@@ -222,10 +222,10 @@ QString sg_QuotedStr(const QString& Value) {
     return "'" + doubled + "'";
 }
 
-QString sg_QuotedList(const QStringList& Values) {
+QString sg_QuotedList(const QStringList& Values, const QString& Separator) {
     QStringList quoted;
     for (const auto& v : Values) quoted << sg_QuotedStr(v);
-    return quoted.join(QLatin1String(", "));
+    return quoted.join(Separator);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -48,7 +48,8 @@ TSQLBatch sg_TakeBatch(int Buffer);  // the buffer and its secrets are emptied
 
 // A text value as an SQL literal: each ' doubled, the whole enclosed in '.
 QString sg_QuotedStr(const QString& Value);
-QString sg_QuotedList(const QStringList& Values);
+// The values quoted, joined by Separator.
+QString sg_QuotedList(const QStringList& Values, const QString& Separator = QStringLiteral(", "));
 
 // Stamp fragments for INSERT and UPDATE.
 QString sg_DTOValues();

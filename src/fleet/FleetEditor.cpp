@@ -83,9 +83,10 @@ void TFleetEditor::LockKeyField(QLineEdit* Box, QRgb Colour, bool Tabbed) {
     Box->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; }").arg(QColor(Colour).name()));
 }
 
-db::ResultSet TFleetEditor::ReadRow(const QString& SQL, const QString& Table, const QString& Program) {
+db::ResultSet TFleetEditor::ReadRow(const QString& SQL, const QString& Table, const QString& Program,
+                                    const QString& ErrorNo) {
     try {
-        return sg_OpenQuery(dm_Company, SQL, Table, QStringLiteral("999999"), Program, QStringLiteral("ExtractData"));
+        return sg_OpenQuery(dm_Company, SQL, Table, ErrorNo, Program, QStringLiteral("ExtractData"));
     } catch (const db::Error&) {
         return {};  // shown by the read
     }

@@ -77,8 +77,9 @@ protected:
     // A stored key: read-only in Colour; out of the tab order unless Tabbed.
     static void LockKeyField(QLineEdit* Box, QRgb Colour, bool Tabbed = false);
     // The editor's row: SQL (by RecID) on the company database; a failure shows system error
-    // "999999" for Table with Program and the routine "ExtractData", and gives no row.
-    static db::ResultSet ReadRow(const QString& SQL, const QString& Table, const QString& Program);
+    // ErrorNo for Table with Program and the routine "ExtractData", and gives no row.
+    static db::ResultSet ReadRow(const QString& SQL, const QString& Table, const QString& Program,
+                                 const QString& ErrorNo = QStringLiteral("999999"));
     // A failed check: Message on status panel 1 with kind "Error", the focus on Focus; false.
     bool Refuse(const QString& Message, QWidget* Focus);
 

@@ -256,13 +256,37 @@ void fld_SelectCode(QComboBox* Combo, const QString& Code) {
 
 TFormGrid::TFormGrid(QWidget* Owner) : layout_(new QGridLayout(Owner)) { layout_->setColumnStretch(1, 1); }
 
-void TFormGrid::addLine(const QString& Caption, QWidget* Field, const QString& Suffix) {
+QWidget* TFormGrid::newLabel(const QString& Text) const { return new QLabel(Text, layout_->parentWidget()); }
+
+void TFormGrid::addLine(const QString& Caption, QWidget* Field, QWidget* Suffix) {
     auto* label = new QLabel(Caption, layout_->parentWidget());
     label->setBuddy(Field);
     layout_->addWidget(label, row_, 0);
     layout_->addWidget(Field, row_, 1);
-    if (!Suffix.isEmpty()) layout_->addWidget(new QLabel(Suffix, layout_->parentWidget()), row_, 2);
+    if (Suffix) layout_->addWidget(Suffix, row_, 2);
     ++row_;
+}
+
+int TFormGrid::rowOf(const QWidget* Field) const {
+    const int at = layout_->indexOf(Field);
+    if (at < 0) return -1;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    layout_->getItemPosition(at, &row, &column, &rows, &columns);
+    return row;
+}
+
+QLabel* TFormGrid::caption(const QWidget* Field) const {
+    const int row = rowOf(Field);
+    QLayoutItem* item = row < 0 ? nullptr : layout_->itemAtPosition(row, 0);
+    return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+}
+
+void TFormGrid::setLineVisible(const QWidget* Field, bool Visible) {
+    const int row = rowOf(Field);
+    if (row < 0) return;
+    for (int column = 0; column < layout_->columnCount(); ++column)
+        if (QLayoutItem* item = layout_->itemAtPosition(row, column))
+            if (QWidget* w = item->widget()) w->setVisible(Visible);
 }
 
 void TFormGrid::finish() { layout_->setRowStretch(row_, 1); }

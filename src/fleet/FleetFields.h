@@ -16,6 +16,7 @@ class QCalendarWidget;
 class QComboBox;
 class QFrame;
 class QGridLayout;
+class QLabel;
 class TStatusBar;
 
 namespace db {
@@ -103,15 +104,27 @@ public:
     explicit TFormGrid(QWidget* Owner);
     template <class W>
     W* add(const QString& Caption, W* Field, const QString& Suffix = {}) {
+        addLine(Caption, Field, Suffix.isEmpty() ? nullptr : newLabel(Suffix));
+        return Field;
+    }
+    // A line whose suffix is a widget of its own (a button, an explanation set later).
+    template <class W>
+    W* add(const QString& Caption, W* Field, QWidget* Suffix) {
         addLine(Caption, Field, Suffix);
         return Field;
     }
     // Keeps the lines together at the top when the column is taller than they are.
     void finish();
     QGridLayout* layout() const { return layout_; }
+    // The caption of Field's line; nullptr for a field that is not on a line.
+    QLabel* caption(const QWidget* Field) const;
+    // Shows or hides Field's line, caption and suffix included; a hidden line takes no room.
+    void setLineVisible(const QWidget* Field, bool Visible);
 
 private:
-    void addLine(const QString& Caption, QWidget* Field, const QString& Suffix);
+    void addLine(const QString& Caption, QWidget* Field, QWidget* Suffix);
+    QWidget* newLabel(const QString& Text) const;  // a QLabel
+    int rowOf(const QWidget* Field) const;
     QGridLayout* layout_;
     int row_ = 0;
 };

@@ -83,11 +83,12 @@ TListPattern::~TListPattern() = default;
 
 void TListPattern::AddOption(QAction* Action) { cmn_AddSideButton(options_, Action); }
 
-void TListPattern::LoadGrid(const QString& SQL, const QString& Table, const QString& Program) {
+void TListPattern::LoadGrid(const QString& SQL, const QString& Table, const QString& Program,
+                            const QString& ErrorNo) {
     try {
         // The rows go from the engine straight into the grid's store.
         cxGrid1->loadRows([&](db::RowSink& rows) {
-            sg_StreamQuery(dm_Company, SQL, rows, Table, QStringLiteral("999999"), Program, QStringLiteral("BuildGrid"));
+            sg_StreamQuery(dm_Company, SQL, rows, Table, ErrorNo, Program, QStringLiteral("BuildGrid"));
         });
     } catch (const db::Error&) {
         // Shown by the read; the grid stays empty.

@@ -90,9 +90,10 @@ protected:
     virtual std::unique_ptr<TFleetEditor> CreateEditor() = 0;
     // One more button at the foot of the side bar "Options".
     void AddOption(QAction* Action);
-    // The grid's rows from SQL; a failure shows system error "999999" for Table with Program
-    // and the routine "BuildGrid", and empties the grid.
-    void LoadGrid(const QString& SQL, const QString& Table, const QString& Program);
+    // The grid's rows from SQL; a failure shows system error ErrorNo for Table with Program and
+    // the routine "BuildGrid", and empties the grid.
+    void LoadGrid(const QString& SQL, const QString& Table, const QString& Program,
+                  const QString& ErrorNo = QStringLiteral("999999"));
     void Guarded(const std::function<void()>& Command) { flt_Guarded(form_, Command); }
     // The side bar: the group "Options" and below it the groups a list adds.
     QVBoxLayout* SideBar;

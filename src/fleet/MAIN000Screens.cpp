@@ -1,10 +1,12 @@
 #include "fleet/MAIN000Screens.h"
 
 #include "core/SysDialogs.h"
+#include "core/SysGlobals.h"
 #include "fleet/CMN009.h"
 #include "fleet/FLT100.h"
 #include "fleet/FLT200.h"
 #include "fleet/FLT300.h"
+#include "fleet/UTL924.h"
 #include "fleet/VEL126.h"
 #include "signin/CMN902.h"
 #include "signin/CMN997.h"
@@ -27,6 +29,11 @@ QList<TScreenEntry>& screens() {
         {QStringLiteral("FLT200"), mdi_FormClass<TfrmFLT200>(), {}},
         {QStringLiteral("FLT300"), mdi_FormClass<TfrmFLT300>(), {}},
         {QStringLiteral("VEL126"), mdi_FormClass<TfrmVEL126>(), {}},
+        {QStringLiteral("UTL924"), mdi_FormClass<TfrmUTL924>(),
+         [](const QWidget* Child) {
+             const auto* list = qobject_cast<const TfrmUTL924*>(Child);
+             return list && list->CodeType() == Session.WorkStr[1];
+         }},
     };
     return table;
 }

@@ -126,10 +126,7 @@ bool otltrig_Insert_Triggers(const QString& Branch, const db::ResultSet& Tills) 
             QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
             QString::number(r.RetryCnt),
         };
-        QString sql = head;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            sql += sg_QuotedStr(values[i]) + (i + 1 < values.size() ? QLatin1Char(',') : QLatin1Char(')'));
-        sg_AddSQL(sql, QString());
+        sg_AddSQL(head + sg_QuotedList(values, QStringLiteral(",")) + QLatin1Char(')'), QString());
     }
     if (!gData) throw db::Error("The company database is not connected");
     if (!gData->vel_ExecSQL(1)) {

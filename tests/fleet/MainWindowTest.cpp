@@ -8,6 +8,7 @@
 #include "fleet/FLT200.h"
 #include "fleet/FLT300.h"
 #include "fleet/MAIN000Screens.h"
+#include "fleet/UTL924.h"
 #include "signin/CMN994.h"
 
 #include <QAction>
@@ -255,12 +256,11 @@ TEST_F(MainWindow, MenuItemsNeedTheirScreenAndTheirRight) {
 
     EXPECT_FALSE(w.MNU110_VehicleMaster1->isEnabled()) << "no right to number 4";
     EXPECT_FALSE(w.MNU131_EmployeeMaster1->isEnabled()) << "no right to number 10";
-    EXPECT_FALSE(w.MNU132_EmployeeRolls1->isEnabled()) << "neither right nor screen";
+    EXPECT_FALSE(w.MNU132_EmployeeRolls1->isEnabled()) << "no right to number 11";
+    EXPECT_TRUE(w.MNU121_VehicleTypes1->isEnabled()) << "the code tables are there";
     EXPECT_TRUE(w.MNU130_Couriers1->isEnabled()) << "the couriers need no right";
     EXPECT_TRUE(w.MNU100__MasterFiles1->isEnabled());
     EXPECT_TRUE(w.MNU000_Transactions1->isEnabled());
-    // Screens this program does not have yet stay disabled whatever the rights.
-    EXPECT_FALSE(w.MNU121_VehicleTypes1->isEnabled());
     EXPECT_TRUE(w.btnMainForms->isEnabled()) << "the open-forms list needs no right";
     EXPECT_TRUE(w.MNU991_Exit2->isEnabled());
 
@@ -416,6 +416,52 @@ TEST_F(MainWindow, CodeTablesCountOnlyWhenTheyShowTheSameCodeType) {
     w.MNU123_TransmissionTypes1->trigger();
     ASSERT_EQ(children(w).size(), 3);
     EXPECT_EQ(screenOf(children(w)[2])->codeCaption, "Tranmission Type");
+}
+
+TEST_F(MainWindow, TheCodeTableItemsOpenAListOfTheirOwnCodes) {
+    companyRows("INSERT INTO SysCodeMaster (CO, CodeType, Code, Description) VALUES"
+                " ('01','FLTVHT','TRK','TRUCK'), ('01','FLTVHT','CAR','CAR'), ('01','FLTFUL','DSL','DIESEL'),"
+                " ('01','FLTTRT','MAN','MANUAL'), ('01','FLTEMR','DRV','DRIVER') ;");
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    const auto list = [&](int i) { return qobject_cast<TfrmUTL924*>(children(w)[i]->widget()); };
+    const auto codes = [](const TfrmUTL924* l) {
+        QStringList out;
+        for (int row : l->cxGrid1->model()->order()) out << l->cxGrid1->model()->fieldValue(row, "Code").toString();
+        return out;
+    };
+
+    w.MNU121_VehicleTypes1->trigger();
+    w.MNU122_FuelTypes1->trigger();
+    w.MNU123_TransmissionTypes1->trigger();
+    w.MNU132_EmployeeRolls1->trigger();
+    ASSERT_EQ(children(w).size(), 4);
+    const struct {
+        const char* codeType;
+        const char* title;
+        QStringList codes;
+    } expected[] = {
+        {"FLTVHT", "System Utilities : Vehicle Types [FLTVHT]", {"CAR", "TRK"}},
+        {"FLTFUL", "System Utilities : Fuel Types [FLTFUL]", {"DSL"}},
+        {"FLTTRT", "System Utilities : Transmission Types [FLTTRT]", {"MAN"}},
+        {"FLTEMR", "System Utilities : Employee Roles [FLTEMR]", {"DRV"}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(list(i), nullptr) << i;
+        EXPECT_EQ(list(i)->CodeType(), expected[i].codeType);
+        EXPECT_EQ(list(i)->windowTitle(), expected[i].title);
+        EXPECT_EQ(codes(list(i)), expected[i].codes);
+    }
+    EXPECT_EQ(list(0)->cxGrid1->columns()[2].Caption, "Vehicle Type Code");
+
+    // The same item again brings its list forward; with Ctrl held it opens another.
+    w.MNU122_FuelTypes1->trigger();
+    EXPECT_EQ(children(w).size(), 4);
+    EXPECT_EQ(w.mdiArea->activeSubWindow(), children(w)[1]);
+    ctrlHeld = true;
+    w.MNU122_FuelTypes1->trigger();
+    ASSERT_EQ(children(w).size(), 5);
+    EXPECT_EQ(list(4)->CodeType(), "FLTFUL");
 }
 
 TEST_F(MainWindow, DayEndChecksRunBeforeAScreenOpens) {

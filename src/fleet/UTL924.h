@@ -1,0 +1,45 @@
+#pragma once
+
+// UTL924: the list of one code table, the codes of one code type of the company (SysCodeMaster).
+// One screen serves every code type; its caller sets the contract (TCodeTableContract) in the
+// session's work texts 1 to 15 and the title in Session.PendingTitle before the launcher opens
+// it. The list takes both when it is made and empties the work values, so each open list keeps
+// its own code type. It also exports the codes to a CSV file for the suite's scales and ranges
+// the code tables to the branch's offline tills.
+
+#include "fleet/ListScreen.h"
+#include "fleet/UTL924A.h"
+
+class TfrmUTL924 : public TListScreen {
+    Q_OBJECT
+public:
+    explicit TfrmUTL924(QWidget* parent = nullptr);
+
+    const TCodeTableContract& Contract() const { return contract_; }
+    const QString& CodeType() const { return contract_.xCodeType; }
+
+    // Side bar "Ranging": F5 for the code types "STKSRG" and "STKCAG", F9 when the branch
+    // parameter BRANCH 134 is "Y"; the group shows only with one of them.
+    QAction* actExportCSV;
+    QAction* actRangeToTills;
+    QWidget* grpRanging;
+
+    void BuildGrid() override;
+    // Asks, writes "Logs\BREAK.CSV" in the program folder (code "," description a line, CR LF,
+    // Windows-1252) and copies it to the folders of stock parameters STK 181 and STK 217.
+    void ExportCSVExecute();
+    // Queues the server-trigger rows that tell the offline tills of the branch to take the code
+    // tables over, and says how it went.
+    void RangeToTillsExecute();
+
+    // The contract as the caller left it in the work texts, which are then emptied.
+    static TCodeTableContract TakeContract();
+
+protected:
+    std::unique_ptr<TFleetEditor> CreateEditor() override;
+
+private:
+    void WriteCSV(const QString& FileName) const;
+
+    TCodeTableContract contract_;
+};

@@ -1,0 +1,574 @@
+#include "VehicleFixture.h"
+
+#include "core/SysFuncGlobal.h"
+#include "core/SysStatusBar.h"
+#include "fleet/UTL924.h"
+#include "fleet/UTL924A.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <optional>
+
+namespace {
+
+using Kind = RecordingDialogs::Kind;
+
+// A caller's contract: flags in the order GL required, user fields 1 to 3, allow VAT, transaction
+// type; the captions of code and description, then of user fields 1 to 3 with their explanations.
+struct Contract {
+    QString codeType;
+    QString flags = QStringLiteral("NNNNNN");
+    QString codeCaption;
+    QString descCaption;
+    QStringList userCaptions = {};  // caption 1, explanation 1, caption 2, …
+};
+
+// Company 01 has the vehicle types CAR and TRK, the fuel types DSL and PET and the transmission
+// types AUT and MAN (the vehicle fixture's), and company 02 the vehicle type VAN.
+class CodeTables : public VehicleFixture {
+protected:
+    void SetUp() override {
+        VehicleFixture::SetUp();
+        companyRows("INSERT INTO SysCodeMaster (CO, CodeType, Code, Description) VALUES ('02','FLTVHT','VAN','VAN') ;");
+    }
+    void TearDown() override {
+        lists.clear();
+        VehicleFixture::TearDown();
+    }
+
+    // A code table as the launcher opens it: contract and title in the session, made, shown.
+    TfrmUTL924* openList(const Contract& c, const QString& title = QStringLiteral("Code Table [")) {
+        sg_ClearWorkValues(QString());
+        Session.WorkStr[1] = c.codeType;
+        for (int i = 0; i < 6; ++i) Session.WorkStr[2 + i] = c.flags.mid(i, 1);
+        Session.WorkStr[8] = c.codeCaption;
+        Session.WorkStr[9] = c.descCaption;
+        for (int i = 0; i < c.userCaptions.size(); ++i) Session.WorkStr[10 + i] = c.userCaptions[i];
+        Session.PendingTitle = title + c.codeType + "]";
+        lists.push_back(std::make_unique<TfrmUTL924>());
+        TfrmUTL924* list = lists.back().get();
+        list->show();
+        focusWindow(list);
+        return list;
+    }
+    static Contract allFlags(const QString& codeType) {
+        return {codeType, "YYYYYY", "", "", {"Kind", "P, K or D", "Function", "the program", "Spare", "free"}};
+    }
+
+    static QStringList listed(const TfrmUTL924* list) {
+        QStringList out;
+        for (int row : list->cxGrid1->model()->order())
+            out << list->cxGrid1->model()->fieldValue(row, "Code").toString();
+        return out;
+    }
+    static QStringList shownColumns(const TfrmUTL924* list) {
+        QStringList out;
+        for (const auto& c : list->cxGrid1->columns())
+            if (c.Visible) out << c.Caption;
+        return out;
+    }
+    int recID(const QString& type, const QString& code) {
+        return stored("SysCodeMaster", "RecID", "CO = '01' AND CodeType = '" + type + "' AND Code = '" + code + "'").toInt();
+    }
+    // Every column a save writes, of the company's code, in the order of the INSERT.
+    QString row(const QString& type, const QString& code) {
+        const db::ResultSet rows = databases.company->query(
+            "SELECT * FROM SysCodeMaster WHERE CO = '01' AND CodeType = '" + type + "' AND Code = '" + code + "'");
+        if (rows.isEmpty()) return QStringLiteral("<none>");
+        QStringList out;
+        for (const char* c : {"Description", "UserFld1", "UserFld2", "UserFld3", "GLAccNo", "AllowVAT", "TxTp",
+                              "SystemField", "GLSubAccNo"})
+            out << rows.text(0, c);
+        return out.join('|');
+    }
+    // The editor the list opens next is scripted, then saved unless the script closed it.
+    void nextEditor(std::function<void(TfrmUTL924A&)> script) { nextForm<TfrmUTL924A>(std::move(script)); }
+
+    std::vector<std::unique_ptr<TfrmUTL924>> lists;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The list
+
+TEST_F(CodeTables, EachListKeepsTheCodeTypeItsCallerGaveIt) {
+    TfrmUTL924* vehicles = openList({"FLTVHT", "NNNNNN", "Vehicle Type Code", "Type Description"}, "Vehicle Types [");
+    // The contract went into the list; the work values are free again.
+    for (int i = 1; i <= 15; ++i) EXPECT_EQ(Session.WorkStr[i], "") << i;
+    EXPECT_EQ(vehicles->windowTitle(), "System Utilities : Vehicle Types [FLTVHT]");
+    EXPECT_EQ(vehicles->StatusBar1->panel(1).Text, "Vehicle Types [FLTVHT]");
+    EXPECT_EQ(vehicles->Mask(), "YYYYNYNNNN");
+    EXPECT_EQ(listed(vehicles), (QStringList{"CAR", "TRK"}));
+    EXPECT_EQ(shownColumns(vehicles), (QStringList{"Vehicle Type Code", "Type Description"}));
+
+    TfrmUTL924* fuels = openList({"FLTFUL", "NNNNNN", "", ""});
+    EXPECT_EQ(listed(fuels), (QStringList{"DSL", "PET"}));
+    EXPECT_EQ(shownColumns(fuels), (QStringList{"Code", "Description"}));
+
+    // An add in the fuel list writes a fuel type; the vehicle list reads only its own.
+    nextEditor([](TfrmUTL924A& e) {
+        EXPECT_EQ(e.windowTitle(), "System Utilities : Code Table [FLTFUL]");
+        e.edtCode->setText("LPG");
+        e.edtDescription->setText("GAS");
+    });
+    fuels->AddExecute();
+    EXPECT_EQ(listed(fuels), (QStringList{"DSL", "LPG", "PET"}));
+    EXPECT_EQ(stored("SysCodeMaster", "CodeType", "Code = 'LPG'"), "FLTFUL");
+    vehicles->GridRestoreExecute();
+    EXPECT_EQ(listed(vehicles), (QStringList{"CAR", "TRK"}));
+}
+
+TEST_F(CodeTables, EachOptionalColumnShowsAndWidensTheList) {
+    const int narrow = openList({"FLTVHT"})->width();
+    TfrmUTL924* wide = openList(allFlags("FLTVHT"));
+    EXPECT_EQ(shownColumns(wide),
+              (QStringList{"Code", "Description", "GL. Acc.No", "Kind", "Function", "Spare", "Allow VAT", "Txan.Type"}));
+    EXPECT_EQ(wide->width() - narrow, 4 * 80 + 2 * 70);
+    // One flag, one column.
+    TfrmUTL924* one = openList({"FLTVHT", "NNNNYN"});
+    EXPECT_EQ(shownColumns(one), (QStringList{"Code", "Description", "Allow VAT"}));
+    EXPECT_EQ(one->width() - narrow, 70);
+}
+
+TEST_F(CodeTables, RangingOffersExportForTheScaleCodesAndRangingWhereTheBranchAllowsIt) {
+    struct Case {
+        const char* codeType;
+        const char* branch134;
+        bool exports;
+        bool ranges;
+    };
+    const Case cases[] = {
+        {"FLTVHT", "N", false, false}, {"FLTVHT", "Y", false, true}, {"STKSRG", "", true, false},
+        {"STKCAG", "Y", true, true},   {"STKSRG", "y", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.codeType) + " BRANCH 134 " + c.branch134);
+        Session.Parameters.clear();
+        Session.Parameters.add({"BRANCH", 134, "", c.branch134});
+        TfrmUTL924* list = openList({c.codeType});
+        EXPECT_EQ(list->actExportCSV->isEnabled(), c.exports);
+        EXPECT_EQ(list->actRangeToTills->isEnabled(), c.ranges);
+        EXPECT_EQ(list->grpRanging->isVisibleTo(list), c.exports || c.ranges);
+        QStringList buttons;
+        for (const QToolButton* b : list->grpRanging->findChildren<QToolButton*>())
+            if (b->isVisibleTo(list)) buttons << b->text();
+        QStringList offered;
+        if (c.exports) offered << "Export to CSV";
+        if (c.ranges) offered << "Range to Tills";
+        EXPECT_EQ(buttons, offered);
+        // A key that is not offered does nothing.
+        recorder.clear();
+        pressKey(Qt::Key_F5);
+        EXPECT_EQ(recorder.count(Kind::AskYesNo), c.exports ? 1 : 0);
+        lists.clear();
+    }
+}
+
+TEST_F(CodeTables, AFailedReadShowsItsOwnNumberAndLeavesTheListEmpty) {
+    companyRows("DROP TABLE SysCodeMaster ;");
+    TfrmUTL924* list = openList({"FLTVHT"});
+    ASSERT_EQ(recorder.count(Kind::SystemError), 1);
+    const auto& error = recorder.last();
+    EXPECT_EQ(error.errorNo, "924-001");
+    EXPECT_TRUE(error.message.startsWith("\rSQL Error on Table: SysCodeMaster :-\r")) << error.message.toStdString();
+    EXPECT_EQ(error.routine, "BuildGrid");
+    EXPECT_EQ(listed(list), QStringList());
+}
+
+TEST_F(CodeTables, ADoubleClickChangesTheCodeAndTheListReturnsToIt) {
+    TfrmUTL924* list = openList({"FLTVHT"});
+    ASSERT_TRUE(list->cxGrid1->locate("Code", "TRK"));
+    nextEditor([](TfrmUTL924A& e) {
+        EXPECT_EQ(e.xFunction, 2);
+        EXPECT_EQ(e.edtCode->text(), "TRK");
+        EXPECT_TRUE(e.edtCode->isReadOnly());
+        EXPECT_EQ(e.edtCode->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(QApplication::focusWidget(), e.edtDescription);
+        e.edtDescription->setText("HEAVY TRUCK");
+    });
+    doubleClickCurrentRow(list->cxGrid1);
+    EXPECT_EQ(recorder.count(Kind::Form), 1);
+    EXPECT_EQ(row("FLTVHT", "TRK"), "HEAVY TRUCK||||0|N|||0");
+    EXPECT_EQ(list->cxGrid1->value("Code").toString(), "TRK");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editor
+
+TEST_F(CodeTables, TheFleetCodeTypesAskForCodeAndDescriptionOnly) {
+    TfrmUTL924* list = openList({"FLTVHT", "NNNNNN", "Vehicle Type Code", "Type Description"});
+    nextEditor([&](TfrmUTL924A& e) {
+        for (QWidget* f : std::initializer_list<QWidget*>{e.edtGLAccNo, e.chkAllowVAT, e.cbxTxTp, e.edtUserFld1,
+                                                         e.edtUserFld2, e.edtUserFld3})
+            EXPECT_FALSE(e.Shows(f)) << f->metaObject()->className();
+        EXPECT_TRUE(e.Shows(e.edtCode));
+        EXPECT_TRUE(e.Shows(e.edtDescription));
+        EXPECT_EQ(QApplication::focusWidget(), e.edtCode);
+        // The captions of the contract, the code and description upper case and limited.
+        const auto caption = [&](QWidget* f) {
+            for (QLabel* l : e.findChildren<QLabel*>())
+                if (l->buddy() == f) return l->text();
+            return QString();
+        };
+        EXPECT_EQ(caption(e.edtCode), "Vehicle Type Code");
+        EXPECT_EQ(caption(e.edtDescription), "Type Description");
+        EXPECT_EQ(e.edtCode->maxLength(), 10);
+        EXPECT_EQ(e.edtDescription->maxLength(), 100);
+        QTest::keyClicks(e.edtCode, "bus");
+        EXPECT_EQ(e.edtCode->text(), "BUS");
+        e.edtDescription->setText("O'HARE BUS");
+    });
+    list->AddExecute();
+    // Hidden fields go in as the contract leaves them: no user fields, no account, no type; the
+    // allow-VAT box starts ticked.
+    EXPECT_EQ(row("FLTVHT", "BUS"), "O'HARE BUS||||0|Y|||0");
+    EXPECT_EQ(stored("SysCodeMaster", "CO", "Code = 'BUS'"), "01");
+}
+
+TEST_F(CodeTables, EveryFlagShowsTheFieldsTopToBottomWithTheirCaptions) {
+    companyRows("INSERT INTO SysTxTp (ModCode, TxTp, TxTpDesc, AllowGL) VALUES"
+                " ('STK','SAL','SALES','Y'), ('STK','ADJ','ADJUSTMENT','N'), ('GLG','JNL','JOURNAL','Y') ;");
+    TfrmUTL924* list = openList(allFlags("STKSRG"));
+    nextEditor([&](TfrmUTL924A& e) {
+        const std::vector<QWidget*> order = {e.edtCode,     e.edtDescription, e.edtGLAccNo, e.chkAllowVAT,
+                                             e.cbxTxTp,     e.edtUserFld1,    e.edtUserFld2, e.edtUserFld3};
+        for (size_t i = 0; i < order.size(); ++i) {
+            EXPECT_TRUE(e.Shows(order[i])) << i;
+            if (i > 0) EXPECT_GT(order[i]->y(), order[i - 1]->y()) << i;
+        }
+        EXPECT_TRUE(e.edtGLAccName->isReadOnly());
+        EXPECT_EQ(e.edtGLAccNo->maxLength(), 10);
+        EXPECT_TRUE(e.chkAllowVAT->isChecked());
+        // The transaction types that post to the ledger, none chosen.
+        QStringList items;
+        for (int i = 0; i < e.cbxTxTp->count(); ++i) items << e.cbxTxTp->itemText(i);
+        EXPECT_EQ(items, (QStringList{"JNL - JOURNAL", "SAL - SALES"}));
+        EXPECT_EQ(e.cbxTxTp->currentIndex(), -1);
+        EXPECT_EQ(e.lblUserDesc1->text(), "P, K or D");
+        EXPECT_EQ(e.lblUserDesc3->text(), "free");
+        for (QLabel* l : e.findChildren<QLabel*>())
+            if (l->buddy() == e.edtUserFld2) EXPECT_EQ(l->text(), "Function");
+        EXPECT_EQ(e.edtUserFld1->maxLength(), 50);
+
+        e.edtCode->setText("S1");
+        e.edtDescription->setText("SCALE ONE");
+        e.chkAllowVAT->setChecked(false);
+        e.cbxTxTp->setCurrentIndex(1);
+        e.edtUserFld1->setText("A");
+        e.edtUserFld2->setText("B");
+        e.edtUserFld3->setText("C");
+    });
+    list->AddExecute();
+    EXPECT_EQ(row("STKSRG", "S1"), "SCALE ONE|A|B|C|0|N|SAL||0");
+
+    // The stored row comes back into its fields.
+    nextEditor([&](TfrmUTL924A& e) {
+        EXPECT_EQ(e.edtUserFld2->text(), "B");
+        EXPECT_FALSE(e.chkAllowVAT->isChecked());
+        EXPECT_EQ(fld_ComboCode(e.cbxTxTp), "SAL");
+        e.chkAllowVAT->setChecked(true);
+        e.edtUserFld3->clear();
+    });
+    list->UpdateExecute();
+    EXPECT_EQ(row("STKSRG", "S1"), "SCALE ONE|A|B||0|Y|SAL||0");
+}
+
+TEST_F(CodeTables, BillingCodesChooseABillingGroup) {
+    companyRows("INSERT INTO SysCodeMaster (CO, CodeType, Code, Description) VALUES"
+                " ('01','SVMBLG','MTH','MONTHLY'), ('01','SVMBLG','ANN','ANNUAL') ;");
+    TfrmUTL924* list = openList({"SVMBIL", "NNNNNY"});
+    nextEditor([&](TfrmUTL924A& e) {
+        for (QLabel* l : e.findChildren<QLabel*>())
+            if (l->buddy() == e.cbxTxTp) EXPECT_EQ(l->text(), "Billing Group");
+        QStringList items;
+        for (int i = 0; i < e.cbxTxTp->count(); ++i) items << e.cbxTxTp->itemText(i);
+        EXPECT_EQ(items, (QStringList{"ANN - ANNUAL", "MTH - MONTHLY"}));
+        e.edtCode->setText("B1");
+        e.edtDescription->setText("BILLING ONE");
+        e.cbxTxTp->setCurrentIndex(1);
+    });
+    list->AddExecute();
+    EXPECT_EQ(stored("SysCodeMaster", "TxTp", "Code = 'B1'"), "MTH");
+}
+
+TEST_F(CodeTables, ADuplicateIsTheSameCodeOfTheSameTypeAndCompany) {
+    TfrmUTL924* vehicles = openList({"FLTVHT"});
+    nextEditor([&](TfrmUTL924A& e) {
+        e.edtCode->setText("TRK");
+        e.edtDescription->setText("AGAIN");
+        e.actSave->trigger();
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(statusText(), "Duplicate Code Entered");
+        EXPECT_EQ(QApplication::focusWidget(), e.edtCode);
+        e.edtCode->setText("VAN");  // company 02 has it
+    });
+    vehicles->AddExecute();
+    EXPECT_EQ(row("FLTVHT", "VAN"), "AGAIN||||0|Y|||0");
+    EXPECT_EQ(count("SysCodeMaster", "Code = 'TRK'"), 1);
+
+    TfrmUTL924* fuels = openList({"FLTFUL"});
+    nextEditor([&](TfrmUTL924A& e) {
+        e.edtCode->setText("TRK");
+        e.edtDescription->setText("TRUCK DIESEL");
+    });
+    fuels->AddExecute();
+    EXPECT_EQ(row("FLTFUL", "TRK"), "TRUCK DIESEL||||0|Y|||0");
+}
+
+TEST_F(CodeTables, CodeAndDescriptionAreRequiredInThatOrder) {
+    TfrmUTL924* list = openList({"FLTVHT"});
+    nextEditor([&](TfrmUTL924A& e) {
+        e.actSave->trigger();
+        EXPECT_EQ(statusText(), "Enter the Code");
+        EXPECT_EQ(QApplication::focusWidget(), e.edtCode);
+        e.edtCode->setText("  ");
+        e.actSave->trigger();
+        EXPECT_EQ(statusText(), "Enter the Code");
+        e.edtCode->setText("X");
+        e.actSave->trigger();
+        EXPECT_EQ(statusText(), "Enter the Description");
+        EXPECT_EQ(QApplication::focusWidget(), e.edtDescription);
+        e.reject();
+    });
+    list->AddExecute();
+    EXPECT_EQ(count("SysCodeMaster", "Code = 'X'"), 0);
+}
+
+TEST_F(CodeTables, TheCodeTypesWithRulesOfTheirOwnCheckTheirUserFields) {
+    struct Case {
+        const char* codeType;
+        const char* userFld1;
+        const char* userFld2;
+        const char* refusal;  // empty: saved
+        const char* stored;   // UserFld1|UserFld2 as saved
+    };
+    const Case cases[] = {
+        {"BRCPIK", "", "", "Select The Picker/Packer/Driver Type", ""},
+        {"BRCPIK", "X", "", "Select The Picker/Packer/Driver Type", ""},
+        {"BRCPIK", "K", "ANY", "", "K|ANY"},
+        {"STKLBL", "S", "PRG100", "", "S|"},  // a system label has no program function
+        {"STKLBL", "U", " ", "A Program Function must be supplied", ""},
+        {"STKLBL", "U", "PRG100", "", "U|PRG100"},
+        {"STKLBL", "X", "", "", "X|"},
+        {"STKPBB", "", "", "Enter the Number of Days", ""},
+        {"STKPBB", "0", "", "Enter the Number of Days", ""},
+        {"STKPBB", "ABC", "", "Enter the Number of Days", ""},
+        {"STKPBB", "1-2", "", "Enter the Number of Days", ""},
+        {"STKPBB", "7.9", "", "", "7|"},
+        {"STKPBB", "-3", "", "", "-3|"},
+        {"FLTVHT", "P", "Q", "", "P|Q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.codeType) + " [" + c.userFld1 + "] [" + c.userFld2 + "]");
+        TfrmUTL924* list = openList({c.codeType, "NYYNNN"});
+        nextEditor([&](TfrmUTL924A& e) {
+            e.edtCode->setText("C1");
+            e.edtDescription->setText("CODE ONE");
+            e.edtUserFld1->setText(c.userFld1);
+            e.edtUserFld2->setText(c.userFld2);
+            e.actSave->trigger();
+            if (*c.refusal) {
+                EXPECT_TRUE(e.isVisible());
+                EXPECT_EQ(statusText(), c.refusal);
+                const bool second = QString(c.refusal).startsWith("A Program");
+                EXPECT_EQ(QApplication::focusWidget(), second ? e.edtUserFld2 : e.edtUserFld1);
+                e.reject();
+            }
+        });
+        list->AddExecute();
+        const db::ResultSet saved = databases.company->query(
+            "SELECT UserFld1 + '|' + UserFld2 AS Kept FROM SysCodeMaster WHERE Code = 'C1'");
+        EXPECT_EQ(saved.isEmpty() ? QString("<none>") : saved.text(0, "Kept"),
+                  *c.refusal ? QString("<none>") : QString(c.stored));
+        companyRows("DELETE FROM SysCodeMaster WHERE Code = 'C1' ;");
+        lists.clear();
+    }
+}
+
+TEST_F(CodeTables, ALabelKeepsItsProgramFunctionWhenTheFieldIsNotShown) {
+    companyRows("INSERT INTO SysCodeMaster (CO, CodeType, Code, Description, UserFld1, UserFld2) VALUES"
+                " ('01','STKLBL','L1','SHELF LABEL','U','PRINTLBL') ;");
+    TfrmUTL924* list = openList({"STKLBL", "NYNNNN"});
+    nextEditor([](TfrmUTL924A& e) { EXPECT_FALSE(e.Shows(e.edtUserFld2)); });
+    list->UpdateExecute();
+    EXPECT_EQ(row("STKLBL", "L1"), "SHELF LABEL|U|PRINTLBL||0|N|||0");
+}
+
+TEST_F(CodeTables, DeleteRemovesTheCodeAfterShowingItDisabled) {
+    TfrmUTL924* list = openList({"FLTVHT"});
+    ASSERT_TRUE(list->cxGrid1->locate("Code", "CAR"));
+    nextEditor([](TfrmUTL924A& e) {
+        EXPECT_FALSE(e.pnlInput->isEnabled());
+        EXPECT_EQ(e.actSave->text(), "DELETE");
+        EXPECT_EQ(Session.StatusTexts[1].Text, "Press [F10] to Delete");
+        EXPECT_EQ(e.edtDescription->text(), "CAR");
+    });
+    list->DeleteExecute();
+    EXPECT_EQ(row("FLTVHT", "CAR"), "<none>");
+    EXPECT_EQ(listed(list), (QStringList{"TRK"}));
+}
+
+TEST_F(CodeTables, AFailedReadOfTheCodeShowsTheEditorsNumber) {
+    auto editor = showEditor<TfrmUTL924A>(2, recID("FLTVHT", "CAR"), [this](TfrmUTL924A& e) {
+        e.xCodeType = "FLTVHT";
+        companyRows("DROP TABLE SysCodeMaster ;");
+    });
+    ASSERT_EQ(recorder.count(Kind::SystemError), 1);
+    EXPECT_EQ(recorder.last().errorNo, "924A-001");
+    EXPECT_EQ(recorder.last().routine, "ExtractData");
+    EXPECT_TRUE(recorder.last().message.startsWith("\rSQL Error on Table: SysCodeMaster :-\r"));
+    EXPECT_EQ(editor->edtCode->text(), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export to CSV
+
+class CodeTablesExport : public CodeTables {
+protected:
+    QString exportFile() const { return appFolder() + "/Logs/BREAK.CSV"; }
+    QByteArray exported() const {
+        QFile f(exportFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    // The scale codes of the company with the descriptions given, codes S1, S2, … in their order.
+    TfrmUTL924* scaleCodes(const QStringList& descriptions) {
+        for (int i = 0; i < descriptions.size(); ++i)
+            databases.company->exec("INSERT INTO SysCodeMaster (CO, CodeType, Code, Description)"
+                                    " VALUES ('01', 'STKSRG', :code, :description)",
+                                    {{"code", QStringLiteral("S%1").arg(i + 1)}, {"description", descriptions[i]}});
+        return openList({"STKSRG"});
+    }
+};
+
+TEST_F(CodeTablesExport, TheFileHoldsEachCodeAndDescriptionAsTheScalesReadIt) {
+    struct Case {
+        const char* name;
+        QString description;
+        QByteArray line;
+    };
+    const Case cases[] = {
+        {"plain", "APPLES", "S1,APPLES\r\n"},
+        {"comma", "APPLES, RED", "S1,APPLES, RED\r\n"},  // no quoting: three parts
+        {"quote", "5\" \"GALA\"", "S1,5\" \"GALA\"\r\n"},
+        {"Latin", QString::fromUtf8("CAF\u00c9 \u00bd"), "S1,CAF\xc9 \xbd\r\n"},
+        {"Windows", QString::fromUtf8("\u20ac \u2019 \u0153"), "S1,\x80 \x92 \x9c\r\n"},
+        {"outside", QString::fromUtf8("\u0100\u6f22 \U0001F600"), "S1,?? ?\r\n"},
+        {"empty", "", "S1,\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        companyRows("DELETE FROM SysCodeMaster WHERE CodeType = 'STKSRG' ;");
+        TfrmUTL924* list = scaleCodes({c.description});
+        recorder.clear();
+        recorder.yesNoAnswers = {true};
+        list->ExportCSVExecute();
+        EXPECT_EQ(exported(), c.line);
+        lists.clear();
+    }
+}
+
+TEST_F(CodeTablesExport, TheWholeListGoesInCodeOrderAndReplacesTheFile) {
+    writeFile("app/Logs/BREAK.CSV", "OLD,FILE WITH MORE LINES\r\nOLD2,X\r\n");
+    TfrmUTL924* list = scaleCodes({"ONE", "TWO", "THREE"});
+    list->cxGrid1->sortBy("Description");  // what the grid shows does not change the file
+    recorder.yesNoAnswers = {true};
+    list->ExportCSVExecute();
+    ASSERT_EQ(recorder.count(Kind::AskYesNo), 1);
+    EXPECT_EQ(recorder.of(Kind::AskYesNo)[0].title, "Scale File Export");
+    EXPECT_EQ(recorder.of(Kind::AskYesNo)[0].message, "\rExport Data to CSV ?");
+    EXPECT_EQ(exported(), "S1,ONE\r\nS2,TWO\r\nS3,THREE\r\n");
+    ASSERT_EQ(recorder.count(Kind::Message), 1);
+    EXPECT_EQ(recorder.last().message, "BREAK.CSV Data File : Exported to OutPut Folder");
+}
+
+TEST_F(CodeTablesExport, NoWritesNothing) {
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    recorder.yesNoAnswers = {false};
+    list->ExportCSVExecute();
+    EXPECT_EQ(exported(), "<none>");
+    EXPECT_EQ(recorder.count(Kind::Message), 0);
+}
+
+TEST_F(CodeTablesExport, AFileThatCannotBeWrittenEndsTheExportWithItsReason) {
+    writeFile("app/Logs", "a file where the folder should be");
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    recorder.yesNoAnswers = {true};
+    list->ExportCSVExecute();
+    ASSERT_EQ(recorder.count(Kind::MessageBox), 1);
+    EXPECT_TRUE(recorder.last().message.contains("BREAK.CSV")) << recorder.last().message.toStdString();
+    EXPECT_EQ(recorder.count(Kind::Message), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Range to Tills
+
+class CodeTablesRanging : public CodeTables {
+protected:
+    void SetUp() override {
+        CodeTables::SetUp();
+        QDir(appFolder()).mkpath("SQL");
+        Session.Parameters.add({"BRANCH", 134, "", "Y"});
+        companyRows("INSERT INTO POSTillMaster ([CO], [Branch], [TillNo], [OfflineTill]) VALUES"
+                    " ('01','HQ','02','Y'), ('01','HQ','01','Y'), ('01','HQ','03','N'), ('01','NTH','05','Y') ;");
+    }
+    QStringList written() {
+        const db::ResultSet rows =
+            databases.company->query("SELECT Branch, TillNo, TxTp, SubAccount FROM SVRTrig ORDER BY RecID");
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.text(r, "Branch") + "/" + rows.text(r, "TillNo") + "/" + rows.text(r, "TxTp") + "/" +
+                       rows.text(r, "SubAccount");
+        return out;
+    }
+};
+
+TEST_F(CodeTablesRanging, F9TellsTheBranchsOfflineTillsToTakeTheCodeTablesOver) {
+    openList({"FLTVHT"});
+    pressKey(Qt::Key_F9);
+    EXPECT_EQ(written(), (QStringList{"HQ/01/OTLSVR/SYSCCM", "HQ/02/OTLSVR/SYSCCM"}));
+    ASSERT_EQ(recorder.count(Kind::Message), 1);
+    EXPECT_EQ(recorder.last().message, "Codes Ranged to Offline Tills");
+    EXPECT_EQ(recorder.count(Kind::Warning), 0);
+}
+
+TEST_F(CodeTablesRanging, NothingRangedSaysWhyInsteadOfSuccess) {
+    struct Case {
+        const char* name;
+        const char* branch;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"a branch without offline tills", "SOUTH", "NO Offline TILLS FOUND "},
+        {"no branch", "", "Branch Code is Blank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session.Branch = c.branch;
+        TfrmUTL924* list = openList({"FLTVHT"});
+        recorder.clear();
+        list->RangeToTillsExecute();
+        EXPECT_EQ(recorder.count(Kind::Message), 0);
+        ASSERT_EQ(recorder.count(Kind::Warning), 1);
+        EXPECT_EQ(recorder.last().message, c.warning);
+        lists.clear();
+    }
+    EXPECT_EQ(written(), QStringList());
+}
+
+TEST_F(CodeTablesRanging, AFailedReadIsShownOnItsOwn) {
+    TfrmUTL924* list = openList({"FLTVHT"});
+    companyRows("DROP TABLE POSTillMaster ;");
+    list->RangeToTillsExecute();
+    ASSERT_EQ(recorder.count(Kind::SystemError), 1);
+    EXPECT_EQ(recorder.last().routine, "otltrig_Read_Offline_Tills");
+    EXPECT_EQ(recorder.count(Kind::Message), 0);
+    EXPECT_EQ(recorder.count(Kind::Warning), 0);
+}
+
+}  // namespace
