@@ -22,6 +22,8 @@
 #include "fleet/SysGLG.h"
 #include "fleet/VEL007.h"
 #include "fleet/VEL126.h"
+#include "fleet/UTL924.h"
+#include "fleet/UTL924A.h"
 #include "platform/FingerprintFakes.h"
 #include "platform/Launcher.h"
 #include "signin/CMN902.h"
@@ -49,6 +51,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -88,6 +91,37 @@ void openForms(TfrmMAIN000& Main) {
     courierList(Main);
     dayEndViewer(Main);
     Main.btnMainForms->click();
+}
+
+// A code table as its menu item opens it.
+TfrmUTL924* codeTable(TfrmMAIN000& Main, QAction* Item) {
+    Item->trigger();
+    QMdiSubWindow* child = Main.mdiArea->activeSubWindow();
+    return child ? qobject_cast<TfrmUTL924*>(child->widget()) : nullptr;
+}
+
+// A code table whose caller asks for every field: the scale codes, which export to the scales,
+// at a branch that ranges its code tables to offline tills.
+TfrmUTL924* scaleCodes(TfrmMAIN000& Main) {
+    sg_ClearWorkValues(QString());
+    const QStringList contract = {"STKSRG", "Y", "Y", "Y", "Y", "Y", "Y", "Scale Code", "Scale Description",
+                                  "PLU Prefix", "digits before the code", "Label Format", "as the scale names it",
+                                  "Department", "on the scale"};
+    for (int i = 0; i < contract.size(); ++i) Session.WorkStr[i + 1] = contract[i];
+    // The branch's own parameter for as long as the list takes to read it.
+    TParameter* ranging = nullptr;
+    for (int i = 0; i < Session.Parameters.count() && !ranging; ++i)
+        if (Session.Parameters[i].ParamCode == QLatin1String("BRANCH") && Session.Parameters[i].ParamNo == 134)
+            ranging = &Session.Parameters[i];
+    const bool added = !ranging;
+    if (added) ranging = &Session.Parameters.add({QStringLiteral("BRANCH"), 134, QString(), QString()});
+    const QString kept = std::exchange(ranging->ParamValue, QStringLiteral("Y"));
+    TfrmUTL924* list = listScreen<TfrmUTL924>(Main, "UTL924", "Scale Codes [STKSRG]");
+    if (added)
+        Session.Parameters.removeAt(Session.Parameters.count() - 1);
+    else
+        ranging->ParamValue = kept;
+    return list;
 }
 
 template <class Form>
@@ -225,6 +259,14 @@ const std::vector<TFormEntry>& flt_FormCatalogue() {
          }},
         {{"VEL007-Find"}, [](TfrmMAIN000&) { glg_SelectAccount(QStringLiteral("A,L"), QString()); },
          [](QWidget* f) { as<TfrmVEL007>(f)->cxGrid1->showFindPanel(QStringLiteral("cur")); }},
+        {{"UTL924"}, [](TfrmMAIN000& m) { codeTable(m, m.MNU121_VehicleTypes1); }, {}},
+        {{"UTL924A-Add"}, [](TfrmMAIN000& m) { listEditor(codeTable(m, m.MNU121_VehicleTypes1), 1); }, {}},
+        {{"UTL924A-Check"}, [](TfrmMAIN000& m) { listEditor(codeTable(m, m.MNU121_VehicleTypes1), 1); },
+         [](QWidget* f) { as<TfrmUTL924A>(f)->actSave->trigger(); }},
+        {{"UTL924A-Change"}, [](TfrmMAIN000& m) { listEditor(codeTable(m, m.MNU122_FuelTypes1), 2); }, {}},
+        {{"UTL924A-Delete"}, [](TfrmMAIN000& m) { listEditor(codeTable(m, m.MNU132_EmployeeRolls1), 3); }, {}},
+        {{"UTL924-Fields"}, [](TfrmMAIN000& m) { scaleCodes(m); }, {}},
+        {{"UTL924A-Fields"}, [](TfrmMAIN000& m) { listEditor(scaleCodes(m), 2); }, {}},
         {{"CMN994"}, [](TfrmMAIN000& m) { m.SwopDatabase(); }, {}},
         {{"CMN997"}, [](TfrmMAIN000& m) { m.acSwopCompanyExecute(); }, {}},
         {{"CMN997-Branches"}, [](TfrmMAIN000& m) { m.acSwopCompanyExecute(); },

@@ -12,7 +12,10 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QSaveFile>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -92,7 +95,13 @@ TfrmUTL924::TfrmUTL924(QWidget* parent)
         return shown;
     };
     using K = TVelColumnKind;
-    cxGrid1->setColumns({
+    // A column is at least as wide as its caption.
+    const QFontMetrics header = cxGrid1->view()->header()->fontMetrics();
+    const auto fit = [&](TVelGridColumn column) {
+        column.Width = qMax(column.Width, header.horizontalAdvance(column.Caption) + 16);
+        return column;
+    };
+    std::vector<TVelGridColumn> columns = {
         {QStringLiteral("RecID"), QStringLiteral("RecID"), K::Integer, false, 50},
         {QStringLiteral("CO"), QStringLiteral("CO"), K::Text, false, 40},
         {QStringLiteral("Code"), orDefault(c.xCodeCaption, "Code"), K::Text, true, 130},
@@ -106,7 +115,9 @@ TfrmUTL924::TfrmUTL924(QWidget* parent)
          optional(flagged(c.xShowAllowVAT), kNarrowColumn), kNarrowColumn, Qt::AlignHCenter},
         {QStringLiteral("TxTp"), QStringLiteral("Txan.Type"), K::Text, optional(flagged(c.xShowTxTp), kNarrowColumn),
          kNarrowColumn},
-    });
+    };
+    for (TVelGridColumn& column : columns) column = fit(column);
+    cxGrid1->setColumns(std::move(columns));
     resize(width, 520);
 
     actExportCSV = flt_MakeAction(this, QStringLiteral("actExportCSV"), QStringLiteral("Export to CSV"),

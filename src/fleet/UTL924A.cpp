@@ -34,12 +34,13 @@ TfrmUTL924A::TfrmUTL924A(QWidget* parent) : TFleetEditor(QStringLiteral("UTL924A
     edtCode = form_->add(QStringLiteral("Code"), fld_NewTextBox(this, 10, true));
     edtDescription = form_->add(QStringLiteral("Description"), fld_NewTextBox(this, 100, true));
 
-    edtGLAccNo = new QLineEdit(this);
-    fld_WholeBox(edtGLAccNo);
-    edtGLAccNo->setMaximumWidth(edtGLAccNo->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
+    // The account number, its picker button and the account's name on one line.
     auto* account = new QWidget(this);
     auto* accountLine = new QHBoxLayout(account);
     accountLine->setContentsMargins(0, 0, 0, 0);
+    edtGLAccNo = new QLineEdit(account);
+    fld_WholeBox(edtGLAccNo);
+    edtGLAccNo->setFixedWidth(edtGLAccNo->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
     btnGLAccNo = new QToolButton(account);
     btnGLAccNo->setObjectName(QStringLiteral("btnGLAccNo"));
     btnGLAccNo->setText(QStringLiteral("..."));
@@ -49,9 +50,12 @@ TfrmUTL924A::TfrmUTL924A(QWidget* parent) : TFleetEditor(QStringLiteral("UTL924A
     edtGLAccName->setReadOnly(true);
     edtGLAccName->setFocusPolicy(Qt::NoFocus);
     edtGLAccName->setMinimumWidth(edtGLAccName->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
+    accountLine->addWidget(edtGLAccNo);
     accountLine->addWidget(btnGLAccNo);
     accountLine->addWidget(edtGLAccName, 1);
-    form_->add(QStringLiteral("GL.Acc.No."), edtGLAccNo, account);
+    form_->add(QStringLiteral("GL.Acc.No."), account);
+    form_->caption(account)->setBuddy(edtGLAccNo);
+    glLine_ = account;
 
     chkAllowVAT = form_->add(QString(), new QCheckBox(QStringLiteral("Allow VAT"), this));
     cbxTxTp = form_->add(QStringLiteral("Txan.Type"), fld_CodeCombo(this));
@@ -65,7 +69,7 @@ TfrmUTL924A::TfrmUTL924A(QWidget* parent) : TFleetEditor(QStringLiteral("UTL924A
     form_->finish();
 
     // What the contract asks for is shown when the editor is.
-    for (QWidget* f : {static_cast<QWidget*>(edtGLAccNo), static_cast<QWidget*>(chkAllowVAT),
+    for (QWidget* f : {glLine_, static_cast<QWidget*>(chkAllowVAT),
                        static_cast<QWidget*>(cbxTxTp), static_cast<QWidget*>(edtUserFld1),
                        static_cast<QWidget*>(edtUserFld2), static_cast<QWidget*>(edtUserFld3)})
         form_->setLineVisible(f, false);
@@ -83,7 +87,7 @@ void TfrmUTL924A::FormShow() {
     if (!sg_Trim(xDescCaption).isEmpty()) form_->caption(edtDescription)->setText(xDescCaption);
 
     chkAllowVAT->setChecked(true);
-    form_->setLineVisible(edtGLAccNo, flagged(xGLRequired));
+    form_->setLineVisible(glLine_, flagged(xGLRequired));
     form_->setLineVisible(chkAllowVAT, flagged(xShowAllowVAT));
     if (flagged(xShowTxTp)) {
         form_->setLineVisible(cbxTxTp, true);

@@ -84,6 +84,7 @@ private:
     QString accountNumberText() const;
 
     std::unique_ptr<TFormGrid> form_;
+    QWidget* glLine_;  // account number, picker button and name
     RowValues row_;
     bool checkingGL_ = false;
 };

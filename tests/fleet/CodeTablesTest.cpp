@@ -240,7 +240,7 @@ TEST_F(CodeTables, EveryFlagShowsTheFieldsTopToBottomWithTheirCaptions) {
                                              e.cbxTxTp,     e.edtUserFld1,    e.edtUserFld2, e.edtUserFld3};
         for (size_t i = 0; i < order.size(); ++i) {
             EXPECT_TRUE(e.Shows(order[i])) << i;
-            if (i > 0) EXPECT_GT(order[i]->y(), order[i - 1]->y()) << i;
+            if (i > 0) EXPECT_GT(order[i]->mapTo(&e, QPoint()).y(), order[i - 1]->mapTo(&e, QPoint()).y()) << i;
         }
         EXPECT_TRUE(e.edtGLAccName->isReadOnly());
         EXPECT_EQ(e.edtGLAccNo->maxLength(), 10);

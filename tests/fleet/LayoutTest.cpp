@@ -76,7 +76,10 @@ protected:
             "INSERT INTO SYSEODLog (CO, Branch, RunDate, MonthEnd, StartDate, StartTime, EndDate, EndTime, DTODate,"
             " DTOTime, DTOUser, DTOMacID, Status, LogData) VALUES ('01', 'HQ', '2024/02/29', 'Y', '2024/03/01',"
             " '07:00:45', '2024/03/01', '07:09:12', '2024/03/01', '07:00:30', 'CLERK', 'WS01-NORTH-DEPOT-01', '1',"
-            " 'Day-end started for 2024/02/29 (month-end) at the northern depot, period 202402 being closed') ;");
+            " 'Day-end started for 2024/02/29 (month-end) at the northern depot, period 202402 being closed') ;"
+            // A transaction type that posts to the ledger, for the code editor with every field.
+            "INSERT INTO SysTxTp (ModCode, TxTp, TxTpDesc, AllowGL) VALUES"
+            " ('STK', 'STKADJ', 'Stock adjustment written off to shrinkage', 'Y') ;");
         start();
         ASSERT_TRUE(window->SignedIn);
         // Maximised under a window manager's title bar, as the program shows it.
