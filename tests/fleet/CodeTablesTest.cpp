@@ -2,6 +2,7 @@
 
 #include "core/SysFuncGlobal.h"
 #include "core/SysStatusBar.h"
+#include "core/VelGridPrinter.h"
 #include "fleet/UTL924.h"
 #include "fleet/UTL924A.h"
 
@@ -106,6 +107,9 @@ TEST_F(CodeTables, EachListKeepsTheCodeTypeItsCallerGaveIt) {
     EXPECT_EQ(vehicles->Mask(), "YYYYNYNNNN");
     EXPECT_EQ(listed(vehicles), (QStringList{"CAR", "TRK"}));
     EXPECT_EQ(shownColumns(vehicles), (QStringList{"Vehicle Type Code", "Type Description"}));
+    // A printed code table is headed with its own name.
+    EXPECT_TRUE(vehicles->PreparePrint()->PageSettings.LeftHeader.contains(
+        "UTL924 - System Utilities : Vehicle Types [FLTVHT]\r"));
 
     TfrmUTL924* fuels = openList({"FLTFUL", "NNNNNN", "", ""});
     EXPECT_EQ(listed(fuels), (QStringList{"DSL", "PET"}));
