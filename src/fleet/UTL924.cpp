@@ -5,6 +5,7 @@
 #include "core/SysFuncGlobal.h"
 #include "core/SysFuncVelmora.h"
 #include "core/SysGlobals.h"
+#include "core/SysServerCopyFiles.h"
 #include "core/SysStatusBar.h"
 #include "core/VelGrid.h"
 #include "localdb/SysOTLTriggers.h"
@@ -31,6 +32,13 @@ bool flagged(const QString& Flag) { return Flag == QLatin1String("Y"); }
 
 QString orDefault(const QString& Caption, const char* Default) {
     return sg_Trim(Caption).isEmpty() ? QString::fromLatin1(Default) : Caption;
+}
+
+// What user field 1 holds for the code types that keep a kind in it.
+std::vector<std::pair<QString, QString>> userFld1Texts(const QString& CodeType) {
+    if (CodeType == QLatin1String("BRCPIK")) return {{"P", "Picker"}, {"K", "Packer"}, {"D", "Driver"}};
+    if (CodeType == QLatin1String("STKLBL")) return {{"U", "User"}, {"S", "System"}};
+    return {};
 }
 
 // Text in the Windows code page 1252, as the scale programs read the file: a character it has no
@@ -108,7 +116,8 @@ TfrmUTL924::TfrmUTL924(QWidget* parent)
         {QStringLiteral("Description"), orDefault(c.xDescCaption, "Description"), K::Text, true, 330},
         {QStringLiteral("GLAccNo"), QStringLiteral("GL. Acc.No"), K::Integer, optional(flagged(c.xGLRequired), kWideColumn),
          kWideColumn},
-        {QStringLiteral("UserFld1"), c.xCaption1, K::Text, optional(flagged(c.xUserFld1), kWideColumn), kWideColumn},
+        {QStringLiteral("UserFld1"), c.xCaption1, K::Text, optional(flagged(c.xUserFld1), kWideColumn), kWideColumn,
+         {}, 2, userFld1Texts(c.xCodeType)},
         {QStringLiteral("UserFld2"), c.xCaption2, K::Text, optional(flagged(c.xUserFld2), kWideColumn), kWideColumn},
         {QStringLiteral("UserFld3"), c.xCaption3, K::Text, optional(flagged(c.xUserFld3), kWideColumn), kWideColumn},
         {QStringLiteral("AllowVAT"), QStringLiteral("Allow VAT"), K::Text,
@@ -189,10 +198,26 @@ void TfrmUTL924::ExportCSVExecute() {
             QString folder = sg_Trim(sfvel_GetParam(QStringLiteral("STK"), param));
             if (folder.isEmpty()) continue;
             if (!folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('\\');
-            // if (!Copy_OutputFiles(source, folder + "BREAK.CSV")) copied = false;
+            if (!Copy_OutputFiles(source, folder + "BREAK.CSV")) copied = false;
         }
         if (copied) sg_ShowMessage(QStringLiteral("BREAK.CSV Data File : Exported to OutPut Folder"), 0);
     });
+}
+
+bool TfrmUTL924::Copy_OutputFiles(const QString& Source, const QString& Target) {
+    const QString program = QStringLiteral("UTL924");
+    const QString routine = QStringLiteral("Copy_OutputFiles");
+    if (!scf_OpenServer()) {
+        sg_ShowSystemError(QStringLiteral("924-002"), "Error Connecting to Server\r" + scf_ErrorText(), program, routine);
+        return false;
+    }
+    const bool copied = scf_CopyFile(Source, Target);
+    const QString reason = scf_ErrorText();
+    scf_CloseServer();
+    if (!copied)
+        sg_ShowSystemError(QStringLiteral("924-002"), "BREAK.CSV Data File NOT Copied to : " + Target + "\r" + reason,
+                           program, routine);
+    return copied;
 }
 
 void TfrmUTL924::RangeToTillsExecute() {

@@ -26,11 +26,16 @@ public:
 
     void BuildGrid() override;
     // Asks, writes "Logs\BREAK.CSV" in the program folder (code "," description a line, CR LF,
-    // Windows-1252) and copies it to the folders of stock parameters STK 181 and STK 217.
+    // Windows-1252) and copies it to the folders of stock parameters STK 181 and STK 217 (a blank
+    // one names no folder). Says it is done only when every folder got the file.
     void ExportCSVExecute();
     // Queues the server-trigger rows that tell the offline tills of the branch to take the code
     // tables over, and says how it went.
     void RangeToTillsExecute();
+
+    // Copies the export file Source to Target through a server-copy session. A target that did
+    // not get the file is shown (system error "924-002", with the reason) and gives False.
+    bool Copy_OutputFiles(const QString& Source, const QString& Target);
 
     // The contract as the caller left it in the work texts, which are then emptied.
     static TCodeTableContract TakeContract();

@@ -6,6 +6,7 @@
 #include "core/SysLoadData.h"
 #include "core/SysStatusBar.h"
 #include "db/Connection.h"
+#include "fleet/SysGLG.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,6 +148,11 @@ void TfrmUTL924A::ExtractData() {
     chkAllowVAT->setChecked(rows.text(0, QStringLiteral("AllowVAT")) == QLatin1String("Y"));
     const QString txTp = rows.text(0, QStringLiteral("TxTp"));
     if (!sg_Trim(txTp).isEmpty()) fld_SelectCode(cbxTxTp, txTp);
+    const qint64 account = rows.integer(0, QStringLiteral("GLAccNo"));
+    if (account > 0 && account <= std::numeric_limits<int>::max())
+        flt_Guarded(this, [&] {
+            if (glg_GetAccName(int(account))) edtGLAccName->setText(Session.WorkStr[1]);
+        });
 }
 
 QString TfrmUTL924A::accountNumberText() const { return fld_WholeText(edtGLAccNo->text()); }
@@ -154,10 +160,25 @@ QString TfrmUTL924A::accountNumberText() const { return fld_WholeText(edtGLAccNo
 bool TfrmUTL924A::CheckGLAccount() {
     sg_ClearStatusMessage(StatusBar1, 1);
     edtGLAccName->clear();
-    return sfvel_GetParam(QStringLiteral("CO"), 20) != QLatin1String("Y") && accountNumberText() == QLatin1String("0");
+    qint64 number = accountNumberText().toLongLong();
+    // Without company parameter CO 20 a code may have no account.
+    if (sfvel_GetParam(QStringLiteral("CO"), 20) != QLatin1String("Y") && number == 0) return true;
+    if (number == 0) {
+        if (!glg_SelectAccount(QString(), QString())) return false;
+        number = Session.WorkInt[1];
+        fld_SetText(edtGLAccNo, QString::number(number));
+    }
+    // A number longer than any account number is no account.
+    if (number > std::numeric_limits<int>::max() || !glg_GetAccName(int(number))) return false;
+    edtGLAccName->setText(Session.WorkStr[1]);
+    return true;
 }
 
-void TfrmUTL924A::SelectGLAccount() {}
+void TfrmUTL924A::SelectGLAccount() {
+    if (!glg_SelectAccount(QString(), QString())) return;
+    fld_SetText(edtGLAccNo, QString::number(Session.WorkInt[1]));
+    edtGLAccName->setText(Session.WorkStr[1]);
+}
 
 bool TfrmUTL924A::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == edtGLAccNo && Event->type() == QEvent::FocusOut) {

@@ -5,6 +5,8 @@
 #include "core/VelGridPrinter.h"
 #include "fleet/UTL924.h"
 #include "fleet/UTL924A.h"
+#include "fleet/VEL007.h"
+#include "support/TextPrinting.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 namespace {
 
 using Kind = RecordingDialogs::Kind;
+
 
 // A caller's contract: flags in the order GL required, user fields 1 to 3, allow VAT, transaction
 // type; the captions of code and description, then of user fields 1 to 3 with their explanations.
@@ -573,6 +576,222 @@ TEST_F(CodeTablesRanging, AFailedReadIsShownOnItsOwn) {
     EXPECT_EQ(recorder.last().routine, "otltrig_Read_Offline_Tills");
     EXPECT_EQ(recorder.count(Kind::Message), 0);
     EXPECT_EQ(recorder.count(Kind::Warning), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The general-ledger account
+
+// Company 01 has the accounts 1200 BANK and 4000 SALES; company 02 has 5000.
+class CodeTablesAccount : public CodeTables {
+protected:
+    void SetUp() override {
+        CodeTables::SetUp();
+        companyRows("INSERT INTO GLGAccMaster (CO, GLAccNo, Description, AccType) VALUES"
+                    " ('01', 1200, 'BANK', 'A'), ('01', 4000, 'SALES', 'I'), ('02', 5000, 'OTHER', 'E') ;");
+    }
+    static void companyParameter20(const QString& value) {
+        Session.Parameters.clear();
+        Session.Parameters.add({"CO", 20, "", value});
+    }
+    // The picker the editor opens next: the account chosen, or none (Exit).
+    void nextPicker(int account) {
+        nextForm<TfrmVEL007>([account](TfrmVEL007& p) {
+            if (account == 0) {
+                p.ExitExecute();
+                return;
+            }
+            ASSERT_TRUE(p.cxGrid1->locate("GLAccNo", account));
+            p.SelectExecute();
+        });
+    }
+    int pickers() const {
+        int n = 0;
+        for (const auto& c : recorder.of(Kind::Form)) n += c.formClass == "TfrmVEL007";
+        return n;
+    }
+};
+
+TEST_F(CodeTablesAccount, TheAccountMustBeOneOfTheCompanysWhenItIsAskedFor) {
+    struct Case {
+        const char* name;
+        const char* co20;
+        const char* typed;
+        int picked;           // -1: no picker expected; 0: the picker is left without a choice
+        const char* stored;   // GLAccNo saved; empty: refused
+        const char* accName;  // shown beside it
+    };
+    const Case cases[] = {
+        {"no account allowed", "N", "", -1, "0", ""},
+        {"a company account", "N", "4000", -1, "4000", "SALES"},
+        {"not an account", "N", "4001", -1, "", ""},
+        {"another company's", "Y", "5000", -1, "", ""},
+        {"longer than any", "Y", "9999999999", -1, "", ""},
+        {"required, picked", "Y", "", 1200, "1200", "BANK"},
+        {"required, none picked", "Y", "0", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        companyParameter20(c.co20);
+        TfrmUTL924* list = openList({"STKSRG", "YNNNNN"});
+        recorder.clear();
+        QString accName;
+        nextEditor([&](TfrmUTL924A& e) {
+            EXPECT_TRUE(e.Shows(e.edtGLAccNo));
+            e.edtCode->setText("A1");
+            e.edtDescription->setText("ACCOUNT CODE");
+            e.edtGLAccNo->setText(c.typed);
+            e.actSave->trigger();
+            accName = e.edtGLAccName->text();
+            if (!*c.stored) {
+                EXPECT_TRUE(e.isVisible());
+                EXPECT_EQ(statusText(), "Enter a Valid General Ledger Account ");
+                EXPECT_EQ(QApplication::focusWidget(), e.edtGLAccNo);
+                e.reject();
+            }
+        });
+        if (c.picked >= 0) nextPicker(c.picked);
+        list->AddExecute();
+        EXPECT_EQ(pickers(), c.picked >= 0 ? 1 : 0);
+        EXPECT_EQ(accName, c.accName);
+        EXPECT_EQ(stored("SysCodeMaster", "GLAccNo", "Code = 'A1'"), *c.stored ? c.stored : "<none>");
+        companyRows("DELETE FROM SysCodeMaster WHERE Code = 'A1' ;");
+        lists.clear();
+    }
+}
+
+TEST_F(CodeTablesAccount, WithoutTheAccountTheCheckNeverRuns) {
+    companyParameter20("Y");
+    TfrmUTL924* list = openList({"FLTVHT"});
+    nextEditor([](TfrmUTL924A& e) {
+        e.edtCode->setText("NEW");
+        e.edtDescription->setText("NEW TYPE");
+    });
+    list->AddExecute();
+    EXPECT_EQ(pickers(), 0);
+    EXPECT_EQ(stored("SysCodeMaster", "GLAccNo", "Code = 'NEW'"), "0");
+}
+
+TEST_F(CodeTablesAccount, LeavingTheFieldChecksItAndAWrongAccountKeepsTheFocus) {
+    companyParameter20("N");
+    TfrmUTL924* list = openList({"STKSRG", "YYNNNN"});
+    nextEditor([&](TfrmUTL924A& e) {
+        e.edtGLAccNo->setFocus();
+        QTest::keyClicks(e.edtGLAccNo, "4001");
+        pressKey(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(statusText(), "Enter a Valid General Ledger Account ");
+        EXPECT_EQ(QApplication::focusWidget(), e.edtGLAccNo);
+
+        e.edtGLAccNo->selectAll();
+        QTest::keyClicks(e.edtGLAccNo, "4000");
+        pressKey(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(e.edtGLAccName->text(), "SALES");
+        EXPECT_EQ(QApplication::focusWidget(), e.edtUserFld1);
+        EXPECT_EQ(e.StatusBar1->panel(1).Style, TPanelStyle::Html) << "the message is gone";
+
+        // The picker button takes the account chosen.
+        e.btnGLAccNo->click();
+        EXPECT_EQ(e.edtGLAccNo->text(), "1200");
+        EXPECT_EQ(e.edtGLAccName->text(), "BANK");
+        e.reject();
+    });
+    nextPicker(1200);
+    list->AddExecute();
+    EXPECT_EQ(pickers(), 1);
+}
+
+TEST_F(CodeTablesAccount, AStoredAccountShowsItsName) {
+    companyRows("INSERT INTO SysCodeMaster (CO, CodeType, Code, Description, GLAccNo) VALUES"
+                " ('01','STKSRG','S1','SCALE ONE',1200), ('01','STKSRG','S2','SCALE TWO',7777) ;");
+    TfrmUTL924* list = openList({"STKSRG", "YNNNNN"});
+    for (const auto& [code, name] : {std::pair{"S1", "BANK"}, std::pair{"S2", ""}}) {
+        ASSERT_TRUE(list->cxGrid1->locate("Code", code));
+        nextEditor([&](TfrmUTL924A& e) {
+            EXPECT_EQ(e.edtGLAccName->text(), name) << code;
+            e.reject();
+        });
+        list->UpdateExecute();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What user field 1 holds, in the list
+
+TEST_F(CodeTables, PickersAndLabelsShowTheirKindByName) {
+    companyRows("INSERT INTO SysCodeMaster (CO, CodeType, Code, Description, UserFld1) VALUES"
+                " ('01','BRCPIK','A','A','P'), ('01','BRCPIK','B','B','K'), ('01','BRCPIK','C','C','D'),"
+                " ('01','BRCPIK','D','D','Z'), ('01','STKLBL','A','A','U'), ('01','STKLBL','B','B','S'),"
+                " ('01','STKLBL','C','C','P'), ('01','STKPBB','A','A','P') ;");
+    const auto shown = [](TfrmUTL924* list) {
+        QStringList out;
+        const TVelGridModel* m = list->cxGrid1->model();
+        const int column = m->columnIndex("UserFld1");
+        for (int row : m->order()) out << m->displayText(row, column);
+        return out;
+    };
+    EXPECT_EQ(shown(openList({"BRCPIK", "NYNNNN"})), (QStringList{"Picker", "Packer", "Driver", "Z"}));
+    EXPECT_EQ(shown(openList({"STKLBL", "NYNNNN"})), (QStringList{"User", "System", "P"}));
+    EXPECT_EQ(shown(openList({"STKPBB", "NYNNNN"})), (QStringList{"P"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The export's output folders
+
+class CodeTablesOutputFolders : public CodeTablesExport {
+protected:
+    void SetUp() override {
+        CodeTablesExport::SetUp();
+        QDir(driveC()).mkpath("Scales/One");
+        QDir(driveC()).mkpath("Scales/Two");
+    }
+    static void folders(const QString& stk181, const QString& stk217) {
+        Session.Parameters.clear();
+        Session.Parameters.add({"STK", 181, "", stk181});
+        Session.Parameters.add({"STK", 217, "", stk217});
+    }
+    QByteArray copied(const QString& folder) const {
+        QFile f(driveC() + "/Scales/" + folder + "/BREAK.CSV");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+};
+
+TEST_F(CodeTablesOutputFolders, TheFileGoesToBothFoldersWithOrWithoutTheirBackslash) {
+    folders(" C:\\Scales\\One ", "C:\\Scales\\Two\\");
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    recorder.yesNoAnswers = {true};
+    list->ExportCSVExecute();
+    EXPECT_EQ(copied("One"), "S1,ONE\r\n");
+    EXPECT_EQ(copied("Two"), "S1,ONE\r\n");
+    EXPECT_EQ(recorder.count(Kind::SystemError), 0);
+    ASSERT_EQ(recorder.count(Kind::Message), 1);
+    EXPECT_EQ(recorder.last().message, "BREAK.CSV Data File : Exported to OutPut Folder");
+}
+
+TEST_F(CodeTablesOutputFolders, ABlankParameterNamesNoFolder) {
+    folders("", "C:\\Scales\\Two");
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    recorder.yesNoAnswers = {true};
+    list->ExportCSVExecute();
+    EXPECT_EQ(copied("Two"), "S1,ONE\r\n");
+    EXPECT_FALSE(QFile::exists(driveC() + "/BREAK.CSV"));
+    EXPECT_EQ(recorder.count(Kind::SystemError), 0);
+    EXPECT_EQ(recorder.count(Kind::Message), 1);
+}
+
+TEST_F(CodeTablesOutputFolders, AFolderThatDidNotGetTheFileIsNamedAndTheExportIsNotCalledDone) {
+    writeFile("drive_c/Scales/Two/BREAK.CSV", "OLD\r\n");
+    folders("C:\\Scales\\Missing", "C:\\Scales\\Two");
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    recorder.yesNoAnswers = {true};
+    list->ExportCSVExecute();
+    ASSERT_EQ(recorder.count(Kind::SystemError), 1);
+    const auto& error = recorder.last();
+    EXPECT_EQ(error.errorNo, "924-002");
+    EXPECT_EQ(error.routine, "Copy_OutputFiles");
+    EXPECT_TRUE(error.message.contains("C:\\Scales\\Missing\\BREAK.CSV")) << error.message.toStdString();
+    EXPECT_EQ(copied("Two"), "S1,ONE\r\n");  // the other folder still gets it
+    EXPECT_EQ(recorder.count(Kind::Message), 0);
 }
 
 }  // namespace

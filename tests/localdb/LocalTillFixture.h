@@ -11,6 +11,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/SuiteDatabases.h"
 #include "support/TempProgram.h"
+#include "support/TextPrinting.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -19,13 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <vector>
-
-// Readable failure output for the texts these tests compare.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 class LocalTillFixture : public ::testing::Test {
 protected:

@@ -13,14 +13,12 @@
 #include "support/ManualWaitTimers.h"
 #include "support/RecordingDialogs.h"
 #include "support/SmsGatewayServer.h"
+#include "support/TextPrinting.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 class MessagingFixture : public ::testing::Test {
 protected:
