@@ -185,6 +185,7 @@ TEST_F(CodeTables, AFailedReadShowsItsOwnNumberAndLeavesTheListEmpty) {
     EXPECT_EQ(error.errorNo, "924-001");
     EXPECT_TRUE(error.message.startsWith("\rSQL Error on Table: SysCodeMaster :-\r")) << error.message.toStdString();
     EXPECT_EQ(error.routine, "BuildGrid");
+    EXPECT_EQ(error.prgName, "Uni");
     EXPECT_EQ(listed(list), QStringList());
 }
 
@@ -524,13 +525,18 @@ protected:
         companyRows("INSERT INTO POSTillMaster ([CO], [Branch], [TillNo], [OfflineTill]) VALUES"
                     " ('01','HQ','02','Y'), ('01','HQ','01','Y'), ('01','HQ','03','N'), ('01','NTH','05','Y') ;");
     }
+    // Status/Branch/TillNo/TxTp/SubAccount/RetryCnt/CreateUser/CreateMacID of each row written.
     QStringList written() {
+        const QStringList columns = {"Status", "Branch", "TillNo", "TxTp", "SubAccount", "RetryCnt", "CreateUser",
+                                     "CreateMacID"};
         const db::ResultSet rows =
-            databases.company->query("SELECT Branch, TillNo, TxTp, SubAccount FROM SVRTrig ORDER BY RecID");
+            databases.company->query("SELECT " + columns.join(", ") + " FROM SVRTrig ORDER BY RecID");
         QStringList out;
-        for (int r = 0; r < rows.rowCount(); ++r)
-            out << rows.text(r, "Branch") + "/" + rows.text(r, "TillNo") + "/" + rows.text(r, "TxTp") + "/" +
-                       rows.text(r, "SubAccount");
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QStringList values;
+            for (const QString& c : columns) values << rows.text(r, c);
+            out << values.join('/');
+        }
         return out;
     }
 };
@@ -538,7 +544,7 @@ protected:
 TEST_F(CodeTablesRanging, F9TellsTheBranchsOfflineTillsToTakeTheCodeTablesOver) {
     openList({"FLTVHT"});
     pressKey(Qt::Key_F9);
-    EXPECT_EQ(written(), (QStringList{"HQ/01/OTLSVR/SYSCCM", "HQ/02/OTLSVR/SYSCCM"}));
+    EXPECT_EQ(written(), (QStringList{"0/HQ/01/OTLSVR/SYSCCM/0/CLERK/WS01", "0/HQ/02/OTLSVR/SYSCCM/0/CLERK/WS01"}));
     ASSERT_EQ(recorder.count(Kind::Message), 1);
     EXPECT_EQ(recorder.last().message, "Codes Ranged to Offline Tills");
     EXPECT_EQ(recorder.count(Kind::Warning), 0);
