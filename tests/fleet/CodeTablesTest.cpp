@@ -29,8 +29,8 @@ using Kind = RecordingDialogs::Kind;
 struct Contract {
     QString codeType;
     QString flags = QStringLiteral("NNNNNN");
-    QString codeCaption;
-    QString descCaption;
+    QString codeCaption = {};
+    QString descCaption = {};
     QStringList userCaptions = {};  // caption 1, explanation 1, caption 2, …
 };
 
@@ -248,7 +248,9 @@ TEST_F(CodeTables, EveryFlagShowsTheFieldsTopToBottomWithTheirCaptions) {
                                              e.cbxTxTp,     e.edtUserFld1,    e.edtUserFld2, e.edtUserFld3};
         for (size_t i = 0; i < order.size(); ++i) {
             EXPECT_TRUE(e.Shows(order[i])) << i;
-            if (i > 0) EXPECT_GT(order[i]->mapTo(&e, QPoint()).y(), order[i - 1]->mapTo(&e, QPoint()).y()) << i;
+            if (i > 0) {
+                EXPECT_GT(order[i]->mapTo(&e, QPoint()).y(), order[i - 1]->mapTo(&e, QPoint()).y()) << i;
+            }
         }
         EXPECT_TRUE(e.edtGLAccName->isReadOnly());
         EXPECT_EQ(e.edtGLAccNo->maxLength(), 10);
@@ -260,8 +262,11 @@ TEST_F(CodeTables, EveryFlagShowsTheFieldsTopToBottomWithTheirCaptions) {
         EXPECT_EQ(e.cbxTxTp->currentIndex(), -1);
         EXPECT_EQ(e.lblUserDesc1->text(), "P, K or D");
         EXPECT_EQ(e.lblUserDesc3->text(), "free");
-        for (QLabel* l : e.findChildren<QLabel*>())
-            if (l->buddy() == e.edtUserFld2) EXPECT_EQ(l->text(), "Function");
+        for (QLabel* l : e.findChildren<QLabel*>()) {
+            if (l->buddy() == e.edtUserFld2) {
+                EXPECT_EQ(l->text(), "Function");
+            }
+        }
         EXPECT_EQ(e.edtUserFld1->maxLength(), 50);
 
         e.edtCode->setText("S1");
@@ -292,8 +297,11 @@ TEST_F(CodeTables, BillingCodesChooseABillingGroup) {
                 " ('01','SVMBLG','MTH','MONTHLY'), ('01','SVMBLG','ANN','ANNUAL') ;");
     TfrmUTL924* list = openList({"SVMBIL", "NNNNNY"});
     nextEditor([&](TfrmUTL924A& e) {
-        for (QLabel* l : e.findChildren<QLabel*>())
-            if (l->buddy() == e.cbxTxTp) EXPECT_EQ(l->text(), "Billing Group");
+        for (QLabel* l : e.findChildren<QLabel*>()) {
+            if (l->buddy() == e.cbxTxTp) {
+                EXPECT_EQ(l->text(), "Billing Group");
+            }
+        }
         QStringList items;
         for (int i = 0; i < e.cbxTxTp->count(); ++i) items << e.cbxTxTp->itemText(i);
         EXPECT_EQ(items, (QStringList{"ANN - ANNUAL", "MTH - MONTHLY"}));

@@ -165,5 +165,7 @@ TEST_F(Layout, EveryFormFitsTheScreenAndShowsItsTextsWhole) {
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
     for (const TFormEntry& entry : flt_FormCatalogue())
         for (const QString& name : entry.Names)
-            if (!name.isEmpty()) EXPECT_TRUE(seen.count(name)) << name.toStdString() << " was not shown";
+            if (!name.isEmpty()) {
+                EXPECT_TRUE(seen.count(name)) << name.toStdString() << " was not shown";
+            }
 }

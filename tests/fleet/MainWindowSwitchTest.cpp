@@ -90,7 +90,9 @@ TEST_F(MainWindowSwitch, AltF12OpensTheChangeBranchDialogOnlyForHeadOfficeAndTra
         recorder.clear();
         pressShortcut(w, Qt::Key_F12);
         ASSERT_EQ(recorder.count(Kind::Form), c.opens ? 1 : 0);
-        if (c.opens) EXPECT_EQ(recorder.last().formClass, "TfrmCMN997");
+        if (c.opens) {
+            EXPECT_EQ(recorder.last().formClass, "TfrmCMN997");
+        }
         EXPECT_EQ(Session.CO, "01");
         w.close();
     }
