@@ -293,12 +293,12 @@ SQLRETURN executeWithParams(const Statement& st, const QString& sql, const Param
 
 // ---- reading rows ----
 
-// A long value read in pieces, so nvarchar(max), ntext and varbinary(max) come back whole.
-// unitSize is the size of one character (text, which the driver ends with a terminator)
-// or 0 for binary data.
+// A long value read in pieces through buffer, so nvarchar(max), ntext and varbinary(max) come
+// back whole. unitSize is the size of one character (text, which the driver ends with a
+// terminator) or 0 for binary data.
 template <typename Append>
-bool readPieces(const Statement& st, SQLUSMALLINT column, SQLSMALLINT cType, size_t unitSize, Append append) {
-    std::vector<char> buffer(16384);
+bool readPieces(const Statement& st, SQLUSMALLINT column, SQLSMALLINT cType, size_t unitSize,
+                std::vector<char>& buffer, Append append) {
     const SQLLEN room = SQLLEN(buffer.size()) - SQLLEN(unitSize);  // what one piece can carry
     for (;;) {
         SQLLEN indicator = 0;
@@ -452,9 +452,10 @@ void fetchRows(const Statement& st, SQLSMALLINT columnCount, SQLUINTEGER getData
     sink.columns(names);
 
     std::vector<Cell> cells(columns.size());
+    std::vector<char> piece(16384);  // one piece of a value read with SQLGetData
     auto readLongText = [&](SQLUSMALLINT c, FetchColumn& col) {
         col.pieces.clear();
-        const bool notNull = readPieces(st, c, SQL_C_WCHAR, sizeof(SQLWCHAR), [&](const char* data, SQLLEN n) {
+        const bool notNull = readPieces(st, c, SQL_C_WCHAR, sizeof(SQLWCHAR), piece, [&](const char* data, SQLLEN n) {
             col.pieces.append(reinterpret_cast<const char16_t*>(data), std::size_t(n) / sizeof(SQLWCHAR));
         });
         col.bytes.clear();
@@ -473,7 +474,7 @@ void fetchRows(const Statement& st, SQLSMALLINT columnCount, SQLUINTEGER getData
                 switch (col.read) {
                 case FetchColumn::Read::Bytes:
                     col.bytes.clear();
-                    if (!readPieces(st, c, SQL_C_BINARY, 0,
+                    if (!readPieces(st, c, SQL_C_BINARY, 0, piece,
                                     [&](const char* data, SQLLEN n) { col.bytes.append(data, std::size_t(n)); }))
                         continue;
                     cell.type = Cell::Type::Bytes;
