@@ -127,7 +127,7 @@ void Connection::stream(const QString& sql, RowSink& sink, const Params& params)
     if (rows.columnCount() == 0) return;
     sink.columns(rows.columns());
     std::vector<Cell> cells(std::size_t(rows.columnCount()));
-    std::vector<QByteArray> texts(cells.size());
+    std::vector<std::string> texts(cells.size());
     for (const QVariantList& row : rows.rows()) {
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const QVariant& v = row[qsizetype(c)];
@@ -146,18 +146,18 @@ void Connection::stream(const QString& sql, RowSink& sink, const Params& params)
                 continue;
             case QMetaType::QByteArray:
                 cell.type = Cell::Type::Bytes;
-                texts[c] = v.toByteArray();
+                texts[c] = v.toByteArray().toStdString();
                 break;
             case QMetaType::QDateTime:
                 cell.type = Cell::Type::DateTime;
-                texts[c] = v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toUtf8();
+                texts[c] = dateTimeText(v.toDateTime());
                 break;
             default:
                 cell.type = Cell::Type::Text;
-                texts[c] = v.toString().toUtf8();
+                texts[c] = v.toString().toStdString();
                 break;
             }
-            cell.text = std::string_view(texts[c].constData(), std::size_t(texts[c].size()));
+            cell.text = texts[c];
         }
         sink.row(cells.data());
     }
