@@ -56,6 +56,9 @@ inline int vehiclesOf(const char* co) {
     return 0;
 }
 
+// A company's number of vehicles, as benchmark names give it.
+inline std::string sizeName(const char* co) { return std::to_string(vehiclesOf(co)); }
+
 // The vehicle list's SELECT, as the screen sends it.
 inline std::string listSelect(const char* co) {
     return std::string("SELECT * FROM FLTVehicles \n WHERE CO = '") + co + "'\n ORDER BY LicenseNo ";
@@ -345,6 +348,14 @@ void firstShow(benchmark::State& state, const QString& folder, const char* co) {
     state.counters["rows"] = screen->cxGrid1->model()->sourceRowCount();
     screen.reset();
     closeCompany();
+}
+
+// The raw baseline of a first show: the file opened and the SELECT's rows read into memory (with
+// keep false only stepped), timed.
+inline void rawFirstShow(benchmark::State& state, const QString& folder, const std::string& select, bool keep = true) {
+    RawRows rows;
+    for (auto _ : state) rows = rawRead(folder, select, keep);
+    state.counters["rows"] = double(rows.rows);
 }
 
 // ---- figures ----

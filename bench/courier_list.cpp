@@ -95,11 +95,7 @@ void registerBenchmarks(const QString& folder) {
     takeTranslatedSelect(folder);
     const std::string n = std::to_string(kCouriers);
     bench::inTurn({{"first show/" + n + "/raw sqlite3",
-                    [=](benchmark::State& s) {
-                        bench::RawRows rows;
-                        for (auto _ : s) rows = bench::rawRead(folder, translated);
-                        s.counters["rows"] = double(rows.rows);
-                    }},
+                    [=](benchmark::State& s) { bench::rawFirstShow(s, folder, translated); }},
                    {"first show/" + n + "/courier list",
                     [=](benchmark::State& s) { bench::firstShow<TfrmFLT300>(s, folder, "01"); }}});
 }

@@ -30,8 +30,6 @@ namespace {
 const char* kSmallPrint = "03";
 const char* kLarge = "02";
 
-std::string sizeName(const char* co) { return std::to_string(bench::vehiclesOf(co)); }
-
 // The open vehicle lists, by company.
 struct OpenLists {
     std::map<std::string, std::unique_ptr<TfrmFLT100>> lists;
@@ -119,12 +117,12 @@ void writeDirect(const DirectSheet& sheet, const std::string& path) {
 }
 
 void registerBenchmarks(const QString& folder) {
-    bench::inTurn({{"first preview page/" + sizeName(kSmallPrint),
+    bench::inTurn({{"first preview page/" + bench::sizeName(kSmallPrint),
                     [=](benchmark::State& s) { firstPreviewPage(s, folder, kSmallPrint); }},
-                   {"first preview page/" + sizeName(kLarge),
+                   {"first preview page/" + bench::sizeName(kLarge),
                     [=](benchmark::State& s) { firstPreviewPage(s, folder, kLarge); }}});
     for (const char* co : {"01", kLarge}) {
-        bench::inTurn({{"export/" + sizeName(co) + "/direct libxlsxwriter", [=](benchmark::State& s) {
+        bench::inTurn({{"export/" + bench::sizeName(co) + "/direct libxlsxwriter", [=](benchmark::State& s) {
             static std::unique_ptr<DirectSheet> sheet;  // read once for the repetitions
             static std::string sheetCo;
             if (!sheet || sheetCo != co) {
@@ -134,7 +132,7 @@ void registerBenchmarks(const QString& folder) {
             }
             const std::string path = (folder + "/direct.xlsx").toStdString();
             for (auto _ : s) writeDirect(*sheet, path);
-        }}, {"export/" + sizeName(co) + "/vehicle list", [=](benchmark::State& s) {
+        }}, {"export/" + bench::sizeName(co) + "/vehicle list", [=](benchmark::State& s) {
             const TVelGrid& grid = *open.of(folder, co).cxGrid1;
             const QString path = folder + "/grid.xlsx";
             for (auto _ : s) sfvel_WriteGridXlsx(grid, path);
@@ -144,14 +142,14 @@ void registerBenchmarks(const QString& folder) {
 
 void summary(const QString&, const bench::Figures& f) {
     open.lists.clear();
-    const bench::Figures::Best small = f["first preview page/" + sizeName(kSmallPrint)];
-    const bench::Figures::Best large = f["first preview page/" + sizeName(kLarge)];
+    const bench::Figures::Best small = f["first preview page/" + bench::sizeName(kSmallPrint)];
+    const bench::Figures::Best large = f["first preview page/" + bench::sizeName(kLarge)];
     std::printf("first preview page: %s rows %.3f s (CPU %.3f s), %s rows %.3f s (CPU %.3f s): ratio %.2f CPU, "
                 "%.2f real (target: within 2)\n",
-                sizeName(kSmallPrint).c_str(), small.real, small.cpu, sizeName(kLarge).c_str(), large.real, large.cpu,
+                bench::sizeName(kSmallPrint).c_str(), small.real, small.cpu, bench::sizeName(kLarge).c_str(), large.real, large.cpu,
                 large.cpu / small.cpu, large.real / small.real);
     for (const char* co : {"01", kLarge}) {
-        const std::string n = sizeName(co);
+        const std::string n = bench::sizeName(co);
         f.ratio((".xlsx export of " + n + " rows").c_str(), "export/" + n + "/vehicle list",
                 "export/" + n + "/direct libxlsxwriter", 1.2);
     }

@@ -32,14 +32,6 @@ const char* kFilterText = "vehicle 12";
 const char* kGroupField = "Make";
 const char* kLarge = "02";
 
-std::string sizeName(const char* co) { return std::to_string(bench::vehiclesOf(co)); }
-
-void rawFirstShow(benchmark::State& state, const QString& folder, const char* co, bool keep) {
-    bench::RawRows rows;
-    for (auto _ : state) rows = bench::rawRead(folder, bench::listSelect(co), keep);
-    state.counters["rows"] = double(rows.rows);
-}
-
 // The open list of the large company, for the operations on it.
 struct OpenList {
     std::unique_ptr<TfrmFLT100> list;
@@ -83,13 +75,13 @@ std::vector<int> sortedDirect(const std::vector<std::string>& column) {
 
 void registerBenchmarks(const QString& folder) {
     for (const char* co : {"01", kLarge})
-        bench::inTurn({{"first show/" + sizeName(co) + "/raw sqlite3",
-                        [=](benchmark::State& s) { rawFirstShow(s, folder, co, true); }},
-                       {"first show/" + sizeName(co) + "/sqlite3 stepping only",
-                        [=](benchmark::State& s) { rawFirstShow(s, folder, co, false); }},
-                       {"first show/" + sizeName(co) + "/vehicle list",
+        bench::inTurn({{"first show/" + bench::sizeName(co) + "/raw sqlite3",
+                        [=](benchmark::State& s) { bench::rawFirstShow(s, folder, bench::listSelect(co)); }},
+                       {"first show/" + bench::sizeName(co) + "/sqlite3 stepping only",
+                        [=](benchmark::State& s) { bench::rawFirstShow(s, folder, bench::listSelect(co), false); }},
+                       {"first show/" + bench::sizeName(co) + "/vehicle list",
                         [=](benchmark::State& s) { bench::firstShow<TfrmFLT100>(s, folder, co); }}});
-    const std::string n = sizeName(kLarge);
+    const std::string n = bench::sizeName(kLarge);
     bench::inTurn({{"sort/" + n + "/std::vector<std::string>", [=](benchmark::State& s) {
         large.grid(folder);
         std::vector<int> order;
@@ -134,7 +126,7 @@ void summary(const QString&, const bench::Figures& f) {
     large.list.reset();
     bench::closeCompany();
     for (const char* co : {"01", kLarge}) {
-        const std::string n = sizeName(co);
+        const std::string n = bench::sizeName(co);
         f.ratio(("first show of " + n + " vehicles").c_str(), "first show/" + n + "/vehicle list",
                 "first show/" + n + "/raw sqlite3", 1.3);
         // For scale: the engine's own part, the rows stepped and their values fetched, nothing kept.
@@ -142,7 +134,7 @@ void summary(const QString&, const bench::Figures& f) {
         std::printf("  (sqlite3 stepping the same SELECT without keeping the rows: %.3f s, CPU %.3f s)\n", step.real,
                     step.cpu);
     }
-    const std::string n = sizeName(kLarge);
+    const std::string n = bench::sizeName(kLarge);
     for (const char* op : {"sort", "filter", "group"})
         f.ratio((std::string(op) + " of " + n + " vehicles").c_str(), std::string(op) + "/" + n + "/vehicle list",
                 std::string(op) + "/" + n + "/std::vector<std::string>", 1.5);
