@@ -13,6 +13,7 @@
 
 #include "core/DataUTIL.h"
 #include "core/SysGlobals.h"
+#include "db/SqlTokenizer.h"
 #include "localdb/SysDBVod.h"
 #include "localdb/SysTillDBMods.h"
 #include "localdb/SysTillTables.h"
@@ -27,7 +28,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <deque>
 #include <map>
 #include <memory>
@@ -41,15 +41,9 @@ namespace {
 constexpr const char* kFile = "VelmoraTill.db";
 constexpr int kRowsPerTable = 1000;
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string bracket(std::string_view name) {
-    return "[" + std::string(name) + "]";
-}
+using db::sql::bracketName;
+using db::sql::equalsNoCase;
+using db::sql::upperAscii;
 
 double secondsOf(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e9;
@@ -77,12 +71,12 @@ std::vector<OldTable> olderSchema() {
     std::map<std::string, std::vector<const localdb::ColumnOpDef*>> opsByTable;
     for (const localdb::ColumnStepDef& step : localdb::tb_ColumnSteps())
         for (std::string_view table : step.tables)
-            for (const localdb::ColumnOpDef& op : step.operations) opsByTable[upper(table)].push_back(&op);
+            for (const localdb::ColumnOpDef& op : step.operations) opsByTable[upperAscii(table)].push_back(&op);
     std::vector<OldTable> tables;
     for (const localdb::LocalTableDef& def : localdb::tb_LocalTables()) {
         OldTable t;
         t.name = std::string(def.name);
-        const auto ops = opsByTable.find(upper(def.name));
+        const auto ops = opsByTable.find(upperAscii(def.name));
         t.withRows = ops != opsByTable.end();
         for (const localdb::LocalColumnDef& c : def.columns) t.columns.emplace_back(c.name, c.type);
         if (!t.withRows) {
@@ -91,7 +85,7 @@ std::vector<OldTable> olderSchema() {
         }
         auto find = [&t](std::string_view column) {
             return std::find_if(t.columns.begin(), t.columns.end(),
-                                [&](const auto& c) { return upper(c.first) == upper(column); });
+                                [&](const auto& c) { return equalsNoCase(c.first, column); });
         };
         for (const localdb::ColumnOpDef* op : ops->second) {
             if (op->change == localdb::ColumnChange::Add) {
@@ -108,7 +102,7 @@ std::vector<OldTable> olderSchema() {
                                                                     std::string(op->column) + "] DEFAULT 0 NOT NULL");
         }
         for (auto& [name, type] : t.columns) {
-            const std::string u = upper(name);
+            const std::string u = upperAscii(name);
             if ((u == "CO" || u == "BRANCH") && type == "nvarchar(10)") type = "nvarchar(20)";
             if (u == "DESCRIPTION1" && type == "nvarchar(150)") type = "nvarchar(100)";
         }
@@ -136,7 +130,7 @@ std::string plainSqlite(QString sql) {
 std::vector<std::string> rowColumns(const OldTable& t) {
     std::vector<std::string> out;
     for (const auto& c : t.columns)
-        if (upper(c.first) == "CO" || upper(c.first) == "BRANCH") out.push_back(c.first);
+        if (equalsNoCase(c.first, "CO") || equalsNoCase(c.first, "BRANCH")) out.push_back(c.first);
     if (out.empty()) out.push_back(t.columns[1].first);
     return out;
 }
@@ -175,7 +169,7 @@ void createOlderEmbedded(const QString& folder, const std::vector<OldTable>& tab
         if (t.withRows) {
             const std::vector<std::string> columns = rowColumns(t);
             QStringList names, values, rows;
-            for (const std::string& c : columns) names << QString::fromStdString(bracket(c));
+            for (const std::string& c : columns) names << QString::fromStdString(bracketName(c));
             for (size_t i = 0; i < columns.size(); ++i) values << (i == 0 ? "'01'" : "'HQ'");
             for (int r = 0; r < kRowsPerTable; ++r) rows << "(" + values.join(", ") + ")";
             batch += QStringLiteral("INSERT INTO [%1] (%2) VALUES %3 ;")
@@ -195,11 +189,11 @@ public:
 
     int run() {
         for (std::string_view t : localdb::tb_DroppedWorkTables())
-            if (tableExists(t)) change("DROP TABLE " + bracket(t));
+            if (tableExists(t)) change("DROP TABLE " + bracketName(t));
         for (const localdb::LocalTableDef& t : localdb::tb_LocalTables()) {
             if (tableExists(t.name)) continue;
             change(plainSqlite(localdb::tb_CreateTableText(t)));
-            change("CREATE UNIQUE INDEX " + bracket(std::string(t.name) + "_idx00") + " ON " + bracket(t.name) +
+            change("CREATE UNIQUE INDEX " + bracketName(std::string(t.name) + "_idx00") + " ON " + bracketName(t.name) +
                    " ([RecID])");
         }
         for (const localdb::ColumnStepDef& step : localdb::tb_ColumnSteps())
@@ -211,7 +205,7 @@ public:
         descriptions();
         for (const localdb::LocalIndexDef& index : localdb::tb_LocalIndexes())
             if (!indexExists(index.name))
-                change("CREATE INDEX " + bracket(index.name) + " ON " + bracket(index.table) + " (" +
+                change("CREATE INDEX " + bracketName(index.name) + " ON " + bracketName(index.table) + " (" +
                        std::string(index.keyColumns) + ")");
         change("DELETE FROM velproc WHERE name = 'stkproc_STK_GetStockData'");
         change("INSERT INTO velproc (name, definition) VALUES ('stkproc_STK_GetStockData', 'SELECT 1')");
@@ -277,7 +271,7 @@ private:
         switch (op.change) {
         case localdb::ColumnChange::Add:
             if (!column(table, op.column))
-                change("ALTER TABLE " + bracket(table) + " ADD COLUMN " + bracket(op.column) + " " + declaration(op));
+                change("ALTER TABLE " + bracketName(table) + " ADD COLUMN " + bracketName(op.column) + " " + declaration(op));
             break;
         case localdb::ColumnChange::Alter:
             alter(table, op.column, op.length);
@@ -285,7 +279,7 @@ private:
         case localdb::ColumnChange::Drop:
             if (column(table, op.column)) {
                 lookUp("SELECT dflt_value FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE", table, op.column);
-                change("ALTER TABLE " + bracket(table) + " DROP COLUMN " + bracket(op.column));
+                change("ALTER TABLE " + bracketName(table) + " DROP COLUMN " + bracketName(op.column));
             }
             break;
         }
@@ -295,14 +289,14 @@ private:
     // column's new type (nullable, as an alteration without a NULL clause leaves it).
     void alter(std::string_view table, std::string_view name, std::string_view length) {
         const auto col = column(table, name);
-        if (!col || upper(col->type).rfind("NVARCHAR(", 0) != 0) return;
+        if (!col || upperAscii(col->type).rfind("NVARCHAR(", 0) != 0) return;
         const std::string target = length == "max" ? "-1" : std::string(length);
         if (length != "max" && col->type.substr(9, col->type.size() - 10) == target) return;
         for (const auto& index : lookUp("SELECT il.name FROM pragma_index_list(?1) il "
                                         "JOIN pragma_index_info(il.name) ii WHERE il.[unique] = 0 "
                                         "AND ii.name = ?2 COLLATE NOCASE",
                                         table, name))
-            change("DROP INDEX " + bracket(index[0]));
+            change("DROP INDEX " + bracketName(index[0]));
         rebuild(table, name, "nvarchar(" + target + ")");
     }
 
@@ -310,11 +304,11 @@ private:
         std::string columns;
         for (const auto& c : lookUp("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?1)", table)) {
             if (!columns.empty()) columns += ", ";
-            if (upper(c[0]) == upper(name)) {
-                columns += bracket(c[0]) + " " + type;
+            if (equalsNoCase(c[0], name)) {
+                columns += bracketName(c[0]) + " " + type;
                 continue;
             }
-            columns += bracket(c[0]) + " " + c[1] + (c[2] == "1" ? " NOT NULL" : "");
+            columns += bracketName(c[0]) + " " + c[1] + (c[2] == "1" ? " NOT NULL" : "");
             if (!c[3].empty()) columns += " DEFAULT " + c[3];
         }
         std::string indexes;
@@ -322,8 +316,8 @@ private:
                                     "COLLATE NOCASE AND sql IS NOT NULL",
                                     table))
             indexes += "; " + i[0];
-        change("CREATE TABLE velrebuild (" + columns + "); INSERT INTO velrebuild SELECT * FROM " + bracket(table) +
-               "; DROP TABLE " + bracket(table) + "; ALTER TABLE velrebuild RENAME TO " + bracket(table) + indexes);
+        change("CREATE TABLE velrebuild (" + columns + "); INSERT INTO velrebuild SELECT * FROM " + bracketName(table) +
+               "; DROP TABLE " + bracketName(table) + "; ALTER TABLE velrebuild RENAME TO " + bracketName(table) + indexes);
     }
 
     // The description columns narrower than 150, found in one look-up over every table.
@@ -333,7 +327,7 @@ private:
                                  "ORDER BY 1, 2",
                                  "DESCRIPTION1");
         for (const auto& r : rows) {
-            if (upper(r[2]).rfind("NVARCHAR(", 0) != 0) continue;
+            if (upperAscii(r[2]).rfind("NVARCHAR(", 0) != 0) continue;
             const int length = std::atoi(r[2].c_str() + 9);
             if (length != -1 && length < localdb::kDescriptionWidth) alter(r[0], r[1], "150");
         }
@@ -358,17 +352,17 @@ void createOlderRaw(const QString& file, const std::vector<OldTable>& tables) {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (const OldTable& t : tables) {
         sqlite3_exec(db, plainSqlite(createText(t)).c_str(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db, ("CREATE UNIQUE INDEX " + bracket(t.name + "_idx00") + " ON " + bracket(t.name) + " ([RecID])").c_str(),
+        sqlite3_exec(db, ("CREATE UNIQUE INDEX " + bracketName(t.name + "_idx00") + " ON " + bracketName(t.name) + " ([RecID])").c_str(),
                      nullptr, nullptr, nullptr);
         if (!t.withRows) continue;
         const std::vector<std::string> columns = rowColumns(t);
         std::string names, values;
         for (size_t i = 0; i < columns.size(); ++i) {
-            names += (i ? ", " : "") + bracket(columns[i]);
+            names += (i ? ", " : "") + bracketName(columns[i]);
             values += i ? ", 'HQ'" : "'01'";
         }
         for (int r = 0; r < kRowsPerTable; ++r)
-            sqlite3_exec(db, ("INSERT INTO " + bracket(t.name) + " (" + names + ") VALUES (" + values + ")").c_str(),
+            sqlite3_exec(db, ("INSERT INTO " + bracketName(t.name) + " (" + names + ") VALUES (" + values + ")").c_str(),
                          nullptr, nullptr, nullptr);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
