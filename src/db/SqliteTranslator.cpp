@@ -396,6 +396,26 @@ private:
         return names;
     }
 
+    // One common table expression of a WITH prefix, name [(columns)] AS (body), by its tokens.
+    struct Cte {
+        sql::Range columns;  // empty without a column list
+        sql::Range body;
+        size_t end;          // the token after the body's ')'
+    };
+
+    // The common table expression whose name is at i; nothing when the tokens there are no such.
+    std::optional<Cte> cteAt(size_t i) const {
+        if (!isNameToken(i)) return std::nullopt;
+        size_t j = i + 1;
+        sql::Range columns{0, 0};
+        if (op(j, "(")) {
+            columns = {j + 1, match_[j]};
+            j = match_[j] + 1;
+        }
+        if (!word(j, "as") || !op(j + 1, "(")) return std::nullopt;
+        return Cte{columns, {j + 2, match_[j + 1]}, match_[j + 1] + 1};
+    }
+
     // SQL Server stops a recursive common table expression at maxRecursion_ levels below its
     // anchor rows (error 530); SQLite never does. Each recursive one,
     //   name (columns) AS (anchor UNION ALL recursive part FROM name …),
@@ -408,20 +428,11 @@ private:
         std::vector<const Token*> out{t_[0]};
         size_t i = 1;
         for (;;) {
-            if (!isNameToken(i)) return;  // not a WITH the engine knows: left for SQLite to refuse
-            const size_t nameAt = i;
-            size_t j = i + 1;
-            sql::Range columns{0, 0};
-            if (op(j, "(")) {
-                columns = {j + 1, match_[j]};
-                j = match_[j] + 1;
-            }
-            if (!word(j, "as") || !op(j + 1, "(")) return;
-            const sql::Range body{j + 2, match_[j + 1]};
-            const size_t next = match_[j + 1] + 1;
-            if (!recursiveCte(nameAt, columns, body, out))
-                for (size_t k = i; k < next; ++k) out.push_back(t_[k]);
-            i = next;
+            const std::optional<Cte> cte = cteAt(i);
+            if (!cte) return;  // not a WITH the engine knows: left for SQLite to refuse
+            if (!recursiveCte(i, cte->columns, cte->body, out))
+                for (size_t k = i; k < cte->end; ++k) out.push_back(t_[k]);
+            i = cte->end;
             if (!op(i, ",")) break;
             out.push_back(t_[i++]);
         }
@@ -1088,13 +1099,11 @@ private:
     // Where the statement's INSERT or UPDATE begins after a WITH prefix of common table expressions.
     size_t afterWith() const {
         if (!word(0, "with")) return 0;
-        for (size_t i = 1;;) {
-            if (!isNameToken(i)) return npos;
-            if (op(++i, "(")) i = match_[i] + 1;
-            if (!word(i, "as") || !op(i + 1, "(")) return npos;
-            i = match_[i + 1] + 1;
+        for (size_t i = 1;; ++i) {
+            const std::optional<Cte> cte = cteAt(i);
+            if (!cte) return npos;
+            i = cte->end;
             if (!op(i, ",")) return i;
-            ++i;
         }
     }
 
