@@ -470,12 +470,17 @@ private:
         const Token* close = made(Kind::Op, ")");
         const Token* as = made(Kind::Word, "AS");
         const Token* limit = made(Kind::Number, std::to_string(maxRecursion_));
+        std::vector<const Token*> bracketed;
+        for (const Token* n : names) bracketed.push_back(made(Kind::Name, sql::bracketName(sql::identifier(*n))));
+        auto namesList = [&] {
+            for (size_t k = 0; k < bracketed.size(); ++k) {
+                if (k) out.push_back(comma);
+                out.push_back(bracketed[k]);
+            }
+        };
         auto columnList = [&](bool withLevel) {
             out.push_back(open);
-            for (size_t k = 0; k < names.size(); ++k) {
-                if (k) out.push_back(comma);
-                out.push_back(made(Kind::Name, sql::bracketName(sql::identifier(*names[k]))));
-            }
+            namesList();
             if (withLevel) {
                 out.push_back(comma);
                 out.push_back(levelColumn);
@@ -519,10 +524,7 @@ private:
         out.push_back(as);
         out.push_back(open);
         out.push_back(made(Kind::Word, "SELECT"));
-        for (size_t c = 0; c < names.size(); ++c) {
-            if (c) out.push_back(comma);
-            out.push_back(made(Kind::Name, sql::bracketName(sql::identifier(*names[c]))));
-        }
+        namesList();
         out.push_back(made(Kind::Word, "FROM"));
         out.push_back(levels);
         out.push_back(close);
