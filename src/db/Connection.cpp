@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 #include <limits>
+#include <utility>
 
 namespace db {
 
@@ -106,7 +107,6 @@ QVariant cellValue(const Cell& cell) {
 void ResultCollector::columns(const QStringList& names) {
     columns_ = names;
     rows_.clear();
-    hasResult_ = true;
 }
 
 void ResultCollector::row(const Cell* cells) {
@@ -117,9 +117,7 @@ void ResultCollector::row(const Cell* cells) {
 }
 
 ResultSet ResultCollector::take() {
-    if (!hasResult_) return {};
-    hasResult_ = false;
-    return ResultSet(std::move(columns_), std::move(rows_));
+    return ResultSet(std::exchange(columns_, {}), std::exchange(rows_, {}));
 }
 
 void Connection::stream(const QString& sql, RowSink& sink, const Params& params) {

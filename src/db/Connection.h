@@ -108,12 +108,12 @@ class ResultCollector final : public RowSink {
 public:
     void columns(const QStringList& names) override;
     void row(const Cell* cells) override;
+    // The result handed on, and the collector empty again.
     ResultSet take();
 
 private:
     QStringList columns_;
     QList<QVariantList> rows_;
-    bool hasResult_ = false;
 };
 
 // What a connection is opened with.
