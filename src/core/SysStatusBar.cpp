@@ -91,31 +91,46 @@ int TStatusBar::fixedWidth(int i) const {
 
 QString TStatusBar::panelToolTip(int i) const {
     if (i < 0 || i >= panels_.size()) return {};
-    return neededWidth(i) > panelRect(i).width() ? shownText(i) : QString();
+    return toolTipFor(i, panelRect(i));
+}
+
+QString TStatusBar::toolTipFor(int i, const QRect& shown) const {
+    return neededWidth(i) > shown.width() ? shownText(i) : QString();
 }
 
 bool TStatusBar::isButtonPanel(int i) const {
     return i >= 0 && i < panels_.size() && panels_[i].Style == TPanelStyle::Button;
 }
 
-QRect TStatusBar::panelRect(int i) const {
+QList<QRect> TStatusBar::panelRects() const {
+    // Each panel's width is measured once: a fixed panel may need its text's width.
+    QList<int> widths(panels_.size());
     int fixed = 0;
     int stretching = 0;
     for (int k = 0; k < panels_.size(); ++k) {
-        if (panels_[k].Width < 0)
+        if (panels_[k].Width < 0) {
             ++stretching;
-        else
-            fixed += fixedWidth(k);
+        } else {
+            widths[k] = fixedWidth(k);
+            fixed += widths[k];
+        }
     }
     const int spare = stretching ? qMax(0, width() - fixed) / stretching : 0;
+    QList<QRect> rects;
+    rects.reserve(panels_.size());
     int left = 0;
     for (int k = 0; k < panels_.size(); ++k) {
-        const int w = panels_[k].Width < 0 ? spare : fixedWidth(k);
+        const int w = panels_[k].Width < 0 ? spare : widths[k];
         // What lies past the bar's end is not shown.
-        if (k == i) return QRect(left, 0, qMax(0, qMin(w, width() - left)), height());
+        rects << QRect(left, 0, qMax(0, qMin(w, width() - left)), height());
         left += w;
     }
-    return {};
+    return rects;
+}
+
+QRect TStatusBar::panelRect(int i) const {
+    const QList<QRect> rects = panelRects();
+    return i >= 0 && i < rects.size() ? rects[i] : QRect();
 }
 
 QSize TStatusBar::minimumSizeHint() const {
@@ -132,13 +147,14 @@ QSize TStatusBar::sizeHint() const {
 bool TStatusBar::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        for (int i = 0; i < panels_.size(); ++i) {
-            if (!panelRect(i).contains(help->pos())) continue;
-            const QString whole = panelToolTip(i);
+        const QList<QRect> rects = panelRects();
+        for (int i = 0; i < rects.size(); ++i) {
+            if (!rects[i].contains(help->pos())) continue;
+            const QString whole = toolTipFor(i, rects[i]);
             if (whole.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(help->globalPos(), whole, this, panelRect(i));
+                QToolTip::showText(help->globalPos(), whole, this, rects[i]);
             return true;
         }
         QToolTip::hideText();
@@ -150,8 +166,9 @@ bool TStatusBar::event(QEvent* event) {
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
+    const QList<QRect> rects = panelRects();
     for (int i = 0; i < panels_.size(); ++i) {
-        const QRect r = panelRect(i);
+        const QRect& r = rects[i];
         const auto& panel = panels_[i];
         p.save();
         p.setClipRect(r);
@@ -188,8 +205,9 @@ void TStatusBar::paintEvent(QPaintEvent*) {
 }
 
 void TStatusBar::mousePressEvent(QMouseEvent* event) {
+    const QList<QRect> rects = panelRects();
     for (int i = 0; i < panels_.size(); ++i)
-        if (panels_[i].Style == TPanelStyle::Button && panelRect(i).contains(event->position().toPoint()))
+        if (panels_[i].Style == TPanelStyle::Button && rects[i].contains(event->position().toPoint()))
             emit panelClicked(i);
     QWidget::mousePressEvent(event);
 }

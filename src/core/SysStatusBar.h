@@ -69,6 +69,10 @@ protected:
 private:
     // The width of a panel that does not stretch: as set, or wider when its own text needs it.
     int fixedWidth(int i) const;
+    // Every panel's rectangle, in panel order.
+    QList<QRect> panelRects() const;
+    // panelToolTip for panel i shown in the rectangle shown.
+    QString toolTipFor(int i, const QRect& shown) const;
     QList<TStatusPanel> panels_;
     QMap<int, int> iconShown_;
 };
