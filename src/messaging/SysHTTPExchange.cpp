@@ -97,7 +97,7 @@ THTTPReply http_Exchange(QNetworkAccessManager& Client, const THTTPRequest& Requ
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     for (const auto& [name, value] : Request.Headers) request.setRawHeader(name, value);
     if (Request.URL.scheme() == QLatin1String("https"))
-        request.setSslConfiguration(Request.TLS.isNull() ? http_TLSConfiguration() : Request.TLS);
+        request.setSslConfiguration(http_TLSConfiguration());
 
     std::unique_ptr<QNetworkReply> reply;
     if (Request.Method == "GET")

@@ -24,9 +24,7 @@ struct THTTPRequest {
     QUrl URL;
     QList<std::pair<QByteArray, QByteArray>> Headers;
     QByteArray Body;
-    int TimeOut = 30000;  // milliseconds for the whole exchange
-    // For https: the TLS settings; a null configuration takes http_TLSConfiguration().
-    QSslConfiguration TLS;
+    int TimeOut = 30000;  // milliseconds for the whole exchange; https goes with http_TLSConfiguration()
 };
 
 struct THTTPReply {

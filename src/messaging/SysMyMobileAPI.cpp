@@ -80,7 +80,7 @@ QByteArray mma_ASCIIJSON(const QJsonObject& Object) {
 }
 
 TSysMyMobileAPI::TSysMyMobileAPI(QObject* AOwner)
-    : QObject(AOwner), zHTTPClient(std::make_unique<QNetworkAccessManager>()), zSSLHandler(http_TLSConfiguration()) {}
+    : QObject(AOwner), zHTTPClient(std::make_unique<QNetworkAccessManager>()) {}
 
 TSysMyMobileAPI::~TSysMyMobileAPI() = default;
 
@@ -103,15 +103,13 @@ void TSysMyMobileAPI::ConfigureRequest(bool UseAPIKey, const QString& URL) {
     WriteLog(QStringLiteral("ConfigureRequest: Starting HTTP request configuration"), lmtInformation, ldNone);
     zRequest = THTTPRequest{};
     WriteLog(QStringLiteral("HTTPClient.Request cleared"), lmtInformation, ldNone);
-    zSSLAttached = false;
     WriteLog(QStringLiteral("IOHandler set to nil"), lmtInformation, ldNone);
 
     QUrl parsed;
     const QString problem = http_ParseURL(URL.toUtf8(), parsed);
     if (!problem.isEmpty()) throw std::runtime_error(problem.toStdString());
+    // The exchange itself puts TLS under an https URL.
     if (URL.left(8).toLower() == QLatin1String("https://")) {
-        zSSLAttached = true;
-        zSSLHandler = http_TLSConfiguration();
         WriteLog(QStringLiteral("ConfigureRequest: Setting up SSL"), lmtInformation, ldNone);
     } else {
         WriteLog(QStringLiteral("ConfigureRequest: Non-SSL connection"), lmtInformation, ldNone);
@@ -141,7 +139,6 @@ void TSysMyMobileAPI::ConfigureRequest(bool UseAPIKey, const QString& URL) {
         {"User-Agent", "velFLT/" + Session.EXEVersion.toUtf8()},
     };
     zRequest.TimeOut = zReponseTimeOut;
-    if (zSSLAttached) zRequest.TLS = zSSLHandler;
 }
 
 void TSysMyMobileAPI::setupFailed(const QString& Prefix, const QString& Reason) {

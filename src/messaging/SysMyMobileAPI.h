@@ -10,7 +10,6 @@
 #include "messaging/SysHTTPExchange.h"
 
 #include <QObject>
-#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 
@@ -90,8 +89,6 @@ private:
     static bool GetJSONBool(const QJsonObject* Obj, const QString& Name, bool Default, bool& Value);
 
     std::unique_ptr<QNetworkAccessManager> zHTTPClient;
-    QSslConfiguration zSSLHandler;
-    bool zSSLAttached = false;
     THTTPRequest zRequest;
     QString zBaseURL;
     int zReponseTimeOut = 30000;
