@@ -36,8 +36,8 @@ bool applyColumnOp(const QString& table, const localdb::ColumnOpDef& op) {
 // The description columns of the catalogue, joined by separator as the query lists them.
 QString descriptionColumnList(const QString& separator) {
     QStringList names;
-    for (std::string_view name : localdb::tb_DescriptionColumns()) names << sg_QuotedStr(text(name));
-    return names.join(separator);
+    for (std::string_view name : localdb::tb_DescriptionColumns()) names << text(name);
+    return sg_QuotedList(names, separator);
 }
 
 // The width steps only ever widen: a column of unlimited length (-1) counts as wider, and a wider

@@ -247,12 +247,10 @@ bool syssms_WriteOTP(const QString& CellNo) {
                                     QString(),
                                     QString(),
                                     SmsRequest.Message};
-        QStringList quoted;
-        for (const QString& value : values) quoted << sg_QuotedStr(value);
         sg_AddSQL("INSERT INTO SysTxanOTP ( "
                   "[CO], [Branch], [TxTp], [TxTpKey], [Status], [OTP], [CellNo], [ReqDate], [ReqTime],  "
                   "[ReqUser], [ReqMacID], [UpdDate], [UpdTime], [DocNo], [SMSMessage]   "
-                  " ) VALUES ( " + quoted.join(u',') + ")",
+                  " ) VALUES ( " + sg_QuotedList(values, QStringLiteral(",")) + ")",
                   QStringLiteral("NEW"));
         // Neither the password nor the text that carries it reaches the error file in clear. An
         // OTP of 0 is no password (a plain message's record).
