@@ -4,7 +4,7 @@
 #include "core/SysWait.h"
 #include "platform/NetworkShares.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -48,11 +48,6 @@ TNetworkPath::~TNetworkPath() {
 
 void TNetworkPath::SetRetryWait(RetryWait Wait) { retryWait() = std::move(Wait); }
 
-QString TNetworkPath::uncName() const {
-    const auto end = std::find(FUNCData.begin(), FUNCData.end(), u'\0');
-    return QString::fromUtf16(FUNCData.data(), end - FUNCData.begin());
-}
-
 bool TNetworkPath::Connect(const QString& aHostName, const QString& aNetworkPath, const QString& aUsername,
                            const QString& aPassword) {
     ClearError();
@@ -65,21 +60,15 @@ bool TNetworkPath::Connect(const QString& aHostName, const QString& aNetworkPath
     if (FConnected) Disconnect(true);
 
     FURI = path.isEmpty() ? QStringLiteral("\\\\") + host : QStringLiteral("\\\\") + host + u'\\' + path;
-    FUNCData.fill(u'\0');
     platform::NetworkShares& shares = platform::networkShares();
-    int code = platform::netFilenameTooLong;
-    // A name the buffer cannot hold whole is never handed over cut short.
-    if (FURI.size() <= kMaxUNC) {
-        std::copy_n(reinterpret_cast<const char16_t*>(FURI.utf16()), FURI.size(), FUNCData.begin());
-        code = shares.addConnection(uncName(), aUsername, aPassword);
-    }
+    // A name longer than the system takes is never handed over cut short.
+    const int code = FURI.size() <= kMaxUNC ? shares.addConnection(FURI, aUsername, aPassword)
+                                            : int(platform::netFilenameTooLong);
     if (code != platform::netOk) {
-        FUNCData.fill(u'\0');
         FURI.clear();
         SetError(QStringLiteral("Failed to Connect [%1], %2").arg(errorPrefix(code), shares.errorText(code)));
         return false;
     }
-    FOwned = true;
     FConnected = true;
     FHostName = host;
     FUser = aUsername;
@@ -88,9 +77,9 @@ bool TNetworkPath::Connect(const QString& aHostName, const QString& aNetworkPath
 }
 
 void TNetworkPath::Disconnect(bool aForce) {
-    if (!FConnected || !FOwned) return;
+    if (!FConnected) return;
     platform::NetworkShares& shares = platform::networkShares();
-    const QString name = uncName();
+    const QString name = FURI;
     const RetryWait wait = retryWait() ? retryWait() : RetryWait(sg_Wait);
     // The final answer is of no consequence: the object lets the connection go either way.
     int code = shares.cancelConnection(name, aForce);
@@ -99,7 +88,6 @@ void TNetworkPath::Disconnect(bool aForce) {
         code = shares.cancelConnection(name, aForce);
     }
     FConnected = false;
-    FOwned = false;
     FHostName.clear();
     FRemotePath.clear();
     FUser.clear();

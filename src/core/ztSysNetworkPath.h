@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <array>
 #include <functional>
 
 class TNetworkPath {
@@ -55,10 +54,5 @@ private:
     QString FLastError;
     QString FURI;
     bool FConnected = false;
-    bool FOwned = false;
     bool FFailed = false;
-    // The zero-terminated UNC name handed to the system.
-    std::array<char16_t, kMaxUNC + 1> FUNCData{};
-
-    QString uncName() const;
 };
