@@ -3,7 +3,7 @@
 #include "localdb/SysDBVod.h"
 
 void tb_CreateLocalTable(const localdb::LocalTableDef& Table) {
-    sdb_CreateTable(QString::fromUtf8(Table.name.data(), qsizetype(Table.name.size())), localdb::tb_CreateTableText(Table));
+    sdb_CreateTable(localdb::tb_Text(Table.name), localdb::tb_CreateTableText(Table));
 }
 
 void tb_CreateFamilyTable(const localdb::LocalFamilyDef& Family, const QString& Table) {
@@ -12,7 +12,7 @@ void tb_CreateFamilyTable(const localdb::LocalFamilyDef& Family, const QString& 
 
 void tb_CreateFamilyTables(const localdb::LocalFamilyDef& Family) {
     for (std::string_view member : Family.tables)
-        tb_CreateFamilyTable(Family, QString::fromUtf8(member.data(), qsizetype(member.size())));
+        tb_CreateFamilyTable(Family, localdb::tb_Text(member));
 }
 
 #define VELFLT_DEFINE_TILL_TABLE(Name) \

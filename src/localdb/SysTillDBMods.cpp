@@ -19,10 +19,6 @@ TillUpgradeSteps& upgradeSteps() {
     return steps;
 }
 
-QString text(std::string_view name) {
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
-
 // Counts the failures of one run and writes each, with its reason, to the run log. It listens to
 // the schema routines for the run's lifetime and passes everything on to the listener before it.
 class RunLog {
@@ -105,7 +101,7 @@ QString tb_UpgradeLogFile() {
 }
 
 void tb_Drop_WorkTables() {
-    for (std::string_view table : localdb::tb_DroppedWorkTables()) sdb_DropTable(text(table));
+    for (std::string_view table : localdb::tb_DroppedWorkTables()) sdb_DropTable(localdb::tb_Text(table));
 }
 
 void tb_Create_FamilyTables() {

@@ -7,26 +7,25 @@
 #include "localdb/SysDBVod.h"
 #include "localdb/SysTillDBMods.h"
 #include "localdb/SysTillProcedures.h"
+#include "localdb/SysTillTables.h"
 #include "localdb/SysTillUpgrades.h"
 
 #include <QStringList>
 
 namespace {
 
+using localdb::tb_Text;
+
 // The literal that fills the first placeholder of the steps' error texts.
 const QString kUnit = QStringLiteral("SysTillDBMods");
 
-QString text(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 bool applyColumnOp(const QString& table, const localdb::ColumnOpDef& op) {
-    const QString column = text(op.column);
+    const QString column = tb_Text(op.column);
     switch (op.change) {
     case localdb::ColumnChange::Add:
-        return sdb_AddColumn(table, column, text(op.type), text(op.length), text(op.defaultValue));
+        return sdb_AddColumn(table, column, tb_Text(op.type), tb_Text(op.length), tb_Text(op.defaultValue));
     case localdb::ColumnChange::Alter:
-        return sdb_AlterColumn(table, column, text(op.type), text(op.length));
+        return sdb_AlterColumn(table, column, tb_Text(op.type), tb_Text(op.length));
     case localdb::ColumnChange::Drop:
         return sdb_DropColumn(table, column);
     }
@@ -36,7 +35,7 @@ bool applyColumnOp(const QString& table, const localdb::ColumnOpDef& op) {
 // The description columns of the catalogue, joined by separator as the query lists them.
 QString descriptionColumnList(const QString& separator) {
     QStringList names;
-    for (std::string_view name : localdb::tb_DescriptionColumns()) names << text(name);
+    for (std::string_view name : localdb::tb_DescriptionColumns()) names << tb_Text(name);
     return sg_QuotedList(names, separator);
 }
 
@@ -58,14 +57,14 @@ bool tb_Update_Columns() {
     bool result = true;
     for (const localdb::ColumnStepDef& step : localdb::tb_ColumnSteps())
         for (std::string_view table : step.tables)
-            for (const localdb::ColumnOpDef& op : step.operations) result = applyColumnOp(text(table), op);
+            for (const localdb::ColumnOpDef& op : step.operations) result = applyColumnOp(tb_Text(table), op);
     return result;
 }
 
 void tb_Update_COBranch_ColLength() {
     for (const auto& columns : {localdb::tb_CompanyColumns(), localdb::tb_BranchColumns()})
         for (const localdb::TableColumnDef& c : columns)
-            sdb_AlterColumn(text(c.table), text(c.column), QStringLiteral("nvarchar"), QStringLiteral("10"));
+            sdb_AlterColumn(tb_Text(c.table), tb_Text(c.column), QStringLiteral("nvarchar"), QStringLiteral("10"));
 }
 
 void tb_Update_STKDesc_ColLength() {
@@ -112,7 +111,7 @@ bool tb_Update_Desc_ColLength() {
 bool tb_Create_Indexes() {
     bool result = true;
     for (const localdb::LocalIndexDef& index : localdb::tb_LocalIndexes())
-        result = sdb_CreateIndex(text(index.table), text(index.name), text(index.keyColumns), QString());
+        result = sdb_CreateIndex(tb_Text(index.table), tb_Text(index.name), tb_Text(index.keyColumns), QString());
     return result;
 }
 

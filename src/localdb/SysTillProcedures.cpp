@@ -1,6 +1,7 @@
 #include "localdb/SysTillProcedures.h"
 
 #include "db/SqlTokenizer.h"
+#include "localdb/SysTillTables.h"
 
 #include <QStringList>
 
@@ -82,10 +83,6 @@ QString asProcedureParameters(const QString& sql) {
     return QString::fromStdString(out);
 }
 
-QString text(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 }  // namespace
 
 std::span<const ProcedureParamDef> tb_STKGetStockDataParams() {
@@ -100,8 +97,8 @@ QString tb_STKGetStockDataCreateText() {
     QStringList lines = {QStringLiteral(" CREATE PROCEDURE dbo.stkproc_STK_GetStockData")};
     const std::span<const ProcedureParamDef> params = kParams;
     for (size_t i = 0; i < params.size(); ++i) {
-        QString line = "  @" + text(params[i].name) + " " + text(params[i].type);
-        if (!params[i].defaultValue.empty()) line += " = " + text(params[i].defaultValue);
+        QString line = "  @" + tb_Text(params[i].name) + " " + tb_Text(params[i].type);
+        if (!params[i].defaultValue.empty()) line += " = " + tb_Text(params[i].defaultValue);
         if (i + 1 < params.size()) line += ",";
         lines << line;
     }

@@ -11,6 +11,9 @@
 
 namespace localdb {
 
+// A name or text of the definitions, which hold UTF-8, as a QString.
+inline QString tb_Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
 struct LocalColumnDef {
     std::string_view name;  // as the CREATE text writes it, letter case included
     std::string_view type;  // the type text, e.g. "nvarchar(20)", "float DEFAULT 0 NOT NULL"

@@ -15,9 +15,7 @@
 
 namespace {
 
-QString text(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using localdb::tb_Text;
 
 class SysTillDBMods : public LocalTillFixture {
 protected:
@@ -96,8 +94,8 @@ protected:
     static QStringList definedColumns(const localdb::LocalTableDef& table) {
         QStringList columns;
         for (const localdb::LocalColumnDef& c : table.columns) {
-            const QString type = text(c.type);
-            columns << text(c.name) + " " + type.left(type.indexOf(QRegularExpression("[ (]"))).toLower();
+            const QString type = tb_Text(c.type);
+            columns << tb_Text(c.name) + " " + type.left(type.indexOf(QRegularExpression("[ (]"))).toLower();
         }
         return columns;
     }
@@ -125,9 +123,9 @@ protected:
 
     static QString indexStatement(const QString& name) {
         for (const localdb::LocalIndexDef& index : localdb::tb_LocalIndexes())
-            if (text(index.name) == name)
-                return "CREATE NONCLUSTERED INDEX [" + name + "] ON [dbo].[" + text(index.table) + "]  (" +
-                       text(index.keyColumns) +
+            if (tb_Text(index.name) == name)
+                return "CREATE NONCLUSTERED INDEX [" + name + "] ON [dbo].[" + tb_Text(index.table) + "]  (" +
+                       tb_Text(index.keyColumns) +
                        ") WITH (  PAD_INDEX = OFF,  DROP_EXISTING = OFF,  STATISTICS_NORECOMPUTE = OFF,  "
                        "SORT_IN_TEMPDB = OFF,  ONLINE = OFF,  ALLOW_ROW_LOCKS = ON,  ALLOW_PAGE_LOCKS = ON)  ON "
                        "[PRIMARY] ";
@@ -150,7 +148,7 @@ TEST_F(SysTillDBMods, FirstRunBuildsTheWholeSchemaOnAnEmptyDatabase) {
     QStringList tables = {"DROP TABLE [TempPurOrdHdrClm]", "DROP TABLE [TempPurOrdDetDeals]"};
     for (const localdb::LocalTableDef& table : localdb::tb_LocalTables())
         tables << localdb::tb_CreateTableText(table)
-               << "ALTER TABLE [dbo].[" + text(table.name) + "]  ADD CONSTRAINT [" + text(table.name) +
+               << "ALTER TABLE [dbo].[" + tb_Text(table.name) + "]  ADD CONSTRAINT [" + tb_Text(table.name) +
                       "_idx00] PRIMARY KEY ([RecID])";
     EXPECT_EQ(statementTexts().mid(0, tables.size()), tables);
     // Then the columns the definitions lack, the alterations of the defined columns, the indexes
@@ -184,19 +182,19 @@ TEST_F(SysTillDBMods, FirstRunBuildsTheWholeSchemaOnAnEmptyDatabase) {
     const QMap<QString, QString> keys = primaryKeys();
     EXPECT_EQ(columns.size(), 159);
     for (const localdb::LocalTableDef& table : localdb::tb_LocalTables()) {
-        const QString name = text(table.name);
+        const QString name = tb_Text(table.name);
         SCOPED_TRACE(name.toStdString());
         const QStringList defined = definedColumns(table);
         EXPECT_EQ(columns.value(name.toLower()).mid(0, defined.size()), defined);
-        EXPECT_EQ(keys.value(name.toLower()), name + "_idx00 on " + text(table.columns[0].name));
+        EXPECT_EQ(keys.value(name.toLower()), name + "_idx00 on " + tb_Text(table.columns[0].name));
     }
     const QMap<QString, QString> made = indexes();
     EXPECT_EQ(made.size(), 210);
     for (const localdb::LocalIndexDef& index : localdb::tb_LocalIndexes())
-        EXPECT_EQ(made.value(text(index.name)),
-                  text(index.table).toLower() + ": " + text(index.keyColumns).toLower().replace("],[", "], ["));
+        EXPECT_EQ(made.value(tb_Text(index.name)),
+                  tb_Text(index.table).toLower() + ": " + tb_Text(index.keyColumns).toLower().replace("],[", "], ["));
     for (std::string_view dropped : localdb::tb_DroppedWorkTables())
-        EXPECT_EQ(tableExists(text(dropped)), dropped == "TempPURXPODetPrice") << dropped;
+        EXPECT_EQ(tableExists(tb_Text(dropped)), dropped == "TempPURXPODetPrice") << dropped;
     // The widths the steps give the defined columns; the wider SvrTrig description keeps its 200.
     EXPECT_EQ(columnType("DOCHeader", "OnlineAccount"), "nvarchar(50)");
     EXPECT_EQ(columnType("SYSUser", "DefCO"), "nvarchar(10)");

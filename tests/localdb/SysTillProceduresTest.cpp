@@ -100,7 +100,7 @@ TEST_F(SysTillProcedures, CreateTextDeclaresTheTwelveParametersAndTheHeldQuery) 
     QString query = localdb::tb_STKGetStockDataSelect();
     query.replace("\r\n", "\r\n  ").prepend("  ");
     for (const localdb::ProcedureParamDef& p : localdb::tb_STKGetStockDataParams()) {
-        const QString name = QString::fromUtf8(p.name.data(), qsizetype(p.name.size()));
+        const QString name = localdb::tb_Text(p.name);
         query.replace(QRegularExpression(":" + name + "\\b"), "@" + name);
     }
     EXPECT_EQ(body, query);
