@@ -178,7 +178,6 @@ void TfrmFLT101::FormShow() {
             edtDescription->setFocus();
         }
     }
-    if (xFunction == 3) ShowDeleteMode();
 }
 
 void TfrmFLT101::ExtractData() {

@@ -53,8 +53,7 @@ public:
     QLineEdit* edtDTOUser;
     QLineEdit* edtDTOMacID;
 
-    // Fills the combos and, unless adding, reads the row; sets up the delete mode. Runs once,
-    // when the editor is first shown.
+    // Fills the combos and, unless adding, reads the row. Runs once, when the editor is first shown.
     void FormShow() override;
     void ExtractData();
     bool ValidateData() override;
@@ -66,6 +65,5 @@ protected:
     void DeleteData() override;
 
 private:
-
     TFieldList fields_;  // RegisterNo .. Status, in the order of the INSERT
 };

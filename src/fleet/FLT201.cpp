@@ -65,7 +65,6 @@ void TfrmFLT201::FormShow() {
         LockKeyField(edtEmplNo, flt_KeyColour);
         edtSurName->setFocus();
     }
-    if (xFunction == 3) ShowDeleteMode();
 }
 
 void TfrmFLT201::ExtractData() {

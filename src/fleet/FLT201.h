@@ -26,7 +26,7 @@ public:
     QComboBox* cbxRoleType;
     QComboBox* cbxAssignedBranch;
 
-    // Fills the combos and, unless adding, reads the row; sets up the delete mode.
+    // Fills the combos and, unless adding, reads the row.
     void FormShow() override;
     void ExtractData();
     bool ValidateData() override;

@@ -65,7 +65,6 @@ void TfrmFLT300A::FormShow() {
         LockKeyField(edtCourierCode, flt_CourierKeyColour, true);
         edtName->setFocus();
     }
-    if (xFunction == 3) ShowDeleteMode();
 }
 
 void TfrmFLT300A::ExtractData() {

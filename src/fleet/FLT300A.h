@@ -26,7 +26,7 @@ public:
     QLineEdit* edtContact;
     QLineEdit* edtEMail;
 
-    // Unless adding, reads the row; sets up the delete mode.
+    // Unless adding, reads the row.
     void FormShow() override;
     void ExtractData();
     bool ValidateData() override;

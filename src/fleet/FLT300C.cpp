@@ -34,7 +34,6 @@ void TfrmFLT300C::FormShow() {
         LockKeyField(edtRegNo, flt_KeyColour);
         edtDescription->setFocus();
     }
-    if (xFunction == 3) ShowDeleteMode();
 }
 
 void TfrmFLT300C::ExtractData() {

@@ -21,7 +21,7 @@ public:
     QLineEdit* edtModel;
     QCheckBox* chkEarnCommission;
 
-    // Unless adding, reads the row; sets up the delete mode.
+    // Unless adding, reads the row.
     void FormShow() override;
     void ExtractData();
     // A registration number is the courier's only once in the company.

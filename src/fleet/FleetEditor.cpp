@@ -66,6 +66,7 @@ void TFleetEditor::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     FormShow();
+    if (xFunction == 3) ShowDeleteMode();
     // What FormShow filled in (combo items, the row) decides the size.
     cmn_FitToScreen(this);
     cmn_FocusFirstField(this);

@@ -34,11 +34,14 @@ QAction* flt_MakeAction(QWidget* Owner, const QString& Name, const QString& Text
 
 // The editor protocol: the list sets xFunction (1 add, 2 change, 3 delete) and xRecID (the row's
 // RecID, 0 on add), shows the editor modally and frees it afterwards. When an editor is first
-// shown it runs FormShow (fill the combos, read the row), then fits the screen with what it shows
-// and opens in its first field unless FormShow put the focus elsewhere.
+// shown it runs FormShow (fill the combos, read the row), shows the delete mode when deleting,
+// then fits the screen with what it shows and opens in its first field unless FormShow put the
+// focus elsewhere.
 //
 // Every editor has the side bar "Options" with Save (F10) and Exit (Esc), the input panel
-// pnlInput that holds its fields, and a status bar whose panel 1 carries the messages. Save
+// pnlInput that holds its fields, and a status bar whose panel 1 carries the messages. The delete
+// mode disables the input panel, captions Save "DELETE" and says "Press [F10] to Delete" on the
+// status bar. Save
 // validates (in delete mode only where the editor says so), empties batch buffer 1, adds the
 // statement of the mode and runs it.
 class TFleetEditor : public QDialog {
@@ -71,9 +74,6 @@ protected:
     // Whether a delete is validated first (the vehicle editor's is).
     bool ValidatesDelete = false;
 
-    // Delete mode: the input panel disabled, Save captioned "DELETE", and "Press [F10] to Delete"
-    // on the status bar.
-    void ShowDeleteMode();
     // A stored key: read-only in Colour; out of the tab order unless Tabbed.
     static void LockKeyField(QLineEdit* Box, QRgb Colour, bool Tabbed = false);
     // The editor's row: SQL (by RecID) on the company database; a failure shows system error
@@ -91,5 +91,7 @@ protected:
     void RunSaveAndClose();
 
 private:
+    void ShowDeleteMode();
+
     bool shown_ = false;
 };

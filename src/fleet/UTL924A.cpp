@@ -127,7 +127,6 @@ void TfrmUTL924A::FormShow() {
         LockKeyField(edtCode, flt_KeyColour);
         edtDescription->setFocus();
     }
-    if (xFunction == 3) ShowDeleteMode();
 }
 
 void TfrmUTL924A::ExtractData() {
