@@ -114,13 +114,9 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(QStringLiteral("FLT101"),
     edtLastKM = service.add(QStringLiteral("Last KM Reading"), whole());
 
     TFormGrid stamp(group(right, QStringLiteral("[ Last Updated ]")));
-    edtDTODateTime = stamp.add(QStringLiteral("Date/Time"), new QLineEdit(this));
-    edtDTOUser = stamp.add(QStringLiteral("User"), new QLineEdit(this));
-    edtDTOMacID = stamp.add(QStringLiteral("Machine ID"), new QLineEdit(this));
-    for (QLineEdit* box : {edtDTODateTime, edtDTOUser, edtDTOMacID}) {
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::NoFocus);
-    }
+    edtDTODateTime = stamp.add(QStringLiteral("Date/Time"), slif_MakeShownBox(this, QStringLiteral("edtDTODateTime")));
+    edtDTOUser = stamp.add(QStringLiteral("User"), slif_MakeShownBox(this, QStringLiteral("edtDTOUser")));
+    edtDTOMacID = stamp.add(QStringLiteral("Machine ID"), slif_MakeShownBox(this, QStringLiteral("edtDTOMacID")));
     right->addStretch();
 
     using K = TFieldKind;

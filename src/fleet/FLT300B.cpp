@@ -4,6 +4,7 @@
 #include "core/SysGlobals.h"
 #include "core/VelGrid.h"
 #include "fleet/FLT300C.h"
+#include "signin/SysLogInForms.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -15,12 +16,8 @@ TfrmFLT300B::TfrmFLT300B(QWidget* parent)
     // The courier above the grid, shown only.
     auto* courier = new QWidget(this);
     TFormGrid form(courier);
-    edtCourierCode = form.add(QStringLiteral("Courier Code"), new QLineEdit(this));
-    edtCourierName = form.add(QStringLiteral("Courier Name"), new QLineEdit(this));
-    for (QLineEdit* box : {edtCourierCode, edtCourierName}) {
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::NoFocus);
-    }
+    edtCourierCode = form.add(QStringLiteral("Courier Code"), slif_MakeShownBox(this, QStringLiteral("edtCourierCode")));
+    edtCourierName = form.add(QStringLiteral("Courier Name"), slif_MakeShownBox(this, QStringLiteral("edtCourierName")));
     form.layout()->setContentsMargins(0, 0, 0, 0);
     GridColumn->insertWidget(0, courier);
 
