@@ -66,18 +66,8 @@ protected:
         return {codeType, "YYYYYY", "", "", {"Kind", "P, K or D", "Function", "the program", "Spare", "free"}};
     }
 
-    static QStringList listed(const TfrmUTL924* list) {
-        QStringList out;
-        for (int row : list->cxGrid1->model()->order())
-            out << list->cxGrid1->model()->fieldValue(row, "Code").toString();
-        return out;
-    }
-    static QStringList shownColumns(const TfrmUTL924* list) {
-        QStringList out;
-        for (const auto& c : list->cxGrid1->columns())
-            if (c.Visible) out << c.Caption;
-        return out;
-    }
+    static QStringList listed(const TfrmUTL924* list) { return listedValues(list->cxGrid1, "Code"); }
+    static QStringList shownColumns(const TfrmUTL924* list) { return shownCaptions(list->cxGrid1); }
     int recID(const QString& type, const QString& code) {
         return stored("SysCodeMaster", "RecID", "CO = '01' AND CodeType = '" + type + "' AND Code = '" + code + "'").toInt();
     }
@@ -201,7 +191,7 @@ TEST_F(CodeTables, ADoubleClickChangesTheCodeAndTheListReturnsToIt) {
         e.edtDescription->setText("HEAVY TRUCK");
     });
     doubleClickCurrentRow(list->cxGrid1);
-    EXPECT_EQ(recorder.count(Kind::Form), 1);
+    EXPECT_EQ(forms(), 1);
     EXPECT_EQ(row("FLTVHT", "TRK"), "HEAVY TRUCK||||0|N|||0");
     EXPECT_EQ(list->cxGrid1->value("Code").toString(), "TRK");
 }

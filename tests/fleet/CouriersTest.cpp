@@ -53,15 +53,10 @@ protected:
                        list->cxGrid1->model()->fieldValue(row, "VehCnt").toString();
         return out;
     }
-    static QStringList regNos(const TfrmFLT300B& b) {
-        QStringList out;
-        for (int row : b.cxGrid1->model()->order()) out << b.cxGrid1->model()->fieldValue(row, "RegNo").toString();
-        return out;
-    }
+    static QStringList regNos(const TfrmFLT300B& b) { return listedValues(b.cxGrid1, "RegNo"); }
     void onCourier(const QString& code) { ASSERT_TRUE(list->cxGrid1->locateRecID(courierID(code))); }
     // The courier-vehicle list of the next Vehicles, running script.
     void nextVehicles(std::function<void(TfrmFLT300B&)> script) { nextForm<TfrmFLT300B>(std::move(script)); }
-    int forms() const { return recorder.count(RecordingDialogs::Kind::Form); }
 
     std::unique_ptr<TfrmFLT300> list;
 };
@@ -72,10 +67,7 @@ TEST_F(CouriersTest, ListShowsTheCompanysCouriersWithTheirVehicleCounts) {
     EXPECT_EQ(list->windowTitle(), "Fleet Management - Courier Master");
     EXPECT_EQ(list->Mask(), "YYY");
     EXPECT_EQ(couriers(), (QStringList{"O'NEIL 1", "SWIFT 2"}));
-    QStringList shown;
-    for (const auto& c : list->cxGrid1->columns())
-        if (c.Visible) shown << c.Caption;
-    EXPECT_EQ(shown, (QStringList{"Courier Code", "Name", "Telephone", "Cell Phone", "Vehicles"}));
+    EXPECT_EQ(shownCaptions(list->cxGrid1), (QStringList{"Courier Code", "Name", "Telephone", "Cell Phone", "Vehicles"}));
     QStringList groups;
     for (const QGroupBox* g : list->findChildren<QGroupBox*>()) groups << g->title();
     EXPECT_EQ(groups, (QStringList{"Options", "Vehicles"}));
@@ -216,10 +208,7 @@ TEST_F(CouriersTest, VehiclesListsTheCouriersVehiclesInADialogAndTheCountFollows
         EXPECT_TRUE(b.edtCourierCode->isReadOnly());
         EXPECT_TRUE(b.edtCourierName->isReadOnly());
         EXPECT_EQ(regNos(b), (QStringList{"CV 1", "CV 2"}));
-        QStringList shown;
-        for (const auto& c : b.cxGrid1->columns())
-            if (c.Visible) shown << c.Caption;
-        EXPECT_EQ(shown, (QStringList{"Registration No.", "Vehicle Description", "Model", "Earn Commission"}));
+        EXPECT_EQ(shownCaptions(b.cxGrid1), (QStringList{"Registration No.", "Vehicle Description", "Model", "Earn Commission"}));
         EXPECT_EQ(b.metaObject()->indexOfMethod("FormKeyDown(QObject*,int)"), -1);
 
         for (const char* reg : {"cv 3", "CV'4"}) {

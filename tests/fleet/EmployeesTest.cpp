@@ -49,13 +49,7 @@ protected:
     QString column(const QString& number, const QString& name) {
         return stored("FLTEmployees", name, "CO = '01' AND EmplNo = '" + number + "'");
     }
-    QStringList listed() const {
-        QStringList out;
-        for (int row : list->cxGrid1->model()->order())
-            out << list->cxGrid1->model()->fieldValue(row, "EmplNo").toString();
-        return out;
-    }
-    int forms() const { return recorder.count(RecordingDialogs::Kind::Form); }
+    QStringList listed() const { return listedValues(list->cxGrid1, "EmplNo"); }
 
     std::unique_ptr<TfrmFLT200> list;
 };
@@ -66,10 +60,7 @@ TEST_F(EmployeesTest, ListShowsTheCompanysEmployeesByNumberAndADoubleClickDoesNo
     EXPECT_EQ(list->windowTitle(), "Employee Master");
     EXPECT_EQ(list->Mask(), "NNNNNNNNNN");
     EXPECT_EQ(listed(), (QStringList{"E001", "E002", "E003"}));
-    QStringList shown;
-    for (const auto& c : list->cxGrid1->columns())
-        if (c.Visible) shown << c.Caption;
-    EXPECT_EQ(shown, (QStringList{"Employee No.", "Surname", "First Names", "Cell Phone"}));
+    EXPECT_EQ(shownCaptions(list->cxGrid1), (QStringList{"Employee No.", "Surname", "First Names", "Cell Phone"}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the hourglass is gone after the read
 
     list->cxGrid1->last();

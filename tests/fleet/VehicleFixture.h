@@ -41,6 +41,21 @@ inline void doubleClickCurrentRow(TVelGrid* grid) {
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
 }
 
+// The values of field in the grid's rows, in the order the grid shows them.
+inline QStringList listedValues(const TVelGrid* grid, const QString& field) {
+    QStringList out;
+    for (int row : grid->model()->order()) out << grid->model()->fieldValue(row, field).toString();
+    return out;
+}
+
+// The captions of the grid's visible columns, left to right.
+inline QStringList shownCaptions(const TVelGrid* grid) {
+    QStringList out;
+    for (const auto& c : grid->columns())
+        if (c.Visible) out << c.Caption;
+    return out;
+}
+
 class VehicleFixture : public SuiteFixture {
 protected:
     void SetUp() override {
@@ -77,6 +92,8 @@ protected:
         return int(databases.company->query("SELECT COUNT(*) AS N FROM " + table + " WHERE " + where).integer(0, "N"));
     }
     QString statusText() const { return Session.StatusTexts[1].Text; }
+    // The forms shown modally so far.
+    int forms() const { return recorder.count(RecordingDialogs::Kind::Form); }
 
     // The next form a screen opens modally is shown with the focus, gets the script and, unless
     // the script closed it, Save (F10) when it is an editor; its result goes back to the screen,

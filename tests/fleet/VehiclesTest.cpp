@@ -49,12 +49,7 @@ protected:
     int recID(const QString& reg, const QString& co = "01") {
         return stored("FLTVehicles", "RecID", "CO = '" + co + "' AND RegisterNo = '" + reg + "'").toInt();
     }
-    QStringList listedPlates() const {
-        QStringList out;
-        for (int row : list->cxGrid1->model()->order())
-            out << list->cxGrid1->model()->fieldValue(row, "LicenseNo").toString();
-        return out;
-    }
+    QStringList listedPlates() const { return listedValues(list->cxGrid1, "LicenseNo"); }
 
     std::unique_ptr<TfrmFLT100> list;
 };
@@ -65,10 +60,7 @@ TEST_F(VehiclesTest, ListShowsTheCompanysVehiclesByPlateWithTheirColumns) {
     EXPECT_EQ(list->windowTitle(), "Fleet Management : Vehicle e Master File");
     EXPECT_EQ(list->Mask(), "YYYYNYNNNN");
     EXPECT_EQ(listedPlates(), (QStringList{"CA 100", "CA 200"}));  // company 02 is not listed
-    QStringList shown;
-    for (const auto& c : list->cxGrid1->columns())
-        if (c.Visible) shown << c.Caption;
-    EXPECT_EQ(shown, (QStringList{"Register No.", "License Plate", "Vehicle Description", "Type", "Make", "Model", "Year"}));
+    EXPECT_EQ(shownCaptions(list->cxGrid1), (QStringList{"Register No.", "License Plate", "Vehicle Description", "Type", "Make", "Model", "Year"}));
     EXPECT_FALSE(list->cxGrid1->groupBoxVisible());
     EXPECT_FALSE(list->cxGrid1->filteringEnabled());
     // The grid keeps every field of the row, typed as stored.
@@ -90,7 +82,7 @@ TEST_F(VehiclesTest, AddStoresEveryFieldWithStampsAndTheListMovesOn) {
     });
     list->FormKeyDown(nullptr, 0);  // not a command: nothing happens
     list->actAdd->trigger();
-    ASSERT_EQ(recorder.count(RecordingDialogs::Kind::Form), 1);
+    ASSERT_EQ(forms(), 1);
     const QString where = "RegisterNo = 'R300'";
     EXPECT_EQ(stored("FLTVehicles", "CO", where), "01");
     EXPECT_EQ(stored("FLTVehicles", "Description", where), "O'Brien's van");
@@ -295,7 +287,7 @@ TEST_F(VehiclesTest, PrintsToAPdfWithThePageHeader) {
         return int(QDialog::Accepted);
     });
     list->FormKeyDown(nullptr, 124);
-    ASSERT_EQ(recorder.count(RecordingDialogs::Kind::Form), 1);
+    ASSERT_EQ(forms(), 1);
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
