@@ -55,12 +55,18 @@
 
 namespace {
 
+// The screen of the main window's active MDI child, if it is a Screen.
+template <class Screen>
+Screen* activeScreen(TfrmMAIN000& Main) {
+    QMdiSubWindow* child = Main.mdiArea->activeSubWindow();
+    return child ? qobject_cast<Screen*>(child->widget()) : nullptr;
+}
+
 // A list screen, opened by the launcher as the menu opens it (or the one already open).
 template <class Screen>
 Screen* listScreen(TfrmMAIN000& Main, const char* Keyword, const char* Title) {
     Main.OpenScreen(QLatin1String(Keyword), QLatin1String(Title));
-    QMdiSubWindow* child = Main.mdiArea->activeSubWindow();
-    return child ? qobject_cast<Screen*>(child->widget()) : nullptr;
+    return activeScreen<Screen>(Main);
 }
 
 TfrmFLT100* vehicleList(TfrmMAIN000& Main) { return listScreen<TfrmFLT100>(Main, "FLT100", "Vehicle Master"); }
@@ -68,8 +74,7 @@ TfrmFLT200* employeeList(TfrmMAIN000& Main) { return listScreen<TfrmFLT200>(Main
 TfrmFLT300* courierList(TfrmMAIN000& Main) { return listScreen<TfrmFLT300>(Main, "FLT300", "Courier Master"); }
 
 // A list's editor in mode Function for the list's first row.
-template <class Screen>
-void listEditor(Screen* List, int Function) {
+void listEditor(TListPattern* List, int Function) {
     if (List) List->OpenEditor(Function);
 }
 
@@ -81,8 +86,7 @@ void courierVehicles(TfrmMAIN000& Main) {
 // The day-end log viewer as the message bar opens it, a new one each time.
 TfrmVEL126* dayEndViewer(TfrmMAIN000& Main) {
     Main.MessageStatusBarClick(2);
-    QMdiSubWindow* child = Main.mdiArea->activeSubWindow();
-    return child ? qobject_cast<TfrmVEL126*>(child->widget()) : nullptr;
+    return activeScreen<TfrmVEL126>(Main);
 }
 
 // The open-forms list over the screens a user has open.
@@ -96,8 +100,7 @@ void openForms(TfrmMAIN000& Main) {
 // A code table as its menu item opens it.
 TfrmUTL924* codeTable(TfrmMAIN000& Main, QAction* Item) {
     Item->trigger();
-    QMdiSubWindow* child = Main.mdiArea->activeSubWindow();
-    return child ? qobject_cast<TfrmUTL924*>(child->widget()) : nullptr;
+    return activeScreen<TfrmUTL924>(Main);
 }
 
 // A code table whose caller asks for every field: the scale codes, which export to the scales,
