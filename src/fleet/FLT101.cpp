@@ -6,7 +6,6 @@
 #include "core/SysGlobals.h"
 #include "core/SysLoadData.h"
 #include "core/SysQuery.h"
-#include "core/SysStatusBar.h"
 #include "signin/SysLogInForms.h"
 
 #include <QAction>
@@ -189,7 +188,6 @@ void TfrmFLT101::ExtractData() {
 }
 
 bool TfrmFLT101::ValidateData() {
-    sg_ClearStatusMessage(StatusBar1, 1);
     const QString vehicleType = fld_ComboCode(cbxVehicleType);
     if (sg_Trim(edtRegisterNo->text()).isEmpty()) return Refuse(QStringLiteral("Enter the Registration Number"), edtRegisterNo);
     if (sg_Trim(edtLicenseNo->text()).isEmpty()) return Refuse(QStringLiteral("Enter the License Number"), edtLicenseNo);

@@ -3,7 +3,6 @@
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
 #include "core/SysLoadData.h"
-#include "core/SysStatusBar.h"
 #include "db/Connection.h"
 
 #include <QComboBox>
@@ -78,7 +77,6 @@ void TfrmFLT201::ExtractData() {
 }
 
 bool TfrmFLT201::ValidateData() {
-    sg_ClearStatusMessage(StatusBar1, 1);
     if (sg_Trim(edtEmplNo->text()).isEmpty()) return Refuse(QStringLiteral("Enter the Employee Number"), edtEmplNo);
     if (sg_Trim(edtSurName->text()).isEmpty()) return Refuse(QStringLiteral("Enter the Employee Surname"), edtSurName);
     if (sg_Trim(edtFirstName->text()).isEmpty())

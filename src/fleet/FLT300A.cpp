@@ -3,7 +3,6 @@
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
 #include "core/SysLoadData.h"
-#include "core/SysStatusBar.h"
 #include "db/Connection.h"
 
 #include <QGroupBox>
@@ -78,7 +77,6 @@ void TfrmFLT300A::ExtractData() {
 }
 
 bool TfrmFLT300A::ValidateData() {
-    sg_ClearStatusMessage(StatusBar1, 1);
     if (sg_Trim(edtCourierCode->text()).isEmpty()) return Refuse(QStringLiteral("Enter the Courier Code"), edtCourierCode);
     if (sg_Trim(edtName->text()).isEmpty()) return Refuse(QStringLiteral("Enter the Courier Name"), edtName);
     if (xFunction == 1 &&

@@ -3,7 +3,6 @@
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
 #include "core/SysLoadData.h"
-#include "core/SysStatusBar.h"
 #include "db/Connection.h"
 
 #include <QCheckBox>
@@ -44,7 +43,6 @@ void TfrmFLT300C::ExtractData() {
 }
 
 bool TfrmFLT300C::ValidateData() {
-    sg_ClearStatusMessage(StatusBar1, 1);
     if (sg_Trim(edtRegNo->text()).isEmpty()) return Refuse(QStringLiteral("Enter the Registration Number"), edtRegNo);
     if (sg_Trim(edtDescription->text()).isEmpty()) return Refuse(QStringLiteral("Enter the Description"), edtDescription);
     if (xFunction == 1) {

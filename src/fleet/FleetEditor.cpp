@@ -101,7 +101,10 @@ bool TFleetEditor::Refuse(const QString& Message, QWidget* Focus) {
 
 void TFleetEditor::SaveExecute() {
     flt_Guarded(this, [&] {
-        if ((xFunction != 3 || ValidatesDelete) && !ValidateData()) return;
+        if (xFunction != 3 || ValidatesDelete) {
+            sg_ClearStatusMessage(StatusBar1, 1);
+            if (!ValidateData()) return;
+        }
         sg_ClearSQL();
         switch (xFunction) {
         case 1:

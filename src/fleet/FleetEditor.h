@@ -59,7 +59,7 @@ public:
     TStatusBar* StatusBar1;
 
     virtual void FormShow() {}
-    // The checks of a save; false (with the message shown) stops it.
+    // The checks of a save, run with status panel 1 emptied; false (with the message shown) stops it.
     virtual bool ValidateData() = 0;
 
 public slots:

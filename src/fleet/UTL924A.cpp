@@ -201,7 +201,6 @@ bool TfrmUTL924A::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 bool TfrmUTL924A::ValidateData() {
-    sg_ClearStatusMessage(StatusBar1, 1);
     row_ = RowValues{};
     row_.UserFld1 = Shows(edtUserFld1) ? edtUserFld1->text() : QString();
     row_.UserFld2 = Shows(edtUserFld2) ? edtUserFld2->text() : QString();
