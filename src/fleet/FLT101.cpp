@@ -176,7 +176,7 @@ void TfrmFLT101::FormShow() {
 }
 
 void TfrmFLT101::ExtractData() {
-    const db::ResultSet rows = ReadRow(QStringLiteral("SELECT * FROM FLTVehicles ") + QStringLiteral(" WHERE RecID = ") +
+    const db::ResultSet rows = flt_ReadRow(QStringLiteral("SELECT * FROM FLTVehicles ") + QStringLiteral(" WHERE RecID = ") +
                                            sg_QuotedStr(QString::number(xRecID)),
                                        QStringLiteral("FLTVehicles"), QStringLiteral("FLT101"));
     if (rows.isEmpty()) return;  // no row (or a failed read): the fields stay empty

@@ -68,7 +68,7 @@ void TfrmFLT201::FormShow() {
 
 void TfrmFLT201::ExtractData() {
     // A failed read names the query component.
-    const db::ResultSet rows = ReadRow(QStringLiteral("SELECT * FROM FLTEmployees\n WHERE RecID = ") +
+    const db::ResultSet rows = flt_ReadRow(QStringLiteral("SELECT * FROM FLTEmployees\n WHERE RecID = ") +
                                            sg_QuotedStr(QString::number(xRecID)),
                                        QStringLiteral("FLTEmployees"), QStringLiteral("Uni"));
     if (rows.isEmpty()) return;

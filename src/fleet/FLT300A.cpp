@@ -67,7 +67,7 @@ void TfrmFLT300A::FormShow() {
 }
 
 void TfrmFLT300A::ExtractData() {
-    const db::ResultSet rows = ReadRow(QStringLiteral("SELECT * FROM FLTCourierMst ") + QStringLiteral(" WHERE [RecID] = ") +
+    const db::ResultSet rows = flt_ReadRow(QStringLiteral("SELECT * FROM FLTCourierMst ") + QStringLiteral(" WHERE [RecID] = ") +
                                            sg_QuotedStr(QString::number(xRecID)),
                                        QStringLiteral("FLTCourierMst"), QStringLiteral("FLT300A"));
     if (rows.isEmpty()) return;

@@ -36,7 +36,7 @@ void TfrmFLT300C::FormShow() {
 }
 
 void TfrmFLT300C::ExtractData() {
-    const db::ResultSet rows = ReadRow(QStringLiteral("SELECT * FROM FLTCourierVehicles ") +
+    const db::ResultSet rows = flt_ReadRow(QStringLiteral("SELECT * FROM FLTCourierVehicles ") +
                                            QStringLiteral(" WHERE RecID = ") + sg_QuotedStr(QString::number(xRecID)),
                                        QStringLiteral("FLTCourierVehicles"), QStringLiteral("FLT300C"));
     if (!rows.isEmpty()) fld_Load(fields_, rows, 0);

@@ -84,8 +84,7 @@ void TFleetEditor::LockKeyField(QLineEdit* Box, QRgb Colour, bool Tabbed) {
     Box->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; }").arg(QColor(Colour).name()));
 }
 
-db::ResultSet TFleetEditor::ReadRow(const QString& SQL, const QString& Table, const QString& Program,
-                                    const QString& ErrorNo) {
+db::ResultSet flt_ReadRow(const QString& SQL, const QString& Table, const QString& Program, const QString& ErrorNo) {
     try {
         return sg_OpenQuery(dm_Company, SQL, Table, ErrorNo, Program, QStringLiteral("ExtractData"));
     } catch (const db::Error&) {

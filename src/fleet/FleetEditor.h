@@ -32,6 +32,11 @@ void flt_Guarded(QWidget* Owner, const std::function<void()>& Command);
 // MDI children of the main window share its window, each with keys of its own.
 QAction* flt_MakeAction(QWidget* Owner, const QString& Name, const QString& Text, const QKeySequence& Key = {});
 
+// The row a form shows: SQL (by RecID) on the company database; a failure shows system error
+// ErrorNo for Table with Program and the routine "ExtractData", and gives no row.
+db::ResultSet flt_ReadRow(const QString& SQL, const QString& Table, const QString& Program,
+                          const QString& ErrorNo = QStringLiteral("999999"));
+
 // The editor protocol: the list sets xFunction (1 add, 2 change, 3 delete) and xRecID (the row's
 // RecID, 0 on add), shows the editor modally and frees it afterwards. When an editor is first
 // shown it runs FormShow (fill the combos, read the row), shows the delete mode when deleting,
@@ -76,10 +81,6 @@ protected:
 
     // A stored key: read-only in Colour; out of the tab order unless Tabbed.
     static void LockKeyField(QLineEdit* Box, QRgb Colour, bool Tabbed = false);
-    // The editor's row: SQL (by RecID) on the company database; a failure shows system error
-    // ErrorNo for Table with Program and the routine "ExtractData", and gives no row.
-    static db::ResultSet ReadRow(const QString& SQL, const QString& Table, const QString& Program,
-                                 const QString& ErrorNo = QStringLiteral("999999"));
     // A failed check: Message on status panel 1 with kind "Error", the focus on Focus; false.
     bool Refuse(const QString& Message, QWidget* Focus);
 

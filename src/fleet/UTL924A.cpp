@@ -131,7 +131,7 @@ void TfrmUTL924A::FormShow() {
 
 void TfrmUTL924A::ExtractData() {
     // A failed read names the query component.
-    const db::ResultSet rows = ReadRow(QStringLiteral("SELECT * FROM SysCodeMaster") + QStringLiteral(" WHERE [RecID] = ") +
+    const db::ResultSet rows = flt_ReadRow(QStringLiteral("SELECT * FROM SysCodeMaster") + QStringLiteral(" WHERE [RecID] = ") +
                                            sg_QuotedStr(QString::number(xRecID)),
                                        QStringLiteral("SysCodeMaster"), QStringLiteral("Uni"), QStringLiteral("924A-001"));
     if (rows.isEmpty()) return;

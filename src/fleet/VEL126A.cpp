@@ -1,8 +1,8 @@
 #include "fleet/VEL126A.h"
 
-#include "core/DataUVEL.h"
 #include "core/SysFuncGlobal.h"
-#include "core/SysQuery.h"
+#include "db/Connection.h"
+#include "fleet/FleetEditor.h"
 #include "fleet/FleetFields.h"
 #include "fleet/VEL126.h"
 #include "signin/SysLogInForms.h"
@@ -85,16 +85,10 @@ void TfrmVEL126A::showEvent(QShowEvent* event) {
 }
 
 void TfrmVEL126A::ExtractData() {
-    db::ResultSet rows;
-    try {
-        rows = sg_OpenQuery(dm_Company, QStringLiteral("SELECT * FROM SysEODLog WITH (NOLOCK) ") + " WHERE [RecID] = " +
-                                            sg_QuotedStr(QString::number(xRecID)),
-                            QStringLiteral("SysEODLog"), QStringLiteral("999999"), QStringLiteral("VEL126A"),
-                            QStringLiteral("ExtractData"));
-    } catch (const db::Error&) {
-        return;  // shown by the read
-    }
-    if (rows.isEmpty()) return;
+    const db::ResultSet rows = flt_ReadRow(QStringLiteral("SELECT * FROM SysEODLog WITH (NOLOCK) ") + " WHERE [RecID] = " +
+                                               sg_QuotedStr(QString::number(xRecID)),
+                                           QStringLiteral("SysEODLog"), QStringLiteral("VEL126A"));
+    if (rows.isEmpty()) return;  // no run, or a failed read (shown)
     const auto text = [&](const char* field) { return rows.text(0, QLatin1String(field)); };
     edtRunDate->setText(text("RunDate"));
     edtStart->setText(dateTime(text("StartDate"), text("StartTime")));
