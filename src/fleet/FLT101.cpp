@@ -8,18 +8,11 @@
 #include "core/SysQuery.h"
 #include "signin/SysLogInForms.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QShowEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-#include <exception>
 
 TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(QStringLiteral("FLT101"), parent) {
     setWindowTitle(QStringLiteral("Fleet Management : Vehicle Master Maintenance"));
