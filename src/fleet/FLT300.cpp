@@ -1,6 +1,5 @@
 #include "fleet/FLT300.h"
 
-#include "core/CMNForm.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
@@ -9,7 +8,6 @@
 #include "fleet/FLT300B.h"
 
 #include <QAction>
-#include <QVBoxLayout>
 
 // Print, the grid buttons and Excel of the tool bar are on while the list is active; after the
 // courier editor the list goes back to the courier only when it was changed.
@@ -26,9 +24,7 @@ TfrmFLT300::TfrmFLT300(QWidget* parent)
         {QStringLiteral("Address1"), QStringLiteral("Address1"), TVelColumnKind::Text, false, 160},
     });
     actVehicles = flt_MakeAction(this, QStringLiteral("actVehicles"), QStringLiteral("Vehicles"), QKeySequence(Qt::Key_F5));
-    QWidget* vehicles = cmn_MakeSideGroup(this, QStringLiteral("Vehicles"), {actVehicles});
-    vehicles->setObjectName(QStringLiteral("SideBarVehicles"));
-    SideBar->insertWidget(SideBar->count() - 1, vehicles);  // above the stretch
+    AddSideGroup(QStringLiteral("Vehicles"), {actVehicles});
     connect(actVehicles, &QAction::triggered, this, &TfrmFLT300::VehiclesExecute);
     connect(cxGrid1, &TVelGrid::recordDoubleClicked, this, &TfrmFLT300::VehiclesExecute);
 }

@@ -41,12 +41,10 @@ TListPattern::TListPattern(QWidget* Form, const QString& ScreenID, const TEditor
     }
     actExit = flt_MakeAction(Form, QStringLiteral("actExit"), QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape));
     options << actExit;
-    SideBar = new QVBoxLayout;
-    options_ = cmn_MakeSideGroup(Form, QStringLiteral("Options"), options);
-    options_->setObjectName(QStringLiteral("SideBarOptions"));
-    SideBar->addWidget(options_);
-    SideBar->addStretch();
-    layout->addLayout(SideBar);
+    sideBar_ = new QVBoxLayout;
+    sideBar_->addStretch();
+    layout->addLayout(sideBar_);
+    options_ = AddSideGroup(QStringLiteral("Options"), options);
 
     actPrint = flt_MakeAction(Form, QStringLiteral("actPrint"), QStringLiteral("Print"));
     actGridCustom = flt_MakeAction(Form, QStringLiteral("actGridCustom"), QStringLiteral("Customise"));
@@ -82,6 +80,13 @@ TListPattern::TListPattern(QWidget* Form, const QString& ScreenID, const TEditor
 TListPattern::~TListPattern() = default;
 
 void TListPattern::AddOption(QAction* Action) { cmn_AddSideButton(options_, Action); }
+
+QWidget* TListPattern::AddSideGroup(const QString& Title, const QList<QAction*>& Actions) {
+    QWidget* group = cmn_MakeSideGroup(form_, Title, Actions);
+    group->setObjectName(QStringLiteral("SideBar") + Title);
+    sideBar_->insertWidget(sideBar_->count() - 1, group);  // above the stretch
+    return group;
+}
 
 void TListPattern::LoadGrid(const QString& SQL, const QString& Table, const QString& Program,
                             const QString& ErrorNo) {

@@ -90,18 +90,20 @@ protected:
     virtual std::unique_ptr<TFleetEditor> CreateEditor() = 0;
     // One more button at the foot of the side bar "Options".
     void AddOption(QAction* Action);
+    // A group of buttons of its own (named "SideBar" + Title) below the groups already there.
+    QWidget* AddSideGroup(const QString& Title, const QList<QAction*>& Actions);
     // The grid's rows from SQL; a failure shows system error ErrorNo for Table with Program and
     // the routine "BuildGrid", and empties the grid.
     void LoadGrid(const QString& SQL, const QString& Table, const QString& Program,
                   const QString& ErrorNo = QStringLiteral("999999"));
     void Guarded(const std::function<void()>& Command) { flt_Guarded(form_, Command); }
-    // The side bar: the group "Options" and below it the groups a list adds.
-    QVBoxLayout* SideBar;
     // The grid's column, the grid last: what a list shows above its grid goes in first.
     QVBoxLayout* GridColumn;
 
 private:
     QWidget* form_;
+    // The side bar: the group "Options" and below it the groups a list adds.
+    QVBoxLayout* sideBar_;
     QWidget* options_;
     QString screenID_;
     TEditorRules rules_;

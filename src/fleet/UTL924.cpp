@@ -1,6 +1,5 @@
 #include "fleet/UTL924.h"
 
-#include "core/CMNForm.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysFuncVelmora.h"
@@ -17,7 +16,6 @@
 #include <QHeaderView>
 #include <QSaveFile>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -142,10 +140,8 @@ TfrmUTL924::TfrmUTL924(QWidget* parent)
         action->setVisible(offered);
         if (offered) ranging << action;
     }
-    grpRanging = cmn_MakeSideGroup(this, QStringLiteral("Ranging"), ranging);
-    grpRanging->setObjectName(QStringLiteral("SideBarRanging"));
+    grpRanging = AddSideGroup(QStringLiteral("Ranging"), ranging);
     grpRanging->setVisible(!ranging.isEmpty());
-    SideBar->insertWidget(SideBar->count() - 1, grpRanging);  // above the stretch
 
     connect(actExportCSV, &QAction::triggered, this, &TfrmUTL924::ExportCSVExecute);
     connect(actRangeToTills, &QAction::triggered, this, &TfrmUTL924::RangeToTillsExecute);
