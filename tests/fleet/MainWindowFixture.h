@@ -16,6 +16,7 @@
 #include "core/SysMDI.h"
 #include "core/SysMachine.h"
 #include "fleet/MAIN000.h"
+#include "fleet/MAIN000Screens.h"
 #include "platform/Identity.h"
 #include "platform/Launcher.h"
 #include "signin/SysLogIn.h"
@@ -32,6 +33,24 @@
 
 #include <memory>
 #include <optional>
+
+// Registers a screen for the lifetime of the object (before the window is made, which enables
+// its menu items from the table).
+class ScopedScreen {
+public:
+    explicit ScopedScreen(TScreenEntry entry) : keyword_(entry.Keyword) {
+        if (const TScreenEntry* own = main_FindScreen(keyword_)) previous_ = *own;
+        main_RegisterScreen(entry);
+    }
+    ~ScopedScreen() {
+        main_UnregisterScreen(keyword_);
+        if (previous_) main_RegisterScreen(*previous_);
+    }
+
+private:
+    QString keyword_;
+    std::optional<TScreenEntry> previous_;
+};
 
 class MainWindowFixture : public ::testing::Test {
 protected:

@@ -39,13 +39,6 @@ std::function<int(QDialog&)> chooseBranch(const QString& co, const QString& bran
     };
 }
 
-// A screen of the launcher, for what a switch does to open screens.
-class ScopedTestScreen {
-public:
-    ScopedTestScreen() { main_RegisterScreen({QStringLiteral("TST001"), mdi_FormClass<QLabel>(), {}}); }
-    ~ScopedTestScreen() { main_UnregisterScreen(QStringLiteral("TST001")); }
-};
-
 // Besides the fixture's 01/HQ (category "T"), company "02" of the same database with its head
 // office B2 (category "H"): period 2403, shared branches, branch parameter 2 and every FLT right
 // but number 4 (the vehicle master); and B9 (category "T"), a trading branch the user is not
@@ -72,7 +65,8 @@ protected:
             "INSERT INTO SysBRShare ([CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], [SHVIP]) VALUES"
             " ('02', 'B2', 'B9', 'B9', 'B2', 'B2', 'B9', 'B2') ;");
     }
-    ScopedTestScreen testScreen;
+    // A screen of the launcher, for what a switch does to open screens.
+    ScopedScreen testScreen{{QStringLiteral("TST001"), mdi_FormClass<QLabel>(), {}}};
 };
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,24 +49,6 @@ class TPlainScreen : public QWidget {
     Q_OBJECT
 public:
     explicit TPlainScreen(QWidget* parent = nullptr) : QWidget(parent) {}
-};
-
-// Registers a screen for the lifetime of the object (before the window is made, which enables
-// its menu items from the table).
-class ScopedScreen {
-public:
-    explicit ScopedScreen(TScreenEntry entry) : keyword_(entry.Keyword) {
-        if (const TScreenEntry* own = main_FindScreen(keyword_)) previous_ = *own;
-        main_RegisterScreen(entry);
-    }
-    ~ScopedScreen() {
-        main_UnregisterScreen(keyword_);
-        if (previous_) main_RegisterScreen(*previous_);
-    }
-
-private:
-    QString keyword_;
-    std::optional<TScreenEntry> previous_;
 };
 
 TScreenEntry codeTables() {
