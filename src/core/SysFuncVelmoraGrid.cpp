@@ -198,7 +198,9 @@ bool sfvel_WriteGridXlsx(const TVelGrid& Grid, const QString& Path) {
     return ok && closed;
 }
 
-QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, const QString& AppFolder, const QString& Stamp) {
+QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, const QString& AppFolder, const QString& Stamp,
+                            bool* Opened) {
+    if (Opened) *Opened = false;
     if (!Grid) return {};
     const QString folder = platform::nativePath(AppFolder + QStringLiteral("Temp\\"));
     if (!platform::ensureFolder(folder)) return {};
@@ -220,6 +222,7 @@ QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, const QSt
     }
     if (!written) return {};  // the temporary file goes with `part`
     part.setAutoRemove(false);
-    platform::fileOpener().open(file);
+    const bool opened = platform::fileOpener().open(file);
+    if (Opened) *Opened = opened;
     return file;
 }

@@ -51,5 +51,7 @@ bool sfvel_WriteGridXlsx(const TVelGrid& Grid, const QString& Path);
 
 // Exports the grid to AppFolder + "Temp\" + Name + "-" + Stamp + ".xlsx" and opens it. The file
 // is written under a temporary name and renamed when complete, so a failed export leaves no
-// file and opens nothing. Returns the file written, or empty.
-QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, const QString& AppFolder, const QString& Stamp);
+// file and opens nothing. Returns the file written, or empty; Opened (when given) tells whether
+// the desktop took the file to open.
+QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, const QString& AppFolder, const QString& Stamp,
+                            bool* Opened = nullptr);

@@ -5,7 +5,6 @@
 #include "core/SysFuncVelmoraGrid.h"
 #include "core/SysGlobals.h"
 #include "core/VelGrid.h"
-#include "platform/Launcher.h"
 
 #include <QIODevice>
 
@@ -81,28 +80,6 @@ void sfvel_SetPrintHeader(TVelGridPrinter* Printer, const QString& Title, const 
                           sg_GetTime()});
 }
 
-namespace {
-
-// Passes the export's file on to the desktop's opener and notes the answer.
-class TNotingOpener final : public platform::FileOpener {
-public:
-    explicit TNotingOpener(platform::FileOpener& Desktop) : desktop_(Desktop) { platform::setFileOpener(this); }
-    ~TNotingOpener() override { platform::setFileOpener(&desktop_); }
-    bool open(const QString& path) override {
-        opened = desktop_.open(path);
-        return opened;
-    }
-    bool opened = false;
-
-private:
-    platform::FileOpener& desktop_;
-};
-
-}  // namespace
-
 QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, bool* Opened) {
-    TNotingOpener opener(platform::fileOpener());
-    const QString file = sfvel_ExportToExcel(Grid, Name, Session.AppFolder, sg_DateTimeStamp());
-    if (Opened) *Opened = opener.opened;
-    return file;
+    return sfvel_ExportToExcel(Grid, Name, Session.AppFolder, sg_DateTimeStamp(), Opened);
 }
