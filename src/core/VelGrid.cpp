@@ -2,7 +2,6 @@
 
 #include "db/Connection.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -628,11 +628,6 @@ int TVelGridModel::nodeOf(const QModelIndex& index) const {
     return nodes_[p].children[index.row()];
 }
 
-QModelIndex TVelGridModel::groupIndex(int node) const {
-    if (node <= 0 || node >= int(nodes_.size())) return {};
-    return createIndex(nodes_[node].row, 0, quintptr(nodes_[node].parent));
-}
-
 std::vector<int> TVelGridModel::groupNodes() const {
     std::vector<int> out;
     std::vector<int> stack{0};

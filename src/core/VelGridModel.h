@@ -117,7 +117,6 @@ public:
     QModelIndex indexOfSourceRow(int sourceRow, int column = 0) const;
     int sourceRowOf(const QModelIndex& index) const;  // -1 for group rows
     bool isGroupIndex(const QModelIndex& index) const;
-    QModelIndex groupIndex(int node) const;
     std::vector<int> groupNodes() const;  // every group node, in display order
 
     // The lines with all groups expanded, in display order: how many, one by its number

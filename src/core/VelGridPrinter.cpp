@@ -146,8 +146,6 @@ int TVelGridPrinter::pageCount() const {
     return pagesFor(rowsOnPage(paper.height()));
 }
 
-int TVelGridPrinter::pageCount(QPrinter&) const { return pageCount(); }
-
 int TVelGridPrinter::paint(QPainter& painter, const QRectF& paper, int firstPage, int lastPage,
                            const std::function<bool()>& newPage) const {
     const Layout layout = layoutFor(painter.device()->logicalDpiY(), paper);

@@ -15,7 +15,6 @@
 
 #include "core/VelGrid.h"
 
-class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -49,7 +48,6 @@ public:
     // Pages for the grid's lines on the paper of PageSettings (at least 1), counted without
     // laying out any; every device gives the same pages.
     int pageCount() const;
-    int pageCount(QPrinter& printer) const;
     // Paints the pages from first to last (1-based, inclusive; 0 for last means the final page);
     // false when the printer could not be painted on.
     bool print(QPrinter& printer, int firstPage = 1, int lastPage = 0) const;

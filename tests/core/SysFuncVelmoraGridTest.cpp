@@ -13,9 +13,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -211,10 +209,7 @@ TEST_F(GridPrintTest, PrintsToAPdfWithOnePageObjectPerPage) {
     const QByteArray pdf = file.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     const int pageObjects = int(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
-    QPrinter pdfPrinter(QPrinter::HighResolution);
-    pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
-    printer.preparePrinter(pdfPrinter);
-    EXPECT_EQ(pageObjects, printer.pageCount(pdfPrinter));
+    EXPECT_EQ(pageObjects, printer.pageCount());
     EXPECT_GT(pageObjects, 1);
 }
 
