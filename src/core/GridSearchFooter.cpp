@@ -75,7 +75,7 @@ TGridSearchFooter::TGridSearchFooter(QTableWidget* Grid, QWidget* parent) : QWid
 
 void TGridSearchFooter::openSearch() {
     show();
-    showResult();
+    showResult(matchList());
     repaintGrid();
     edSearch->setFocus();
     edSearch->selectAll();
@@ -142,19 +142,18 @@ void TGridSearchFooter::find(int Direction, bool FromCurrent) {
         grid_->setCurrentCell(target.y(), target.x());
         if (QTableWidgetItem* cell = grid_->item(target.y(), target.x())) grid_->scrollToItem(cell);
     }
-    showResult();
+    showResult(found);
 }
 
 void TGridSearchFooter::findNext() { find(+1, false); }
 
 void TGridSearchFooter::findPrevious() { find(-1, false); }
 
-void TGridSearchFooter::showResult() {
+void TGridSearchFooter::showResult(const QList<QPoint>& found) {
     if (edSearch->text().isEmpty()) {
         lblResult->clear();
         return;
     }
-    const QList<QPoint> found = matchList();
     const int place = int(found.indexOf(QPoint(grid_->currentColumn(), grid_->currentRow())));
     lblResult->setText(QString::asprintf("(%d of %d)", place + 1, int(found.size())));
 }

@@ -60,7 +60,8 @@ private:
     // Moves to the next match in Direction (+1 or -1) from the current cell, the current cell
     // itself first when FromCurrent; no match leaves the current cell where it is.
     void find(int Direction, bool FromCurrent);
-    void showResult();
+    // Where the current cell stands among the matches found.
+    void showResult(const QList<QPoint>& found);
     void repaintGrid();
 
     QTableWidget* grid_;
