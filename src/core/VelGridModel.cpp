@@ -278,8 +278,12 @@ TVelGridModel::Ordering TVelGridModel::orderingOf(int column) const {
     Ordering o;
     o.column = column;
     o.field = sourceIndex(column);
+    if (o.field < 0) return o;
     // Shown texts by a value table order by what shows.
-    if (o.field < 0 || !columns_[column].ValueTexts.empty()) return o;
+    if (!columns_[column].ValueTexts.empty()) {
+        o.mode = Ordering::Mode::Shown;
+        return o;
+    }
     const TVelColumnKind kind = columns_[column].Kind;
     const bool number = columns_[column].isNumber();
     switch (rows_->type(o.field)) {
@@ -303,6 +307,12 @@ TVelGridModel::SortKeys TVelGridModel::keysOf(int column) const {
     k.ordering = orderingOf(column);
     const Ordering& o = k.ordering;
     if (o.mode == Ordering::Mode::Values) return k;
+    if (o.mode == Ordering::Mode::Shown) {
+        // Each record's text made once, not at every comparison.
+        k.shown.resize(std::size_t(rows_->rowCount()));
+        for (int r : order_) k.shown[std::size_t(r)] = displayText(r, column);
+        return k;
+    }
     switch (o.mode) {
     case Ordering::Mode::Text:
         rows_->texts(o.field, k.text, k.nulls);
@@ -321,6 +331,8 @@ TVelGridModel::SortKeys TVelGridModel::keysOf(int column) const {
 int TVelGridModel::compareKeys(const SortKeys& k, int rowA, int rowB) const {
     const Ordering& o = k.ordering;
     if (o.mode == Ordering::Mode::Values) return compareCells(o.column, rowA, rowB);
+    if (o.mode == Ordering::Mode::Shown)
+        return QString::compare(k.shown[std::size_t(rowA)], k.shown[std::size_t(rowB)], Qt::CaseInsensitive);
     if (k.anyNull) {
         const bool nullA = k.nulls[std::size_t(rowA)], nullB = k.nulls[std::size_t(rowB)];
         if (nullA || nullB) return nullA == nullB ? 0 : (nullA ? -1 : 1);
@@ -340,8 +352,6 @@ int TVelGridModel::compareKeys(const SortKeys& k, int rowA, int rowB) const {
 }
 
 int TVelGridModel::compareCells(int column, int rowA, int rowB) const {
-    if (!columns_[column].ValueTexts.empty())
-        return QString::compare(displayText(rowA, column), displayText(rowB, column), Qt::CaseInsensitive);
     const QVariant a = cellValue(rowA, column);
     const QVariant b = cellValue(rowB, column);
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);

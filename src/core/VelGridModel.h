@@ -148,9 +148,10 @@ private:
         std::vector<int> children;
     };
     // How a column orders two rows: straight on the store's text or numbers where it holds the
-    // column that way, through the values otherwise.
+    // column that way, on the shown texts where a value table gives them, through the values
+    // otherwise.
     struct Ordering {
-        enum class Mode { Text, Integer, Real, Values } mode = Mode::Values;
+        enum class Mode { Text, Integer, Real, Shown, Values } mode = Mode::Values;
         int column = -1;
         int field = -1;
     };
@@ -164,6 +165,7 @@ private:
         std::vector<std::string_view> text;
         std::vector<qint64> ints;
         std::vector<double> reals;
+        std::vector<QString> shown;  // by source row, for the records in order
     };
 
     void rebuild();
