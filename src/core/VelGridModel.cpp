@@ -250,12 +250,15 @@ const QString* TVelGridModel::valueText(int column, const QString& stored) const
     return nullptr;
 }
 
-bool TVelGridModel::storedText(int sourceRow, int column, std::string_view& out) const {
+bool TVelGridModel::showsStoredText(int column) const {
     const int f = sourceIndex(column);
-    if (f < 0 || rows_->type(f) != TVelRowStore::Type::Text || columns_[column].Kind == TVelColumnKind::Amount ||
-        !columns_[column].ValueTexts.empty() || sourceRow < 0 || sourceRow >= rows_->rowCount())
-        return false;
-    out = rows_->text(sourceRow, f);
+    return f >= 0 && rows_->type(f) == TVelRowStore::Type::Text && columns_[column].Kind != TVelColumnKind::Amount &&
+           columns_[column].ValueTexts.empty();
+}
+
+bool TVelGridModel::storedText(int sourceRow, int column, std::string_view& out) const {
+    if (!showsStoredText(column) || sourceRow < 0 || sourceRow >= rows_->rowCount()) return false;
+    out = rows_->text(sourceRow, sourceIndex(column));
     return true;
 }
 
@@ -423,10 +426,8 @@ void TVelGridModel::setFindText(const QString& text) {
 
 void TVelGridModel::filterColumn(int column, const TVelTextMatch& match, std::vector<char>& pass) const {
     // Columns whose display text is the stored text are matched on it as it stands, block by block.
-    const int f = sourceIndex(column);
-    if (f >= 0 && rows_->type(f) == TVelRowStore::Type::Text && columns_[column].Kind != TVelColumnKind::Amount &&
-        columns_[column].ValueTexts.empty()) {
-        rows_->filterTexts(f, match, pass);
+    if (showsStoredText(column)) {
+        rows_->filterTexts(sourceIndex(column), match, pass);
         return;
     }
     for (int r = 0; r < int(pass.size()); ++r)

@@ -171,6 +171,9 @@ private:
     void rebuild();
     // Clears pass[row] of every row whose cell in the column does not show the match's text.
     void filterColumn(int column, const TVelTextMatch& match, std::vector<char>& pass) const;
+    // Whether the column shows the store's UTF-8 text as it stands (text kept as text, shown
+    // unconverted), so that it can be matched and written without making a QString.
+    bool showsStoredText(int column) const;
     // The column's shown text for a stored text, when its value table lists it.
     const QString* valueText(int column, const QString& stored) const;
     void buildGroups(const std::vector<SortKeys>& groupKeys);
