@@ -529,7 +529,7 @@ void TVelGridModel::rebuild() {
             std::vector<char> found(std::size_t(n), 0), column;
             for (int c = 0; c < int(columns_.size()); ++c) {
                 if (!columns_[c].Visible) continue;
-                column = pass;
+                column.resize(pass.size());
                 for (std::size_t r = 0; r < column.size(); ++r) column[r] = pass[r] && !found[r];
                 filterColumn(c, match, column);
                 for (std::size_t r = 0; r < column.size(); ++r) found[r] |= column[r];
