@@ -176,10 +176,8 @@ bool TfrmCMN997::SwopBranch() {
         SignInState.SelectedCO = sCO;
         SignInState.SelectedBranch = sBranch;
         if (!sli_VerifyUserCompany()) return refuse(QStringLiteral("900001"));
+        // Company, branch, period, shared branches, parameters, access rules and programs.
         if (!sli_LoadCompanyBranch()) return refuse(QStringLiteral("900002"));
-        sli_SharedBranches();
-        sli_LoadDefaults();
-        sli_LoadZorProgs();
         // The access check of the new branch's rules, which shows the security form on a refusal.
         if (Session.ModCode != QLatin1String("MNU") &&
             !sfvel_CheckUserAccess(Session.ModCode, 1, QStringLiteral("Y"))) {

@@ -51,9 +51,10 @@ bool sli_LogIn(const QString& UserCode, const QString& Password, int DBIndex, co
 // The zcSettings row of DisplayName into the session; False when there is none.
 bool VerifyDatabase(const QString& DisplayName);
 
-// The steps of sli_LogIn. The branch switch calls sli_VerifyUserCompany, sli_LoadCompanyBranch,
-// sli_SharedBranches, sli_LoadDefaults and sli_LoadZorProgs after setting SignInState.SelectedCO
-// and SelectedBranch; the fingerprint forms call sli_GetCompanySettings on its own.
+// The steps of sli_LogIn. The branch switch calls sli_VerifyUserCompany and sli_LoadCompanyBranch
+// (which loads the shared branches, the defaults and the programs too) after setting
+// SignInState.SelectedCO and SelectedBranch; the fingerprint forms call sli_GetCompanySettings on
+// its own.
 bool sli_GetCompanySettings();
 bool sli_VerifyUser();
 bool sli_VerifyUserCompany();
