@@ -55,7 +55,7 @@ TfrmCMN994::TfrmCMN994(QWidget* parent) : TCMNForm(parent) {
     connect(btnSelect, &QPushButton::clicked, this, &TfrmCMN994::btnSelectClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmCMN994::btnCancelClick);
 
-    acCancel = slif_MakeAction(this, QStringLiteral("acCancel"), {Qt::Key_Escape});
+    acCancel = cmn_MakeAction(this, QStringLiteral("acCancel"), QString(), Qt::Key_Escape);
     connect(acCancel, &QAction::triggered, this, &TfrmCMN994::btnCancelClick);
 
     StatusBar1 = new TStatusBar(this);

@@ -66,9 +66,9 @@ TfrmCMN997::TfrmCMN997(QWidget* parent) : TCMNForm(parent) {
     connect(btnSHBranch, &QPushButton::clicked, this, &TfrmCMN997::btnSHBranchClick);
 
     // Enter runs Select through the rules of the two lists (eventFilter), so it has no shortcut.
-    acSelect = slif_MakeAction(this, QStringLiteral("acSelect"), {});
-    acCancel = slif_MakeAction(this, QStringLiteral("acCancel"), {Qt::Key_Escape});
-    acSHBranch = slif_MakeAction(this, QStringLiteral("acSHBranch"), {Qt::Key_F2});
+    acSelect = cmn_MakeAction(this, QStringLiteral("acSelect"), QString(), QKeySequence());
+    acCancel = cmn_MakeAction(this, QStringLiteral("acCancel"), QString(), Qt::Key_Escape);
+    acSHBranch = cmn_MakeAction(this, QStringLiteral("acSHBranch"), QString(), Qt::Key_F2);
     connect(acSelect, &QAction::triggered, this, &TfrmCMN997::btnSelectClick);
     connect(acCancel, &QAction::triggered, this, &TfrmCMN997::btnCancelClick);
     connect(acSHBranch, &QAction::triggered, this, &TfrmCMN997::btnSHBranchClick);

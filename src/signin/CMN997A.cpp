@@ -38,8 +38,7 @@ TfrmCMN997A::TfrmCMN997A(QWidget* parent) : TCMNForm(parent) {
     edSHPUR = box("edSHPUR");
     edSHVIP = box("edSHVIP");
 
-    acExit = slif_MakeAction(this, QStringLiteral("acExit"), {Qt::Key_Escape});
-    acExit->setText(QStringLiteral("Exit"));
+    acExit = cmn_MakeAction(this, QStringLiteral("acExit"), QStringLiteral("Exit"), Qt::Key_Escape);
     connect(acExit, &QAction::triggered, this, &TfrmCMN997A::acExitExecute);
 
     auto* side = new QGroupBox(QStringLiteral("Options"), this);

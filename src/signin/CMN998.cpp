@@ -49,8 +49,9 @@ TfrmCMN998::TfrmCMN998(QWidget* parent) : TCMNForm(parent) {
     grdModules->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     connect(grdModules, &QTableWidget::cellDoubleClicked, this, &TfrmCMN998::acSelectExecute);
 
-    acSelect = slif_MakeAction(this, QStringLiteral("acSelect"), {Qt::Key_Return, Qt::Key_Enter});
-    acExit = slif_MakeAction(this, QStringLiteral("acExit"), {Qt::Key_Escape});
+    acSelect = cmn_MakeAction(this, QStringLiteral("acSelect"), QString(), Qt::Key_Return);
+    acSelect->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
+    acExit = cmn_MakeAction(this, QStringLiteral("acExit"), QString(), Qt::Key_Escape);
     connect(acSelect, &QAction::triggered, this, &TfrmCMN998::acSelectExecute);
     connect(acExit, &QAction::triggered, this, &TfrmCMN998::acExitExecute);
 

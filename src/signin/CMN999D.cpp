@@ -39,10 +39,7 @@ TfrmCMN999D::TfrmCMN999D(QWidget* parent)
     prompt.setBold(true);
     lblPlaceFinger->setFont(prompt);
 
-    acAbort = new QAction(QStringLiteral("Cancel"), this);
-    acAbort->setObjectName(QStringLiteral("acAbort"));
-    acAbort->setShortcut(QKeySequence(Qt::Key_Escape));
-    addAction(acAbort);
+    acAbort = cmn_MakeAction(this, QStringLiteral("acAbort"), QStringLiteral("Cancel"), Qt::Key_Escape);
     connect(acAbort, &QAction::triggered, this, &TfrmCMN999D::acAbortExecute);
 
     if (ZKFPEngX1) {

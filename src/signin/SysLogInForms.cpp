@@ -16,7 +16,6 @@
 #include "signin/CMN999C.h"
 #include "signin/CMN999D.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,17 +103,6 @@ QLineEdit* slif_MakeShownBox(QWidget* Owner, const QString& Name) {
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     return box;
-}
-
-QAction* slif_MakeAction(QWidget* Owner, const QString& Name, const QList<QKeySequence>& Keys) {
-    auto* action = new QAction(Owner);
-    action->setObjectName(Name);
-    if (!Keys.isEmpty()) {
-        action->setShortcuts(Keys);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    Owner->addAction(action);
-    return action;
 }
 
 void slif_ShowFailure(const QString& Text) { dialogs().messageBox(MsgIcon::Error, QString(), Text, MsgOk); }

@@ -6,14 +6,11 @@
 #include "core/DataUVEL.h"
 #include "db/Connection.h"
 
-#include <QKeySequence>
-#include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-class QAction;
 class QComboBox;
 class QLineEdit;
 struct TillUpgradeResult;
@@ -49,8 +46,6 @@ void slif_StartForm(QWidget* Form, TStatusBar* StatusBar, QString& xReturn, QStr
 
 // A read-only box of a form that shows a value and takes no focus.
 QLineEdit* slif_MakeShownBox(QWidget* Owner, const QString& Name);
-// An action of a form whose keys work wherever the focus is inside the form (no keys: none).
-QAction* slif_MakeAction(QWidget* Owner, const QString& Name, const QList<QKeySequence>& Keys);
 
 // An error that ended a form's action, shown as the platform shows an unhandled one.
 void slif_ShowFailure(const QString& Text);
