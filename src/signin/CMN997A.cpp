@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,16 +40,8 @@ TfrmCMN997A::TfrmCMN997A(QWidget* parent) : TCMNForm(parent) {
     acExit = cmn_MakeAction(this, QStringLiteral("acExit"), QStringLiteral("Exit"), Qt::Key_Escape);
     connect(acExit, &QAction::triggered, this, &TfrmCMN997A::acExitExecute);
 
-    auto* side = new QGroupBox(QStringLiteral("Options"), this);
-    side->setObjectName(QStringLiteral("SideBar"));
-    auto* sideLayout = new QVBoxLayout(side);
-    auto* exitButton = new QToolButton(side);
-    exitButton->setObjectName(QStringLiteral("btnExit"));
-    exitButton->setDefaultAction(acExit);
-    exitButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    exitButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    sideLayout->addWidget(exitButton);
-    sideLayout->addStretch();
+    QWidget* side = cmn_MakeSideGroup(this, QStringLiteral("Options"), {acExit});
+    static_cast<QBoxLayout*>(side->layout())->addStretch();
 
     auto* current = new QFormLayout;
     current->addRow(QStringLiteral("Company"), edCompany);
