@@ -41,7 +41,7 @@ void TBiometricForm::showEvent(QShowEvent* event) {
 }
 
 void TBiometricForm::LoadSettings() {
-    slif_LoadDatabaseList(cmbDatabase, slif_DatabaseListSQL(QStringLiteral("*"), QString(), false));
+    slif_LoadDatabaseList(cmbDatabase, slif_DatabaseListSQL(QStringLiteral("*")));
 }
 
 bool TBiometricForm::prepareMatch() {

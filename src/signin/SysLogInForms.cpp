@@ -140,10 +140,10 @@ bool slif_PasswordRulesMet(QWidget* Parent, const QString& UserCode, const QStri
     return true;
 }
 
-QString slif_DatabaseListSQL(const QString& Columns, const QString& AndWhere, bool TrailingBlank) {
+QString slif_DatabaseListSQL(const QString& Columns, const QString& AndWhere) {
     QString sql = "SELECT " + Columns + " FROM zcSettings WITH (NOLOCK) WHERE [Suite] = " + sg_QuotedStr(Session.Suite);
     if (!sg_Trim(Session.SvrCat).isEmpty()) sql += " AND [SvrCatCode] = " + sg_QuotedStr(Session.SvrCat);
-    return sql + AndWhere + (TrailingBlank ? QStringLiteral(" ORDER BY [DisplaySeq] ") : QStringLiteral(" ORDER BY [DisplaySeq]"));
+    return sql + AndWhere + QStringLiteral(" ORDER BY [DisplaySeq] ");
 }
 
 std::optional<QString> slif_LoadDatabaseList(QComboBox* Box, const QString& SQL) {

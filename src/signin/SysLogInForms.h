@@ -58,9 +58,8 @@ void slif_RunBusy(const std::function<void()>& Action);
 bool slif_PasswordRulesMet(QWidget* Parent, const QString& UserCode, const QString& Password);
 
 // The suite's databases a sign-in form lists, in their display order: those of Session.Suite, of
-// Session.SvrCat when it is set, narrowed further by AndWhere (" AND …") when given. The text
-// ends in a blank unless TrailingBlank is false.
-QString slif_DatabaseListSQL(const QString& Columns, const QString& AndWhere = QString(), bool TrailingBlank = true);
+// Session.SvrCat when it is set, narrowed further by AndWhere (" AND …") when given.
+QString slif_DatabaseListSQL(const QString& Columns, const QString& AndWhere = QString());
 
 // Fills Box with the DisplayName of each row SQL gives (on the common connection) and selects
 // the database last signed into on this workstation, or the first; the system error when the
