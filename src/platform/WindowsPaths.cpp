@@ -29,25 +29,24 @@ QString driveFolder(QChar letter) {
     return QDir::cleanPath(c + QStringLiteral("/../drive_") + letter.toLower());
 }
 
+// The folder the environment variable names, else the named one of the program's data folder
+// (~/.local/share/velmora); without a trailing separator.
+QString dataFolder(const char* variable, const char* name) {
+    QString folder = qEnvironmentVariable(variable);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.local/share/velmora/") + QLatin1String(name);
+    return withoutTrailingSlash(folder);
+}
+
 bool isDrivePath(const QString& path) {
     return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
 }
 
 }  // namespace
 
-QString driveCFolder() {
-    QString folder = qEnvironmentVariable("VELMORA_DRIVE_C");
-    if (folder.isEmpty())
-        folder = QDir::homePath() + QStringLiteral("/.local/share/velmora/drive_c");
-    return withoutTrailingSlash(folder);
-}
+QString driveCFolder() { return dataFolder("VELMORA_DRIVE_C", "drive_c"); }
 
-QString sharesFolder() {
-    QString folder = qEnvironmentVariable("VELMORA_SHARES");
-    if (folder.isEmpty())
-        folder = QDir::homePath() + QStringLiteral("/.local/share/velmora/shares");
-    return withoutTrailingSlash(folder);
-}
+QString sharesFolder() { return dataFolder("VELMORA_SHARES", "shares"); }
 
 QString programFolder() {
     QString folder = qEnvironmentVariable("VELMORA_APP_FOLDER");
