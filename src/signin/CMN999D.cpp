@@ -4,7 +4,6 @@
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
 #include "core/SysStatusBar.h"
-#include "signin/SysBiometrics.h"
 #include "signin/SysLogIn.h"
 #include "signin/SysLogInForms.h"
 
@@ -89,9 +88,9 @@ void TfrmCMN999D::ZKFPEngX1Capture(bool ActionResult, const QByteArray& ATemplat
     // template, is no finger to compare: the form waits for the next one.
     if (!engineStarted_ || !ActionResult || ATemplate.isEmpty()) return;
     runMatch([&] {
-        clearUser();
+        sUser = {};
         if (!prepareMatch() || !GetFPData(ATemplate)) return;
-        if (signInMatched(sUserCode, sUserPswd) == SignInOutcome::Refused) showError(Session.LastError);
+        if (signInMatched(sUser.UserCode, sUser.UserPswd) == SignInOutcome::Refused) showError(Session.LastError);
     });
 }
 
@@ -106,29 +105,17 @@ bool TfrmCMN999D::GetFPData(const QByteArray& Template) {
         sg_StatusMessage(QStringLiteral("Msg"), QStringLiteral("Verify Succeed"), StatusBar1, 1);
         sBioID = int(rows->integer(r, QStringLiteral("BioID")));
         // Identity 0 is what every user without a fingerprint holds: it names nobody.
-        if (sBioID != 0 && readUserOfFingerprint()) return true;
+        std::optional<TBiometricUser> user;
+        if (sBioID != 0) user = sbReadUser(" WHERE [BioID] = " + sg_QuotedStr(QString::number(sBioID)), false);
+        if (user) {
+            sUser = *user;
+            return true;
+        }
         showError("User Code NOT FOUND on Database (" + QString::number(sBioID) + ")");
         return false;
     }
     showError(QStringLiteral("No biometric information found on Database"));
     return false;
-}
-
-bool TfrmCMN999D::readUserOfFingerprint() {
-    const auto user = sbReadUser(" WHERE [BioID] = " + sg_QuotedStr(QString::number(sBioID)), false);
-    if (!user) return false;
-    sUserCode = user->UserCode;
-    sUsername = user->UserName;
-    sUserPswd = user->UserPswd;
-    sSupervisor = user->Supervisor;
-    sSuperCardNo = user->SuperCardNo;
-    sUserGroup = user->UserGroup;
-    return true;
-}
-
-void TfrmCMN999D::clearUser() {
-    for (QString* value : {&sUserCode, &sUsername, &sUserPswd, &sSupervisor, &sSuperCardNo, &sUserGroup})
-        value->clear();
 }
 
 void TfrmCMN999D::ZKFPEngX1FeatureInfo(int AQuality) {
@@ -190,5 +177,5 @@ void TfrmCMN999D::closeDown() {
     }
     shown_ = false;
     engineStarted_ = false;
-    clearUser();
+    sUser = {};
 }

@@ -7,6 +7,7 @@
 
 #include "platform/Fingerprint.h"
 #include "signin/SysBiometricForm.h"
+#include "signin/SysBiometrics.h"
 
 #include <QImage>
 
@@ -19,12 +20,7 @@ public:
     ~TfrmCMN999D() override;
 
     // The matched user, emptied when a match starts and when the form closes.
-    QString sUserCode;
-    QString sUsername;
-    QString sUserPswd;
-    QString sSupervisor;
-    QString sSuperCardNo;
-    QString sUserGroup;
+    TBiometricUser sUser;
     int sBioID = 0;     // the fingerprint identity last matched
     int sPCHandle = 0;  // the engine's fingerprint cache
 
@@ -55,8 +51,6 @@ protected:
     void done(int result) override;
 
 private:
-    bool readUserOfFingerprint();
-    void clearUser();
     void closeDown();
 
     bool shown_ = false;

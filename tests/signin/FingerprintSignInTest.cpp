@@ -285,8 +285,8 @@ TEST_F(FingerprintSignIn, ReaderTwoStartsTheEngineAndSignsInTheUserOfTheMatching
         EXPECT_EQ(form.sBioID, 41);
         EXPECT_FALSE(form.isVisible());
         // The matched user is not kept once the form has closed.
-        EXPECT_TRUE(form.sUserCode.isEmpty());
-        EXPECT_TRUE(form.sUserPswd.isEmpty());
+        EXPECT_TRUE(form.sUser.UserCode.isEmpty());
+        EXPECT_TRUE(form.sUser.UserPswd.isEmpty());
     });
     EXPECT_EQ(result, "OK");
     EXPECT_EQ(Session.UserCode, "CLERK");
@@ -352,7 +352,7 @@ TEST_F(FingerprintSignIn, ReaderTwoFailuresKeepTheFormOpen) {
             }
             engine().capture(c.actionResult, c.finger);
             EXPECT_TRUE(form.isVisible()) << c.name;
-            EXPECT_TRUE(form.sUserPswd.isEmpty()) << c.name;
+            EXPECT_TRUE(form.sUser.UserPswd.isEmpty()) << c.name;
             if (c.database && !*c.database) {
                 EXPECT_EQ(form.focusWidget(), form.cmbDatabase) << c.name;
             }
