@@ -66,12 +66,13 @@ void TfrmCMN999C::closeDown() {
     BiometricMatch = TBiometricMatch{};
 }
 
-void TfrmCMN999C::DPFPVerificationControl1Complete(const platform::FingerprintFeatureSet& FeatureSet, int Status) {
+// The capture's status plays no part in the match.
+void TfrmCMN999C::DPFPVerificationControl1Complete(const platform::FingerprintFeatureSet& FeatureSet, int) {
     runMatch([&] {
         if (!prepareMatch()) return;
         bool matched = false;
         try {
-            matched = sbVerifyID(*DPFPVerificationControl1, FeatureSet, Status);
+            matched = sbVerifyID(*DPFPVerificationControl1, FeatureSet);
         } catch (const platform::FingerprintError& e) {
             sg_ShowSystemError(QStringLiteral("SBM-002"), e.message() + " : " + QString::number(e.HelpContext),
                                QStringLiteral("Uni"), QStringLiteral("DPFPVerificationControl1Complete"));

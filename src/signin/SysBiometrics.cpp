@@ -7,8 +7,7 @@
 
 TBiometricMatch BiometricMatch;
 
-bool sbVerifyID(platform::FingerprintVerifier& Verifier, const platform::FingerprintFeatureSet& FeatureSet,
-                int /*Status*/) {
+bool sbVerifyID(platform::FingerprintVerifier& Verifier, const platform::FingerprintFeatureSet& FeatureSet) {
     BiometricMatch = TBiometricMatch{};
     BiometricMatch.ResultText = QStringLiteral("START");
     const db::ResultSet rows =

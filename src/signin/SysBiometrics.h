@@ -33,8 +33,7 @@ extern TBiometricMatch BiometricMatch;
 // then in BiometricMatch, which is emptied first. A failed read of the templates (SBM-001) or of
 // the user (SBM-003) is shown and raised again as db::Error; a comparison the reader cannot make
 // raises platform::FingerprintError.
-bool sbVerifyID(platform::FingerprintVerifier& Verifier, const platform::FingerprintFeatureSet& FeatureSet,
-                int Status);
+bool sbVerifyID(platform::FingerprintVerifier& Verifier, const platform::FingerprintFeatureSet& FeatureSet);
 
 // The SysUser row of BiometricMatch.UserCode into BiometricMatch; False when there is none.
 bool sbVerifyUser();
