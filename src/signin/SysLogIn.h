@@ -35,7 +35,6 @@ class TSessionCopy {
 public:
     TSessionCopy();
     const TSession& session() const { return session_; }
-    const TSignInState& signInState() const { return state_; }
     void Restore() const;
 
 private:
