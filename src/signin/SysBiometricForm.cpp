@@ -1,6 +1,5 @@
 #include "signin/SysBiometricForm.h"
 
-#include "core/DataUVEL.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
 #include "core/SysStatusBar.h"
@@ -83,9 +82,8 @@ void TBiometricForm::arrange(QLayoutItem* Left, const QList<QWidget*>& Above, co
 }
 
 TBiometricForm::SignInOutcome TBiometricForm::signInMatched(QString UserCode, QString UserPswd) {
-    // The database connected for the match is connected again by the sign-in.
-    gData->Disconnect_VEL();
-    if (!sli_LogIn(UserCode, UserPswd, Session.DBIndex, QString(), QString())) return SignInOutcome::Refused;
+    // On the database the match was read from, connected by prepareMatch.
+    if (!sli_LogInConnected(UserCode, UserPswd)) return SignInOutcome::Refused;
     if (!slif_PasswordRulesMet(this, UserCode, UserPswd)) return SignInOutcome::Stayed;
     xReturn = QStringLiteral("OK");
     accept();

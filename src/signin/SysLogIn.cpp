@@ -190,13 +190,26 @@ bool sli_LogIn(const QString& UserCode, const QString& Password, int DBIndex, co
     Session.LastError.clear();
     Session.LogInResult = QStringLiteral("0");
     SignInState = TSignInState{UserCode, Password, DBIndex, QString(), QString(), QString(), QString()};
+    if (!sli_GetCompanySettings()) {
+        Session.LogInResult = QStringLiteral("1");
+        return false;
+    }
+    return sli_LogInConnected(UserCode, Password, CO, Branch);
+}
+
+bool sli_LogInConnected(const QString& UserCode, const QString& Password, const QString& CO, const QString& Branch) {
+    Session.LastError.clear();
+    Session.LogInResult = QStringLiteral("0");
+    SignInState.UserCode = UserCode;
+    SignInState.Password = Password;
+    SignInState.UserDefCO.clear();
+    SignInState.UserDefBranch.clear();
 
     const auto refuse = [] {
         Session.LogInResult = QStringLiteral("1");
         return false;
     };
 
-    if (!sli_GetCompanySettings()) return refuse();
     Session.SPID = gData->VEL_GetSPID();
     if (!sli_VerifyUser()) return refuse();
 

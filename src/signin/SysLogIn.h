@@ -46,6 +46,11 @@ private:
 // default company and branch only when both are non-blank.
 bool sli_LogIn(const QString& UserCode, const QString& Password, int DBIndex, const QString& CO = QString(),
                const QString& Branch = QString());
+// The same once sli_GetCompanySettings has connected the database of SignInState.DBIndex (the
+// fingerprint forms, which read the enrolled fingers from it first): it is not read or connected
+// again.
+bool sli_LogInConnected(const QString& UserCode, const QString& Password, const QString& CO = QString(),
+                        const QString& Branch = QString());
 
 // The zcSettings row of DisplayName into the session; False when there is none.
 bool VerifyDatabase(const QString& DisplayName);
@@ -53,7 +58,7 @@ bool VerifyDatabase(const QString& DisplayName);
 // The steps of sli_LogIn. The branch switch calls sli_VerifyUserCompany and sli_LoadCompanyBranch
 // (which loads the shared branches, the defaults and the programs too) after setting
 // SignInState.SelectedCO and SelectedBranch; the fingerprint forms call sli_GetCompanySettings on
-// its own.
+// its own and then sli_LogInConnected.
 bool sli_GetCompanySettings();
 bool sli_VerifyUser();
 bool sli_VerifyUserCompany();
