@@ -1,5 +1,7 @@
 #include "platform/NetworkShares.h"
 
+#include "support/TempProgram.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,25 +18,17 @@ namespace {
 class LinuxSharesTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
-    QByteArray oldShares = qgetenv("VELMORA_SHARES");
-    bool hadShares = qEnvironmentVariableIsSet("VELMORA_SHARES");
+    const QString folder = tmp.path() + "/shares";
+    testsupport::ScopedEnv sharesEnv{"VELMORA_SHARES", folder};
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        const QString shares = tmp.path() + "/shares";
-        qputenv("VELMORA_SHARES", shares.toLocal8Bit());
-        QDir().mkpath(shares + "/FileSrv/Exports");
+        QDir().mkpath(folder + "/FileSrv/Exports");
         QDir().mkpath(tmp.path() + "/mnt/backup");
-        QDir().mkpath(shares + "/NAS");
-        ASSERT_TRUE(QFile::link(tmp.path() + "/mnt/backup", shares + "/NAS/Backup"));
-        QFile notes(shares + "/FileSrv/Notes");
+        QDir().mkpath(folder + "/NAS");
+        ASSERT_TRUE(QFile::link(tmp.path() + "/mnt/backup", folder + "/NAS/Backup"));
+        QFile notes(folder + "/FileSrv/Notes");
         ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    }
-    void TearDown() override {
-        if (hadShares)
-            qputenv("VELMORA_SHARES", oldShares);
-        else
-            qunsetenv("VELMORA_SHARES");
     }
 };
 
