@@ -485,12 +485,17 @@ QString itemText(ItemFormat format, const db::ResultSet& rows, int r) {
 }
 
 [[noreturn]] void raiseRead(const char* routine, const QString& object, const db::Error& e, bool bracket = true) {
-    const QString text = (bracket ? QStringLiteral("[") : QString()) + kSource + "." + QLatin1String(routine) +
-                         "] SQL Error reading object \"" + object + "\".\r" + e.message();
-    throw std::runtime_error(text.toStdString());
+    sld_RaiseReadError(kSource, QLatin1String(routine), object, e, bracket);
 }
 
 }  // namespace
+
+void sld_RaiseReadError(const QString& Source, const QString& Routine, const QString& Object, const db::Error& E,
+                        bool Bracket) {
+    const QString text = (Bracket ? QStringLiteral("[") : QString()) + Source + "." + Routine +
+                         "] SQL Error reading object \"" + Object + "\".\r" + E.message();
+    throw std::runtime_error(text.toStdString());
+}
 
 QStringList sld_LookupObjectNames() {
     QStringList names;

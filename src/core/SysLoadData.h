@@ -11,6 +11,9 @@
 class QComboBox;
 class QTableWidget;
 class QWidget;
+namespace db {
+class Error;
+}
 
 // The SELECT of a lookup object, empty for an unknown object. Filter1 to Filter3 mean what the
 // object makes of them; the two spare texts are accepted and not used. The order fragment that
@@ -30,6 +33,11 @@ void sld_LoadCombo(const QString& Object, QComboBox& Combo, const QString& First
 
 // True when the SELECT returns a row; throws std::runtime_error on a database error.
 bool sld_CheckDuplicates(const QString& SQL, const QString& Object);
+
+// Throws the suite's text of a failed read: "[Source.Routine] SQL Error reading object "Object"."
+// with the database's message on the next line (without the opening bracket when Bracket is false).
+[[noreturn]] void sld_RaiseReadError(const QString& Source, const QString& Routine, const QString& Object,
+                                     const db::Error& E, bool Bracket = true);
 
 // The period Back periods before AP (0: AP itself, or the latest earlier one); 0 when there is
 // none. On success work integer 1 and work texts 1 to 3 hold the period and its dates.

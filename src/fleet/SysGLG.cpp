@@ -4,10 +4,10 @@
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
+#include "core/SysLoadData.h"
 #include "core/SysMDI.h"
 #include "fleet/VEL007.h"
 
-#include <stdexcept>
 
 namespace {
 
@@ -49,8 +49,7 @@ bool glg_GetAccName(int AccNo) {
         rows = dm_Company().query(QStringLiteral("SELECT * FROM GLGAccMaster WITH (NOLOCK)") + " WHERE [CO] = " +
                                   sg_QuotedStr(Session.CO) + "   AND [GLAccNo] = " + sg_QuotedStr(QString::number(AccNo)));
     } catch (const db::Error& e) {
-        throw std::runtime_error(
-            ("[SysGLG.glg_GetAccName] SQL Error reading object \"GLGAccMaster\".\r" + e.message()).toStdString());
+        sld_RaiseReadError(QStringLiteral("SysGLG"), QStringLiteral("glg_GetAccName"), QStringLiteral("GLGAccMaster"), e);
     }
     if (rows.isEmpty()) return false;
     const auto text = [&](const char* field) { return rows.text(0, QLatin1String(field)); };

@@ -5,6 +5,7 @@
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
+#include "core/SysLoadData.h"
 #include "core/VelGrid.h"
 
 #include <QAction>
@@ -119,8 +120,7 @@ void TfrmVEL007::LoadGrid(const QString& SQL) {
         // The rows go from the engine straight into the grid's store.
         cxGrid1->loadRows([&](db::RowSink& rows) { dm_Company().stream(SQL, rows); });
     } catch (const db::Error& e) {
-        throw std::runtime_error(
-            ("[Uni.BuildGrid] SQL Error reading object \"GLACMASTER\".\r" + e.message()).toStdString());
+        sld_RaiseReadError(QStringLiteral("Uni"), QStringLiteral("BuildGrid"), QStringLiteral("GLACMASTER"), e);
     }
     cxGrid1->setFocus();
 }
