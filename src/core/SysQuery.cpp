@@ -27,6 +27,16 @@ db::ResultSet sg_OpenQuery(const std::function<db::Connection&()>& connection, c
     return shownOnError(table, errorNumber, program, routine, [&] { return connection().query(sql, params); });
 }
 
+std::optional<db::ResultSet> sg_TryOpenQuery(const std::function<db::Connection&()>& connection, const QString& sql,
+                                             const QString& table, const QString& errorNumber, const QString& program,
+                                             const QString& routine) {
+    try {
+        return sg_OpenQuery(connection, sql, table, errorNumber, program, routine);
+    } catch (const db::Error&) {
+        return std::nullopt;  // shown by the read
+    }
+}
+
 void sg_StreamQuery(const std::function<db::Connection&()>& connection, const QString& sql, db::RowSink& sink,
                     const QString& table, const QString& errorNumber, const QString& program, const QString& routine,
                     const db::Params& params) {

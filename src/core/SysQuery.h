@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 db::ResultSet sg_OpenQuery(db::Connection& connection, const QString& sql, const QString& table,
                            const QString& errorNumber = QStringLiteral("999999"),
@@ -21,6 +22,14 @@ db::ResultSet sg_OpenQuery(const std::function<db::Connection&()>& connection, c
                            const QString& table, const QString& errorNumber = QStringLiteral("999999"),
                            const QString& program = QStringLiteral("Uni"), const QString& routine = QString(),
                            const db::Params& params = {});
+
+// The same read for a caller that goes on without the rows: the failure is shown as above and
+// answered with no result instead of raised.
+std::optional<db::ResultSet> sg_TryOpenQuery(const std::function<db::Connection&()>& connection, const QString& sql,
+                                             const QString& table,
+                                             const QString& errorNumber = QStringLiteral("999999"),
+                                             const QString& program = QStringLiteral("Uni"),
+                                             const QString& routine = QString());
 
 // The same read with the rows handed to sink as the engine fetches them (Connection::stream),
 // for reads too large to hold as a result set; a failure is shown and raised the same way.

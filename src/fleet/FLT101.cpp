@@ -214,19 +214,16 @@ void TfrmFLT101::UpdateData() {
 }
 
 void TfrmFLT101::DeleteData() {
-    db::ResultSet count;
-    try {
-        // The count's failure names the query component, as every read of the suite's client does.
-        count = sg_OpenQuery(dm_Company,
-                             QStringLiteral("SELECT COUNT(*) AS Txans \n FROM FLTVehicleTxans\n WHERE CO = ") +
-                                 sg_QuotedStr(Session.CO) + QStringLiteral("\n AND RegisterNo = ") +
-                                 sg_QuotedStr(edtRegisterNo->text()),
-                             QStringLiteral("FLTVehicleTxans"), QStringLiteral("999999"), QStringLiteral("Uni"),
-                             QStringLiteral("DeleteData"));
-    } catch (const db::Error&) {
-        return;  // shown by the read; nothing is deleted
-    }
-    if (!count.isEmpty() && count.integer(0, QStringLiteral("Txans")) > 0) {
+    // The count's failure names the query component, as every read of the suite's client does; it is
+    // shown by the read and nothing is deleted.
+    const std::optional<db::ResultSet> count = sg_TryOpenQuery(
+        dm_Company,
+        QStringLiteral("SELECT COUNT(*) AS Txans \n FROM FLTVehicleTxans\n WHERE CO = ") + sg_QuotedStr(Session.CO) +
+            QStringLiteral("\n AND RegisterNo = ") + sg_QuotedStr(edtRegisterNo->text()),
+        QStringLiteral("FLTVehicleTxans"), QStringLiteral("999999"), QStringLiteral("Uni"),
+        QStringLiteral("DeleteData"));
+    if (!count) return;
+    if (!count->isEmpty() && count->integer(0, QStringLiteral("Txans")) > 0) {
         sg_ShowSystemError(QStringLiteral("999999"),
                            QStringLiteral("CANNOT DELETE Vehicle\r\rThere are Transactions Processed against this Vehicle"),
                            QStringLiteral("FLT101"), QStringLiteral("DeleteData"));

@@ -85,11 +85,8 @@ void TFleetEditor::LockKeyField(QLineEdit* Box, QRgb Colour, bool Tabbed) {
 }
 
 db::ResultSet flt_ReadRow(const QString& SQL, const QString& Table, const QString& Program, const QString& ErrorNo) {
-    try {
-        return sg_OpenQuery(dm_Company, SQL, Table, ErrorNo, Program, QStringLiteral("ExtractData"));
-    } catch (const db::Error&) {
-        return {};  // shown by the read
-    }
+    return sg_TryOpenQuery(dm_Company, SQL, Table, ErrorNo, Program, QStringLiteral("ExtractData"))
+        .value_or(db::ResultSet{});
 }
 
 bool TFleetEditor::Refuse(const QString& Message, QWidget* Focus) {

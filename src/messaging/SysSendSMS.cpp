@@ -39,11 +39,7 @@ void sendTo(const QString& CellNo) {
 // The rows of a read on the company database; none after a failed read, which the system error
 // dialog has shown.
 std::optional<db::ResultSet> readRows(const QString& sql, const QString& table, const QString& routine) {
-    try {
-        return sg_OpenQuery(dm_Company, sql, table, QStringLiteral("999999"), QStringLiteral("Uni"), routine);
-    } catch (const db::Error&) {
-        return std::nullopt;
-    }
+    return sg_TryOpenQuery(dm_Company, sql, table, QStringLiteral("999999"), QStringLiteral("Uni"), routine);
 }
 
 // The account's debtor contacts in priority order; the flag column chooses which.

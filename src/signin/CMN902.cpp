@@ -159,14 +159,11 @@ void TfrmCMN902::fillBoxes() {
 void TfrmCMN902::readDBVersion() {
     edDBVersion->clear();
     edDBUpdateDate->clear();
-    db::ResultSet rows;
-    try {
-        rows = sg_OpenQuery(dm_Company, QStringLiteral("SELECT * FROM SYSDBConfig WITH (NOLOCK) "),
-                            QStringLiteral("SYSDBConfig"));
-    } catch (const db::Error&) {
-        return;  // shown by the read; the boxes stay empty
-    }
-    if (rows.isEmpty()) return;
+    // A failed read is shown by the read; the boxes stay empty.
+    const std::optional<db::ResultSet> read = sg_TryOpenQuery(
+        dm_Company, QStringLiteral("SELECT * FROM SYSDBConfig WITH (NOLOCK) "), QStringLiteral("SYSDBConfig"));
+    if (!read || read->isEmpty()) return;
+    const db::ResultSet& rows = *read;
     edDBVersion->setText(rows.text(0, QStringLiteral("DBVersion")));
     edDBUpdateDate->setText(rows.text(0, QStringLiteral("DBUpdateDate")));
 }

@@ -125,11 +125,7 @@ bool TPasswordChangeForm::passwordsShown() const { return edPswd1->echoMode() ==
 
 db::ResultSet TPasswordChangeForm::readUser(const QString& SQL, const QString& Table, const QString& ErrorNo,
                                             const QString& PrgName, const QString& Routine) {
-    try {
-        return sg_OpenQuery(dm_Company, SQL, Table, ErrorNo, PrgName, Routine);
-    } catch (const db::Error&) {
-        return {};  // shown by the read
-    }
+    return sg_TryOpenQuery(dm_Company, SQL, Table, ErrorNo, PrgName, Routine).value_or(db::ResultSet{});
 }
 
 void TPasswordChangeForm::showEvent(QShowEvent* event) {

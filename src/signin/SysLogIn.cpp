@@ -579,14 +579,11 @@ bool releaseBirthday(const QString& EmplNo, const QString& Today) {
 
 bool sendBirthdayMessages() {
     const QString today = sg_GetServerDate(0);
-    db::ResultSet employees;
-    try {
-        employees = sg_OpenQuery(dm_Company, sli_BirthdaySQL(today), QStringLiteral("[EMPMaster]"),
-                                 QStringLiteral("999999"), QStringLiteral("Uni"), kBirthdayRoutine);
-    } catch (const db::Error&) {
-        return false;  // shown with the system error dialog
-    }
-    if (employees.isEmpty()) return false;
+    const std::optional<db::ResultSet> read =
+        sg_TryOpenQuery(dm_Company, sli_BirthdaySQL(today), QStringLiteral("[EMPMaster]"), QStringLiteral("999999"),
+                        QStringLiteral("Uni"), kBirthdayRoutine);
+    if (!read || read->isEmpty()) return false;  // a failed read is shown with the system error dialog
+    const db::ResultSet& employees = *read;
     for (int r = 0; r < employees.rowCount(); ++r) {
         if (employees.integer(r, QStringLiteral("SMSSent")) > 0) continue;
         const Claim claim = claimBirthday(employees, r, today);
