@@ -5,6 +5,7 @@
 // text size, the process's memory figures, waiting for a widget's first paint, a reporter that
 // keeps the best time of each benchmark for the ratios, and the program's run.
 
+#include "app/SourceTree.h"
 #include "core/DataUVEL.h"
 #include "core/SysGlobals.h"
 #include "core/VelGrid.h"
@@ -67,7 +68,7 @@ inline std::string listSelect(const char* co) {
 // The suite's own table definitions (data/suite/company.sql of the source tree); the program
 // ends when the file cannot be read.
 inline QString suiteCompanySql() {
-    const QString path = QStringLiteral(VELFLT_SOURCE_DIR "/data/suite/company.sql");
+    const QString path = sourceTreeFile(QStringLiteral("data/suite/company.sql"));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));

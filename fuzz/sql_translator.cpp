@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 
+#include "app/SourceTree.h"
 #include "db/Connection.h"
 #include "db/SqlTokenizer.h"
 #include "db/SqliteConnection.h"
@@ -30,7 +31,7 @@ int progressCalls = 0;
 int stopLongStatements(void*) { return ++progressCalls > kMaxProgressCalls ? 1 : 0; }
 
 QString sourceText(const char* relative) {
-    QFile file(QStringLiteral(VELFLT_SOURCE_DIR "/") + QLatin1String(relative));
+    QFile file(sourceTreeFile(QLatin1String(relative)));
     if (!file.open(QIODevice::ReadOnly)) fuzz::fail(std::string("cannot read ") + relative);
     return QString::fromUtf8(file.readAll());
 }

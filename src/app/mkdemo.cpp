@@ -6,6 +6,7 @@
 //
 // The program then runs with VELMORA_DRIVE_C=FOLDER/drive_c and VELMORA_APP_FOLDER=FOLDER/app.
 
+#include "app/SourceTree.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
 #include "db/Connection.h"
@@ -44,9 +45,7 @@ struct Failure : std::exception {
     QString message;
 };
 
-QString sourceFile(const QString& relative) {
-    return QDir(QStringLiteral(VELFLT_SOURCE_DIR)).filePath(relative);
-}
+QString sourceFile(const QString& relative) { return sourceTreeFile(relative); }
 
 QString readText(const QString& path) {
     QFile f(path);

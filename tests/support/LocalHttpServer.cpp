@@ -1,5 +1,7 @@
 #include "support/LocalHttpServer.h"
 
+#include "app/SourceTree.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QSslKey>
@@ -197,7 +199,7 @@ void LocalHttpServer::serve(QTcpSocket* socket) {
     socket->setProperty(kBuffer, buffer);
 }
 
-QString testTlsFolder() { return QStringLiteral(VELFLT_SOURCE_DIR "/tests/support/tls/"); }
+QString testTlsFolder() { return sourceTreeFile(QStringLiteral("tests/support/tls/")); }
 
 TrustTestCA::TrustTestCA() : previous_(QSslConfiguration::defaultConfiguration()) {
     QSslConfiguration config = previous_;

@@ -1,13 +1,12 @@
 #include "support/SuiteDatabases.h"
 
-#include <QDir>
+#include "app/SourceTree.h"
+
 #include <QFile>
 
 namespace testsupport {
 
-QString sourceFile(const QString& relative) {
-    return QDir(QStringLiteral(VELFLT_SOURCE_DIR)).filePath(relative);
-}
+QString sourceFile(const QString& relative) { return sourceTreeFile(relative); }
 
 QString suiteSql(const QString& name) {
     const QString path = sourceFile(QStringLiteral("data/suite/") + name + QStringLiteral(".sql"));
