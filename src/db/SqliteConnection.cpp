@@ -12,6 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <thread>
+
 namespace db {
 
 namespace {
@@ -173,7 +176,7 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings, const pla
     // "x" is always a name, as in SQL Server: never let an unknown name turn into a string.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_handler(db_, &SqliteConnection::waitForLock, this);
     sqlite3_create_collation(db_, kTextCollation, SQLITE_UTF8, nullptr, compareText);
     try {
         runPlain("PRAGMA journal_mode=WAL");
@@ -198,6 +201,27 @@ void SqliteConnection::close() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     userTransaction_ = false;
+}
+
+int SqliteConnection::waitForLock(void* self, int tries) noexcept {
+    // SQLite's own pauses between tries (its default busy handler), 100 ms each after these.
+    static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int last = int(std::size(pauses)) - 1;
+    const LockWait& wait = static_cast<SqliteConnection*>(self)->lockWait_;
+    long long waited = 0;
+    for (int i = 0; i < tries; ++i) waited += pauses[std::min(i, last)];
+    const long long left = wait.timeout.count() - waited;
+    if (left <= 0) return 0;
+    const std::chrono::milliseconds pause(std::min<long long>(pauses[std::min(tries, last)], left));
+    try {
+        if (wait.pause)
+            wait.pause(pause);
+        else
+            std::this_thread::sleep_for(pause);
+    } catch (...) {
+        return 0;  // nothing may leave through SQLite: the wait ends
+    }
+    return 1;
 }
 
 const platform::Clock& SqliteConnection::serverClock() const {

@@ -7,6 +7,8 @@
 #include "db/Connection.h"
 #include "db/SqlTokenizer.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +36,14 @@ struct SqliteStatement {
     std::vector<std::string> params;
 };
 
+// How a statement waits for the file's lock while another connection holds it: SQLite tries
+// again after pauses that grow as its own do, until they add up to the time-out. A pause sleeps
+// the thread unless a test gives its own.
+struct LockWait {
+    std::chrono::milliseconds timeout{5000};
+    std::function<void(std::chrono::milliseconds)> pause;
+};
+
 class SqliteConnection final : public Connection {
 public:
     SqliteConnection(const ConnectionSettings& settings, const platform::Clock* serverClock);
@@ -56,6 +66,7 @@ public:
     const QString& filePath() const { return path_; }
     sqlite3* handle() const { return db_; }
     const platform::Clock& serverClock() const;
+    void setLockWait(LockWait wait) { lockWait_ = std::move(wait); }
 
     // Runs one translated statement; its rows go to the sink when one is given.
     void run(const SqliteStatement& statement, const Params& params, RowSink* sink);
@@ -71,11 +82,14 @@ private:
     // Runs fn inside a savepoint: all of it or nothing.
     template <typename Fn>
     void atomically(Fn&& fn);
+    // SQLite's busy handler: whether to try the lock again after the tries made so far.
+    static int waitForLock(void* self, int tries) noexcept;
 
     sqlite3* db_ = nullptr;
     QString path_;
     const platform::Clock* serverClock_ = nullptr;
     bool userTransaction_ = false;
+    LockWait lockWait_;
     std::unique_ptr<SqliteSchema> schema_;
     std::unique_ptr<SqliteTranslator> translator_;
 };
