@@ -13,7 +13,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 namespace db {
 
@@ -124,6 +126,30 @@ void createOwnerOnly(const QString& path) {
         file.close();
 }
 
+// Whether a statement needs the file's write lock before it starts: it writes, or it reads under
+// a lock that SQL Server keeps to the end of the transaction (UPDLOCK, HOLDLOCK, XLOCK and their
+// kind). SQLite cannot turn a transaction that has read into one that writes while another
+// connection writes, and does not wait for that one then; a transaction that asks for the write
+// lock first waits as SQL Server's sessions wait for a lock. A name that only looks like one of
+// these words costs a lock taken early, nothing more.
+bool needsWriteLock(const std::vector<sql::Token>& tokens) {
+    static constexpr std::string_view words[] = {"insert",   "update",  "delete",  "merge",        "create",
+                                                 "alter",    "drop",    "truncate", "updlock",     "holdlock",
+                                                 "xlock",    "tablockx", "serializable", "repeatableread"};
+    for (const sql::Token& t : tokens) {
+        if (!t.is(sql::Kind::Word)) continue;
+        for (std::string_view word : words)
+            if (sql::equalsNoCase(t.text, word)) return true;
+    }
+    return false;
+}
+
+// SQL Server's message 1222. SQLite answers SQLITE_BUSY when the wait for a lock ran out
+// (waitForLock).
+constexpr const char* kLockTimeout = "Lock request time out period exceeded.";
+
+bool lockTimedOut(sqlite3* db) { return (sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY; }
+
 struct StatementGuard {
     sqlite3_stmt* stmt = nullptr;
     ~StatementGuard() { sqlite3_finalize(stmt); }
@@ -131,12 +157,15 @@ struct StatementGuard {
 
 }  // namespace
 
-std::string sqliteMessage(sqlite3* db) { return db ? sqlite3_errmsg(db) : "not connected"; }
+std::string sqliteMessage(sqlite3* db) {
+    if (!db) return "not connected";
+    return lockTimedOut(db) ? kLockTimeout : sqlite3_errmsg(db);
+}
 
 void execSqlite(sqlite3* db, const std::string& sql) {
     char* err = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = err ? err : sqliteMessage(db);
+        std::string msg = err && !lockTimedOut(db) ? err : sqliteMessage(db);
         sqlite3_free(err);
         throw Error(msg);
     }
@@ -272,20 +301,56 @@ void SqliteConnection::run(const SqliteStatement& statement, const Params& param
 
 template <typename Fn>
 void SqliteConnection::atomically(Fn&& fn) {
-    runPlain("SAVEPOINT vel_batch");
+    // A batch run while another one hands on its rows (a sink that lets the window paint) has
+    // its own scope.
+    const BatchScope outer = std::exchange(batch_, BatchScope::None);
     try {
-        fn();
-    } catch (...) {
-        // An error that ended the transaction leaves no savepoint to roll back to.
+        // An open transaction holds the write lock already: the batch is a savepoint in it.
         if (!sqlite3_get_autocommit(db_)) {
-            sqlite3_exec(db_, "ROLLBACK TO vel_batch", nullptr, nullptr, nullptr);
-            sqlite3_exec(db_, "RELEASE vel_batch", nullptr, nullptr, nullptr);
+            runPlain("SAVEPOINT vel_batch");
+            batch_ = BatchScope::Savepoint;
         }
-        if (sqlite3_get_autocommit(db_)) userTransaction_ = false;
-        schema_->forgetWriteChecks();
+        fn();
+        if (batch_ == BatchScope::Own) runPlain("COMMIT");
+        if (batch_ == BatchScope::Savepoint) runPlain("RELEASE vel_batch");
+    } catch (...) {
+        abandonBatch();
+        batch_ = outer;
         throw;
     }
-    runPlain("RELEASE vel_batch");
+    batch_ = outer;
+}
+
+void SqliteConnection::takeWriteLock() {
+    // The transaction begins here, not at begin(): the reads before took no lock, as SQL
+    // Server's reads keep none once they are done. IMMEDIATE waits while another connection
+    // writes (waitForLock). A transaction that is open (a batch run during this one's reads
+    // began it) holds the lock already.
+    if (sqlite3_get_autocommit(db_)) {
+        runPlain("BEGIN IMMEDIATE");
+        batch_ = BatchScope::Own;
+        if (!userTransaction_) return;
+    }
+    // In the caller's transaction a failed batch takes back its own writes only.
+    runPlain("SAVEPOINT vel_batch");
+    batch_ = BatchScope::Savepoint;
+}
+
+void SqliteConnection::abandonBatch() noexcept {
+    schema_->forgetWriteChecks();
+    if (batch_ == BatchScope::None) return;  // nothing written
+    // An error that ended the transaction (SQLite rolls back on some) leaves nothing to take
+    // back, and the caller's transaction is over with it.
+    if (sqlite3_get_autocommit(db_)) {
+        if (batch_ == BatchScope::Savepoint) userTransaction_ = false;
+        return;
+    }
+    if (batch_ == BatchScope::Own) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    sqlite3_exec(db_, "ROLLBACK TO vel_batch", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "RELEASE vel_batch", nullptr, nullptr, nullptr);
 }
 
 void SqliteConnection::runOne(const std::vector<sql::Token>& tokens, sql::Range range, const Params& params,
@@ -338,6 +403,7 @@ void SqliteConnection::runStatements(const std::string& text, const Params& para
     bool have = scanner.next(tokens);
     while (have) {
         const bool more = scanner.next(following);
+        if (batch_ == BatchScope::None && needsWriteLock(tokens)) takeWriteLock();
         runOne(tokens, sql::Range{0, tokens.size()}, params, more ? nullptr : sink);
         tokens.swap(following);
         have = more;
@@ -369,14 +435,13 @@ void SqliteConnection::stream(const QString& sqlText, RowSink& sink, const Param
 void SqliteConnection::begin() {
     requireOpen();
     if (userTransaction_) throw Error("A transaction is already active");
-    runPlain("BEGIN");
-    userTransaction_ = true;
+    userTransaction_ = true;  // SQLite's transaction begins at the first write (takeWriteLock)
 }
 
 void SqliteConnection::commit() {
     requireOpen();
     if (!userTransaction_) throw Error("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-    runPlain("COMMIT");
+    if (!sqlite3_get_autocommit(db_)) runPlain("COMMIT");
     userTransaction_ = false;
 }
 

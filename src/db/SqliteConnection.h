@@ -3,6 +3,11 @@
 // The embedded engine: SQLite running the program's SQL Server SQL unchanged in meaning.
 // Each statement is tokenized, translated by SqliteTranslator (DML, functions, MERGE, …) or run
 // by SqliteSchema (DDL and the catalogue it keeps), then prepared and stepped.
+//
+// Locks: a transaction (begin()'s, or a batch's own) takes the file's write lock before its first
+// statement that writes or reads under a lock SQL Server keeps (UPDLOCK, HOLDLOCK, XLOCK), waiting
+// while another connection writes as SQL Server's sessions wait for a lock; the reads before it
+// run on their own and keep nothing. A wait that runs out fails with SQL Server's lock time-out.
 
 #include "db/Connection.h"
 #include "db/SqlTokenizer.h"
@@ -79,16 +84,24 @@ private:
     void runStatements(const std::string& text, const Params& params, RowSink* sink);
     void runOne(const std::vector<sql::Token>& tokens, sql::Range range, const Params& params,
                 RowSink* sink);
-    // Runs fn inside a savepoint: all of it or nothing.
+    // Runs fn as one batch: all of its writes or none.
     template <typename Fn>
     void atomically(Fn&& fn);
+    // Before the batch's first statement that writes or reads under a lock it keeps.
+    void takeWriteLock();
+    // After the batch failed: what it wrote is taken back.
+    void abandonBatch() noexcept;
     // SQLite's busy handler: whether to try the lock again after the tries made so far.
     static int waitForLock(void* self, int tries) noexcept;
 
     sqlite3* db_ = nullptr;
     QString path_;
     const platform::Clock* serverClock_ = nullptr;
-    bool userTransaction_ = false;
+    bool userTransaction_ = false;  // begin() was called; SQLite's begins at the first write
+    // What the running batch has opened: nothing while it has only read, a savepoint in the
+    // transaction it found, or a transaction of its own.
+    enum class BatchScope { None, Savepoint, Own };
+    BatchScope batch_ = BatchScope::None;
     LockWait lockWait_;
     std::unique_ptr<SqliteSchema> schema_;
     std::unique_ptr<SqliteTranslator> translator_;

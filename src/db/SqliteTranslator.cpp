@@ -737,7 +737,7 @@ private:
                     boundary(k.text);
                 } else if (k.isWord("with")) {
                     if (op(i + 1, "(")) {
-                        i = tableHints(i + 1);  // locking hints: nothing to do on this engine
+                        i = tableHints(i + 1);  // the connection takes the write lock for those that keep a lock
                     } else {
                         boundary("WITH");
                     }
