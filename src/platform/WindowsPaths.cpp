@@ -38,11 +38,11 @@ QString dataFolder(const char* variable, const char* name) {
     return withoutTrailingSlash(folder);
 }
 
+}  // namespace
+
 bool isDrivePath(const QString& path) {
     return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
 }
-
-}  // namespace
 
 QString driveCFolder() { return dataFolder("VELMORA_DRIVE_C", "drive_c"); }
 

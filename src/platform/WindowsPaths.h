@@ -31,6 +31,9 @@ QString programFolder();
 // has no host or share "." or "..": they are passed over). A trailing separator is kept.
 QString nativePath(const QString& path);
 
+// Whether the path starts with a drive ("C:", any letter case).
+bool isDrivePath(const QString& path);
+
 // Whether the file or folder exists (after nativePath()).
 bool pathExists(const QString& path);
 
