@@ -8,13 +8,13 @@
 #include "core/SysStatusBar.h"
 #include "core/VelGrid.h"
 #include "localdb/SysOTLTriggers.h"
+#include "platform/ReplacingFile.h"
 #include "platform/WindowsPaths.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QTreeView>
 
 #include <stdexcept>
@@ -170,14 +170,15 @@ void TfrmUTL924::WriteCSV(const QString& FileName) const {
     platform::ensureFolder(QFileInfo(path).path());
     // Written under a temporary name and put in place when whole: a failed write leaves the
     // previous file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    platform::ReplacingFile file(path);
+    if (!file.open())
         throw std::runtime_error(("Cannot create " + path + ": " + file.errorString()).toStdString());
     const TVelGridModel* rows = cxGrid1->model();
     for (int row = 0; row < rows->sourceRowCount(); ++row) {
         const QString line = rows->fieldValue(row, QStringLiteral("Code")).toString() + QLatin1Char(',') +
                              rows->fieldValue(row, QStringLiteral("Description")).toString();
-        file.write(windows1252(line) + "\r\n");
+        if (!file.write(windows1252(line) + "\r\n"))
+            throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
     }
     if (!file.commit())
         throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());

@@ -41,8 +41,12 @@ TEST_F(ServerCopyFilesTest, CopiesToDriveAndShareFoldersReplacingTheTarget) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         writeFile(c.lands, "an older export that is longer than the new one\r\n");
+        const QString landed = temp.path() + "/" + c.lands;
+        const QFileDevice::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        ASSERT_TRUE(QFile::setPermissions(landed, permissions));
         EXPECT_TRUE(scf_CopyFile(source, c.target));
         EXPECT_EQ(readFile(c.lands), "A1,APPLES\r\nB2,PEARS\r\n");
+        EXPECT_EQ(QFile::permissions(landed) & 0x7077, permissions) << "the replaced file's permissions kept";
         // Nothing left beside it.
         EXPECT_EQ(QFileInfo(temp.path() + "/" + c.lands).dir().entryList(QDir::Files), QStringList{"BREAK.CSV"});
     }

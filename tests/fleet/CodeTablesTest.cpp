@@ -783,6 +783,47 @@ TEST_F(CodeTablesOutputFolders, ABlankParameterNamesNoFolder) {
     EXPECT_EQ(recorder.count(Kind::Message), 1);
 }
 
+// The export file and the target are symbolic links, to a file elsewhere or to a name that does
+// not exist: each link is replaced by the new file, and what it pointed to is left as it was.
+TEST_F(CodeTablesOutputFolders, ALinkAtTheExportFileOrTheTargetIsReplacedByTheNewFile) {
+    folders("C:\\Scales\\One", "");
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    const QString elsewhere = temp.path() + "/elsewhere/";
+    writeFile("elsewhere/logs.txt", "NOT AN EXPORT");
+    writeFile("elsewhere/scales.txt", "NOT A SCALE FILE");
+    const QString target = driveC() + "/Scales/One/BREAK.CSV";
+    QDir(appFolder()).mkpath("Logs");
+    const struct {
+        const char* name;
+        QString exportLink;
+        QString targetLink;
+    } cases[] = {
+        {"to files", elsewhere + "logs.txt", elsewhere + "scales.txt"},
+        {"dangling", elsewhere + "logs.new", elsewhere + "scales.new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        QFile::remove(exportFile());
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::link(c.exportLink, exportFile()));
+        ASSERT_TRUE(QFile::link(c.targetLink, target));
+        recorder.yesNoAnswers = {true};
+        list->ExportCSVExecute();
+        for (const QString& written : {exportFile(), target}) {
+            EXPECT_FALSE(QFileInfo(written).isSymLink()) << written.toStdString();
+            QFile f(written);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "S1,ONE\r\n");
+        }
+        ASSERT_EQ(recorder.count(Kind::Message), 1);
+        EXPECT_EQ(recorder.last().message, "BREAK.CSV Data File : Exported to OutPut Folder");
+    }
+    EXPECT_EQ(readFile("elsewhere/logs.txt"), "NOT AN EXPORT");
+    EXPECT_EQ(readFile("elsewhere/scales.txt"), "NOT A SCALE FILE");
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList({"logs.txt", "scales.txt"}));
+}
+
 TEST_F(CodeTablesOutputFolders, AFolderThatDidNotGetTheFileIsNamedAndTheExportIsNotCalledDone) {
     writeFile("drive_c/Scales/Two/BREAK.CSV", "OLD\r\n");
     folders("C:\\Scales\\Missing", "C:\\Scales\\Two");
