@@ -77,8 +77,10 @@ bool scf_OpenServer() {
 }
 
 bool scf_CopyFile(const QString& Source, const QString& Target) {
-    QString reason;
-    const bool copied = copyWhole(platform::nativePath(Source), platform::nativePath(Target), reason);
+    // A name that Windows refuses is not made into another name here.
+    QString reason = platform::windowsNameFault(Target);
+    const bool copied =
+        reason.isEmpty() && copyWhole(platform::nativePath(Source), platform::nativePath(Target), reason);
     if (!copied)
         session().Error = "[" + kSource + ".scf_CopyFile] " + Source + " was not copied to " + Target + ": " + reason;
     if (diagnosticCard())

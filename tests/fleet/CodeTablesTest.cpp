@@ -6,6 +6,7 @@
 #include "fleet/UTL924.h"
 #include "fleet/UTL924A.h"
 #include "fleet/VEL007.h"
+#include "platform/ReplacingFile.h"
 #include "support/TextPrinting.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QToolButton>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -840,6 +842,43 @@ TEST_F(CodeTablesOutputFolders, AFolderThatDidNotGetTheFileIsNamedAndTheExportIs
     EXPECT_EQ(error.routine, "Copy_OutputFiles");
     EXPECT_TRUE(error.message.contains("C:\\Scales\\Missing\\BREAK.CSV")) << error.message.toStdString();
     EXPECT_EQ(copied("Two"), "S1,ONE\r\n");  // the other folder still gets it
+    EXPECT_EQ(recorder.count(Kind::Message), 0);
+}
+
+// A disk that fills up, under one target folder and then under the program folder: a target
+// that did not get the file is named with Windows' words for it and keeps what it had; the
+// export file's disk ends the export with the same words. The export is not called done.
+TEST_F(CodeTablesOutputFolders, AFullDiskReadsAsWindowsSaysIt) {
+    const struct ResetFault {
+        ~ResetFault() { platform::setWriteFault({}); }
+    } reset;
+    const QString fullDisk = QStringLiteral("There is not enough space on the disk.");
+    writeFile("drive_c/Scales/One/BREAK.CSV", "OLD\r\n");
+    folders("C:\\Scales\\One", "C:\\Scales\\Two");
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    const QString one = driveC() + "/Scales/One/";
+    platform::setWriteFault([one](const QString& path) { return path.startsWith(one) ? ENOSPC : 0; });
+    recorder.yesNoAnswers = {true};
+    list->ExportCSVExecute();
+    ASSERT_EQ(recorder.count(Kind::SystemError), 1);
+    EXPECT_EQ(recorder.last().errorNo, "924-002");
+    EXPECT_TRUE(recorder.last().message.contains("C:\\Scales\\One\\BREAK.CSV\r")) << recorder.last().message.toStdString();
+    EXPECT_TRUE(recorder.last().message.endsWith(fullDisk)) << recorder.last().message.toStdString();
+    EXPECT_EQ(copied("One"), "OLD\r\n");
+    EXPECT_EQ(QDir(one).entryList(QDir::Files), QStringList{"BREAK.CSV"}) << "nothing left beside it";
+    EXPECT_EQ(copied("Two"), "S1,ONE\r\n");
+    EXPECT_EQ(recorder.count(Kind::Message), 0);
+
+    recorder.clear();
+    writeFile("drive_c/Scales/Two/BREAK.CSV", "OLD\r\n");
+    const QString app = appFolder();
+    platform::setWriteFault([app](const QString& path) { return path.startsWith(app) ? ENOSPC : 0; });
+    recorder.yesNoAnswers = {true};
+    list->ExportCSVExecute();
+    ASSERT_EQ(recorder.count(Kind::MessageBox), 1);
+    EXPECT_TRUE(recorder.last().message.contains(fullDisk)) << recorder.last().message.toStdString();
+    EXPECT_EQ(exported(), "S1,ONE\r\n") << "the last export's file kept";
+    EXPECT_EQ(copied("Two"), "OLD\r\n") << "nothing copied";
     EXPECT_EQ(recorder.count(Kind::Message), 0);
 }
 
