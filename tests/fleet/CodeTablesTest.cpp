@@ -982,6 +982,10 @@ TEST_F(CodeTablesTwoWorkstations, TwoExportsAtOnceEachCopyTheirOwnCodes) {
         QDir().mkpath(w.folder + "/One");
         QDir().mkpath(w.folder + "/Two");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The child runs its one test once and reports to nobody but this test.
+        for (const char* own : {"GTEST_OUTPUT", "GTEST_REPEAT", "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
+                                "GTEST_SHARD_STATUS_FILE"})
+            environment.remove(own);
         environment.insert(kPart, QStringList{shared, w.folder + "/One", w.folder + "/Two", w.name}.join(u'\t'));
         w.process.setProcessEnvironment(environment);
         w.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
