@@ -5,11 +5,11 @@
 #include "core/SysGlobals.h"
 #include "core/ztSysNetworkPath.h"
 #include "platform/Identity.h"
+#include "platform/ReplacingFile.h"
 #include "platform/WindowsPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -41,30 +41,22 @@ bool copyWhole(const QString& From, const QString& To, QString& Reason) {
         Reason = QStringLiteral("the target folder does not exist");
         return false;
     }
-    QSaveFile out(To);
-    if (!out.open(QIODevice::WriteOnly)) {
+    platform::ReplacingFile out(To);
+    const auto cannotWrite = [&] {
         Reason = "cannot write the target: " + out.errorString();
         return false;
-    }
+    };
+    if (!out.open()) return cannotWrite();
     constexpr qint64 kChunk = 1 << 16;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
             Reason = "cannot read the file: " + in.errorString();
-            out.cancelWriting();
             return false;
         }
-        if (out.write(chunk) != chunk.size()) {
-            Reason = "cannot write the target: " + out.errorString();
-            out.cancelWriting();
-            return false;
-        }
+        if (!out.write(chunk)) return cannotWrite();
     }
-    if (!out.commit()) {
-        Reason = "cannot write the target: " + out.errorString();
-        return false;
-    }
-    return true;
+    return out.commit() || cannotWrite();
 }
 
 // Whether the signed-in supervisor card is the configured diagnostic card; a blank never is.
@@ -85,8 +77,10 @@ bool scf_OpenServer() {
 }
 
 bool scf_CopyFile(const QString& Source, const QString& Target) {
-    QString reason;
-    const bool copied = copyWhole(platform::nativePath(Source), platform::nativePath(Target), reason);
+    // A name that Windows refuses is not made into another name here.
+    QString reason = platform::windowsNameFault(Target);
+    const bool copied =
+        reason.isEmpty() && copyWhole(platform::nativePath(Source), platform::nativePath(Target), reason);
     if (!copied)
         session().Error = "[" + kSource + ".scf_CopyFile] " + Source + " was not copied to " + Target + ": " + reason;
     if (diagnosticCard())

@@ -8,13 +8,13 @@
 #include "core/SysStatusBar.h"
 #include "core/VelGrid.h"
 #include "localdb/SysOTLTriggers.h"
+#include "platform/ReplacingFile.h"
 #include "platform/WindowsPaths.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QTreeView>
 
 #include <stdexcept>
@@ -165,37 +165,40 @@ std::unique_ptr<TFleetEditor> TfrmUTL924::CreateEditor() {
     return editor;
 }
 
-void TfrmUTL924::WriteCSV(const QString& FileName) const {
-    const QString path = platform::nativePath(FileName);
-    platform::ensureFolder(QFileInfo(path).path());
-    // Written under a temporary name and put in place when whole: a failed write leaves the
-    // previous file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("Cannot create " + path + ": " + file.errorString()).toStdString());
+void TfrmUTL924::WriteCSV(platform::ReplacingFile& File) const {
+    const auto fail = [&](const char* what) {
+        throw std::runtime_error((what + File.path() + ": " + File.errorString()).toStdString());
+    };
+    if (!File.open()) fail("Cannot create ");
     const TVelGridModel* rows = cxGrid1->model();
     for (int row = 0; row < rows->sourceRowCount(); ++row) {
         const QString line = rows->fieldValue(row, QStringLiteral("Code")).toString() + QLatin1Char(',') +
                              rows->fieldValue(row, QStringLiteral("Description")).toString();
-        file.write(windows1252(line) + "\r\n");
+        if (!File.write(windows1252(line) + "\r\n")) fail("Cannot write ");
     }
-    if (!file.commit())
-        throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
+    if (!File.finish()) fail("Cannot write ");
 }
 
 void TfrmUTL924::ExportCSVExecute() {
     Guarded([&] {
         if (!sg_AskYesNo(QStringLiteral("Scale File Export"), QStringLiteral("Export Data to CSV ?"))) return;
-        const QString source = sg_Trim(Session.AppFolder) + "Logs\\BREAK.CSV";
-        WriteCSV(source);
+        const QString path = platform::nativePath(sg_Trim(Session.AppFolder) + "Logs\\BREAK.CSV");
+        platform::ensureFolder(QFileInfo(path).path());
+        // This export's own file, beside the export file: the copies are made from it, and it
+        // takes the export file's name only after them, so that an export of another
+        // workstation in the same program folder never puts its codes into this one's folders.
+        platform::ReplacingFile file(path);
+        WriteCSV(file);
         // A blank parameter names no target.
         bool copied = true;
         for (int param : {181, 217}) {
             QString folder = sg_Trim(sfvel_GetParam(QStringLiteral("STK"), param));
             if (folder.isEmpty()) continue;
             if (!folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('\\');
-            if (!Copy_OutputFiles(source, folder + "BREAK.CSV")) copied = false;
+            if (!Copy_OutputFiles(file.stagedPath(), folder + "BREAK.CSV")) copied = false;
         }
+        if (!file.replace())
+            throw std::runtime_error(("Cannot write " + path + ": " + file.errorString()).toStdString());
         if (copied) sg_ShowMessage(QStringLiteral("BREAK.CSV Data File : Exported to OutPut Folder"), 0);
     });
 }

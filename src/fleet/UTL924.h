@@ -10,6 +10,10 @@
 #include "fleet/ListScreen.h"
 #include "fleet/UTL924A.h"
 
+namespace platform {
+class ReplacingFile;
+}
+
 class TfrmUTL924 : public TListScreen {
     Q_OBJECT
 public:
@@ -27,7 +31,9 @@ public:
     void BuildGrid() override;
     // Asks, writes "Logs\BREAK.CSV" in the program folder (code "," description a line, CR LF,
     // Windows-1252) and copies it to the folders of stock parameters STK 181 and STK 217 (a blank
-    // one names no folder). Says it is done only when every folder got the file.
+    // one names no folder). The file is written beside its name and copied from there before it
+    // takes the name, so that two exports at once each copy their own codes. Says it is done
+    // only when every folder got the file.
     void ExportCSVExecute();
     // Queues the server-trigger rows that tell the offline tills of the branch to take the code
     // tables over, and says how it went.
@@ -44,7 +50,8 @@ protected:
     std::unique_ptr<TFleetEditor> CreateEditor() override;
 
 private:
-    void WriteCSV(const QString& FileName) const;
+    // Writes the codes into File, a new file beside its name, and finishes it; an I/O error raises.
+    void WriteCSV(platform::ReplacingFile& File) const;
 
     TCodeTableContract contract_;
 };

@@ -21,6 +21,29 @@ QStringList programNames(const QString& name) {
     return {name, name + exe};
 }
 
+// Whether the native path lies below the native folder.
+bool isInside(const QString& path, const QString& folder) {
+    QString prefix = QDir::cleanPath(folder);
+    if (!prefix.endsWith(u'/'))
+        prefix += u'/';
+    return path.size() > prefix.size() && path.startsWith(prefix);
+}
+
+// The relative Windows name laid over the native folder as Windows lays it over the program's
+// folder: "." is passed over and ".." takes off the last component, lexically, never above "/".
+QString foldOnto(const QString& folder, const QString& name) {
+    QStringList components = QDir(folder).absolutePath().split(u'/', Qt::SkipEmptyParts);
+    for (const QString& component : name.split(u'\\', Qt::SkipEmptyParts)) {
+        if (component == u"..") {
+            if (!components.isEmpty())
+                components.removeLast();
+        } else if (component != u".") {
+            components << component;
+        }
+    }
+    return u'/' + components.join(u'/');
+}
+
 }  // namespace
 
 QString findProgram(const QString& program, const QString& workingFolder) {
@@ -48,11 +71,28 @@ QString findProgram(const QString& program, const QString& workingFolder) {
 QString findWindowsProgram(const QString& name) {
     QString p = name;
     p.replace(u'/', u'\\');
-    if (p.startsWith(QStringLiteral("\\\\")))
+    // A network name is never started, and a name that ends in a separator names a folder.
+    if (p.startsWith(QStringLiteral("\\\\")) || p.endsWith(u'\\'))
         return {};
     if (p.startsWith(u'\\'))
         p.prepend(QStringLiteral("C:"));
-    return findProgram(p, QString());
+    // A drive path stays on its drive (nativePath() folds ".." at the drive's root); any other
+    // name is relative to the program folder, never to the current folder.
+    QString path;
+    QString drive;
+    if (isDrivePath(p)) {
+        path = nativePath(p);
+        drive = nativePath(p.left(2) + u'\\');
+    } else {
+        path = foldOnto(programFolder(), p);
+        drive = driveCFolder();
+    }
+    const QString program = findProgram(path, QString());
+    // What the data names may climb out of the program folder as Windows would let it, but
+    // nothing outside the suite's folders starts.
+    if (program.isEmpty() || !(isInside(program, programFolder()) || isInside(program, drive)))
+        return {};
+    return program;
 }
 
 bool LinuxLauncher::start(const QString& program, const QStringList& arguments, const QString& workingFolder) {

@@ -68,10 +68,12 @@ public:
 QString findProgram(const QString& program, const QString& workingFolder);
 
 // The program file that a program name of the suite's data stands for when Windows opens it from
-// the program folder: a name or a relative path under the program folder, a drive path
-// ("C:\...") or a path from the root ("\..." or "/...", which Windows takes as drive C) through
-// nativePath(); ".exe" and letter case aside, as findProgram. Empty unless it is an executable
-// regular file; a network path ("\\server\...") is empty too.
+// the program folder: a name or a relative path against the program folder (never the current
+// folder), a drive path ("C:\...") or a path from the root ("\..." or "/...", which Windows takes
+// as drive C) through nativePath(); ".." is folded lexically as Windows folds it, a drive path
+// never above its drive's root; ".exe" and letter case aside, as findProgram. Empty unless it is an
+// executable regular file inside the program folder or the folder of its drive (drive C for a
+// name without one); a network path ("\\server\...") is empty too.
 QString findWindowsProgram(const QString& name);
 
 ProgramLauncher& launcher();

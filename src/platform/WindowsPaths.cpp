@@ -38,11 +38,11 @@ QString dataFolder(const char* variable, const char* name) {
     return withoutTrailingSlash(folder);
 }
 
+}  // namespace
+
 bool isDrivePath(const QString& path) {
     return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
 }
-
-}  // namespace
 
 QString driveCFolder() { return dataFolder("VELMORA_DRIVE_C", "drive_c"); }
 
@@ -160,6 +160,52 @@ QString nativePath(const QString& path) {
     if (trailingSlash && !resolved.endsWith(u'/'))
         resolved += u'/';
     return resolved;
+}
+
+namespace {
+
+// Whether the name without its extension (and the blanks before it) is a device of Windows.
+bool isDeviceName(const QString& name) {
+    QString base = name.section(u'.', 0, 0);
+    while (base.endsWith(u' '))
+        base.chop(1);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+        if (base.compare(QLatin1String(device), Qt::CaseInsensitive) == 0)
+            return true;
+    return base.size() == 4 && (base.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) ||
+                                base.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive)) &&
+           base[3] >= u'1' && base[3] <= u'9';
+}
+
+}  // namespace
+
+QString windowsNameFault(const QString& path) {
+    const qsizetype drive = isDrivePath(path) ? 2 : 0;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path[i];
+        if (c.unicode() == 0)
+            return QStringLiteral("the name holds a NUL character");
+        if (c.unicode() < 32)
+            return QStringLiteral("the name holds the control character 0x%1")
+                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0'));
+        if (QStringView(u"<>\"|?*").contains(c))
+            return QStringLiteral("the name holds the character ") + c;
+        if (c == u':' && i >= drive)
+            return QStringLiteral("the name holds \":\" outside its drive");
+    }
+    QString names = path.mid(drive);
+    names.replace(u'/', u'\\');
+    for (const QString& name : names.split(u'\\', Qt::SkipEmptyParts)) {
+        if (name == u"." || name == u"..")
+            continue;
+        if (name.endsWith(u'.'))
+            return QStringLiteral("the name \"%1\" ends in a dot").arg(name);
+        if (name.endsWith(u' '))
+            return QStringLiteral("the name \"%1\" ends in a blank").arg(name);
+        if (isDeviceName(name))
+            return QStringLiteral("the name \"%1\" is the device %2").arg(name, name.section(u'.', 0, 0).trimmed().toUpper());
+    }
+    return {};
 }
 
 bool pathExists(const QString& path) {

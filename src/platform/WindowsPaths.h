@@ -31,6 +31,15 @@ QString programFolder();
 // has no host or share "." or "..": they are passed over). A trailing separator is kept.
 QString nativePath(const QString& path);
 
+// Whether the path starts with a drive ("C:", any letter case).
+bool isDrivePath(const QString& path);
+
+// Why Windows would refuse the path as the name of a file, empty when it takes it: a NUL or another
+// control character, one of < > " | ? *, a ':' other than a drive's, a name (of the file or of
+// a folder on the way; "." and ".." are none) that ends in a dot or a blank, or a device name
+// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension).
+QString windowsNameFault(const QString& path);
+
 // Whether the file or folder exists (after nativePath()).
 bool pathExists(const QString& path);
 

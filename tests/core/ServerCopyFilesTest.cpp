@@ -4,6 +4,8 @@
 
 #include "core/ztSysNetworkPath.h"
 
+#include <QDirIterator>
+
 namespace {
 
 // The export file in the program's Logs folder, drive C with an output folder, and the share
@@ -41,8 +43,12 @@ TEST_F(ServerCopyFilesTest, CopiesToDriveAndShareFoldersReplacingTheTarget) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         writeFile(c.lands, "an older export that is longer than the new one\r\n");
+        const QString landed = temp.path() + "/" + c.lands;
+        const QFileDevice::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        ASSERT_TRUE(QFile::setPermissions(landed, permissions));
         EXPECT_TRUE(scf_CopyFile(source, c.target));
         EXPECT_EQ(readFile(c.lands), "A1,APPLES\r\nB2,PEARS\r\n");
+        EXPECT_EQ(QFile::permissions(landed) & 0x7077, permissions) << "the replaced file's permissions kept";
         // Nothing left beside it.
         EXPECT_EQ(QFileInfo(temp.path() + "/" + c.lands).dir().entryList(QDir::Files), QStringList{"BREAK.CSV"});
     }
@@ -65,6 +71,66 @@ TEST_F(ServerCopyFilesTest, AFailedCopyIsReportedAndLeavesTheTargetAsItWas) {
     ASSERT_TRUE(scf_OpenServer());
     EXPECT_EQ(scf_ErrorText(), "");
     EXPECT_EQ(scf_MessageText(), "");
+}
+
+// Target names that Windows refuses: nothing is written anywhere and the reason is given. The
+// names beside them that Windows takes are copied to.
+TEST_F(ServerCopyFilesTest, ATargetNameWindowsRefusesIsNotWritten) {
+    const auto files = [this] {
+        QStringList out;
+        QDirIterator it(temp.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) out << it.next();
+        out.sort();
+        return out.join(u'\n').toStdString();
+    };
+    const std::string before = files();
+    const QString out = QStringLiteral("C:\\Scales\\Out\\");
+    const struct {
+        QString target;
+        const char* reason;
+    } refused[] = {
+        {out + "BR" + QChar(0) + "EAK.CSV", "the name holds a NUL character"},
+        {out + "BR\x01" "EAK.CSV", "the name holds the control character 0x01"},
+        {out + "BREAK\x1f.CSV", "the name holds the control character 0x1F"},
+        {out + "BREAK\t.CSV", "the name holds the control character 0x09"},
+        {out + "BR<EAK.CSV", "the name holds the character <"},
+        {out + "BR>EAK.CSV", "the name holds the character >"},
+        {out + "BR\"EAK.CSV", "the name holds the character \""},
+        {out + "BR|EAK.CSV", "the name holds the character |"},
+        {out + "BR?EAK.CSV", "the name holds the character ?"},
+        {out + "BR*.CSV", "the name holds the character *"},
+        {out + "BREAK.CSV:stream", "the name holds \":\" outside its drive"},
+        {"C:\\Scales:\\Out\\BREAK.CSV", "the name holds \":\" outside its drive"},
+        {"\\\\FileSrv\\Exports\\C:BREAK.CSV", "the name holds \":\" outside its drive"},
+        {out + "BREAK.CSV.", "the name \"BREAK.CSV.\" ends in a dot"},
+        {out + "BREAK.CSV ", "the name \"BREAK.CSV \" ends in a blank"},
+        {"C:\\Scales\\Out.\\BREAK.CSV", "the name \"Out.\" ends in a dot"},
+        {"C:\\Scales \\Out\\BREAK.CSV", "the name \"Scales \" ends in a blank"},
+        {out + "CON", "the name \"CON\" is the device CON"},
+        {out + "nul.csv", "the name \"nul.csv\" is the device NUL"},
+        {out + "Prn.CSV", "the name \"Prn.CSV\" is the device PRN"},
+        {out + "AUX.TAR.GZ", "the name \"AUX.TAR.GZ\" is the device AUX"},
+        {out + "COM1", "the name \"COM1\" is the device COM1"},
+        {out + "com9.csv", "the name \"com9.csv\" is the device COM9"},
+        {out + "LPT1.CSV", "the name \"LPT1.CSV\" is the device LPT1"},
+        {out + "Lpt9", "the name \"Lpt9\" is the device LPT9"},
+        {out + "CON .CSV", "the name \"CON .CSV\" is the device CON"},
+        {"C:\\CON\\BREAK.CSV", "the name \"CON\" is the device CON"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.target.toStdString());
+        ASSERT_TRUE(scf_OpenServer());
+        EXPECT_FALSE(scf_CopyFile(source, c.target));
+        EXPECT_TRUE(scf_ErrorText().endsWith(QString(": ") + c.reason)) << scf_ErrorText().toStdString();
+        EXPECT_EQ(files(), before);
+    }
+    for (const char* taken : {"COM10.CSV", "CONSOLE.CSV", "NULL", "LPT0.CSV", "COM.CSV", ".BREAK", "BRE..AK.CSV"}) {
+        SCOPED_TRACE(taken);
+        EXPECT_TRUE(scf_CopyFile(source, out + taken)) << scf_ErrorText().toStdString();
+        EXPECT_EQ(readFile(QStringLiteral("drive_c/Scales/Out/") + taken), "A1,APPLES\r\nB2,PEARS\r\n");
+    }
+    EXPECT_TRUE(scf_CopyFile(source, "C:\\Scales\\.\\Gone\\..\\Out\\BREAK.CSV"));
+    EXPECT_EQ(readFile("drive_c/Scales/Out/BREAK.CSV"), "A1,APPLES\r\nB2,PEARS\r\n");
 }
 
 TEST_F(ServerCopyFilesTest, SessionHoldsAnUnconnectedNetworkPath) {

@@ -6,6 +6,7 @@
 #include "fleet/UTL924.h"
 #include "fleet/UTL924A.h"
 #include "fleet/VEL007.h"
+#include "platform/ReplacingFile.h"
 #include "support/TextPrinting.h"
 
 #include <QAction>
@@ -15,9 +16,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -783,6 +789,47 @@ TEST_F(CodeTablesOutputFolders, ABlankParameterNamesNoFolder) {
     EXPECT_EQ(recorder.count(Kind::Message), 1);
 }
 
+// The export file and the target are symbolic links, to a file elsewhere or to a name that does
+// not exist: each link is replaced by the new file, and what it pointed to is left as it was.
+TEST_F(CodeTablesOutputFolders, ALinkAtTheExportFileOrTheTargetIsReplacedByTheNewFile) {
+    folders("C:\\Scales\\One", "");
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    const QString elsewhere = temp.path() + "/elsewhere/";
+    writeFile("elsewhere/logs.txt", "NOT AN EXPORT");
+    writeFile("elsewhere/scales.txt", "NOT A SCALE FILE");
+    const QString target = driveC() + "/Scales/One/BREAK.CSV";
+    QDir(appFolder()).mkpath("Logs");
+    const struct {
+        const char* name;
+        QString exportLink;
+        QString targetLink;
+    } cases[] = {
+        {"to files", elsewhere + "logs.txt", elsewhere + "scales.txt"},
+        {"dangling", elsewhere + "logs.new", elsewhere + "scales.new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.clear();
+        QFile::remove(exportFile());
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::link(c.exportLink, exportFile()));
+        ASSERT_TRUE(QFile::link(c.targetLink, target));
+        recorder.yesNoAnswers = {true};
+        list->ExportCSVExecute();
+        for (const QString& written : {exportFile(), target}) {
+            EXPECT_FALSE(QFileInfo(written).isSymLink()) << written.toStdString();
+            QFile f(written);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "S1,ONE\r\n");
+        }
+        ASSERT_EQ(recorder.count(Kind::Message), 1);
+        EXPECT_EQ(recorder.last().message, "BREAK.CSV Data File : Exported to OutPut Folder");
+    }
+    EXPECT_EQ(readFile("elsewhere/logs.txt"), "NOT AN EXPORT");
+    EXPECT_EQ(readFile("elsewhere/scales.txt"), "NOT A SCALE FILE");
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList({"logs.txt", "scales.txt"}));
+}
+
 TEST_F(CodeTablesOutputFolders, AFolderThatDidNotGetTheFileIsNamedAndTheExportIsNotCalledDone) {
     writeFile("drive_c/Scales/Two/BREAK.CSV", "OLD\r\n");
     folders("C:\\Scales\\Missing", "C:\\Scales\\Two");
@@ -796,6 +843,186 @@ TEST_F(CodeTablesOutputFolders, AFolderThatDidNotGetTheFileIsNamedAndTheExportIs
     EXPECT_TRUE(error.message.contains("C:\\Scales\\Missing\\BREAK.CSV")) << error.message.toStdString();
     EXPECT_EQ(copied("Two"), "S1,ONE\r\n");  // the other folder still gets it
     EXPECT_EQ(recorder.count(Kind::Message), 0);
+}
+
+// A disk that fills up, under one target folder and then under the program folder: a target
+// that did not get the file is named with Windows' words for it and keeps what it had; the
+// export file's disk ends the export with the same words. The export is not called done.
+TEST_F(CodeTablesOutputFolders, AFullDiskReadsAsWindowsSaysIt) {
+    const struct ResetFault {
+        ~ResetFault() { platform::setWriteFault({}); }
+    } reset;
+    const QString fullDisk = QStringLiteral("There is not enough space on the disk.");
+    writeFile("drive_c/Scales/One/BREAK.CSV", "OLD\r\n");
+    folders("C:\\Scales\\One", "C:\\Scales\\Two");
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    const QString one = driveC() + "/Scales/One/";
+    platform::setWriteFault([one](const QString& path) { return path.startsWith(one) ? ENOSPC : 0; });
+    recorder.yesNoAnswers = {true};
+    list->ExportCSVExecute();
+    ASSERT_EQ(recorder.count(Kind::SystemError), 1);
+    EXPECT_EQ(recorder.last().errorNo, "924-002");
+    EXPECT_TRUE(recorder.last().message.contains("C:\\Scales\\One\\BREAK.CSV\r")) << recorder.last().message.toStdString();
+    EXPECT_TRUE(recorder.last().message.endsWith(fullDisk)) << recorder.last().message.toStdString();
+    EXPECT_EQ(copied("One"), "OLD\r\n");
+    EXPECT_EQ(QDir(one).entryList(QDir::Files), QStringList{"BREAK.CSV"}) << "nothing left beside it";
+    EXPECT_EQ(copied("Two"), "S1,ONE\r\n");
+    EXPECT_EQ(recorder.count(Kind::Message), 0);
+
+    recorder.clear();
+    writeFile("drive_c/Scales/Two/BREAK.CSV", "OLD\r\n");
+    const QString app = appFolder();
+    platform::setWriteFault([app](const QString& path) { return path.startsWith(app) ? ENOSPC : 0; });
+    recorder.yesNoAnswers = {true};
+    list->ExportCSVExecute();
+    ASSERT_EQ(recorder.count(Kind::MessageBox), 1);
+    EXPECT_TRUE(recorder.last().message.contains(fullDisk)) << recorder.last().message.toStdString();
+    EXPECT_EQ(exported(), "S1,ONE\r\n") << "the last export's file kept";
+    EXPECT_EQ(copied("Two"), "OLD\r\n") << "nothing copied";
+    EXPECT_EQ(recorder.count(Kind::Message), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two workstations exporting at once
+
+// Two workstations, A and B, each a process of its own (this test program run again as a child,
+// told its part by an environment variable), share one program folder and export each to two
+// folders of its own. The diagnostic card's box after each copy holds an export wherever the
+// parent says, so the two interleave the same way every round: the first copies to its first
+// folder, the second does the same, then each finishes in turn.
+class CodeTablesTwoWorkstations : public CodeTablesOutputFolders {
+protected:
+    static constexpr const char* kPart = "VELFLT_TEST_EXPORT_WORKSTATION";
+
+    static QStringList descriptionsOf(const QString& workstation) {
+        return {"SCALE " + workstation, "CATEGORY " + workstation, "SHELF " + workstation};
+    }
+    // The export of the workstation's codes.
+    static std::string fileOf(const QString& workstation) {
+        QString out;
+        const QStringList descriptions = descriptionsOf(workstation);
+        for (int i = 0; i < descriptions.size(); ++i) out += QStringLiteral("S%1,%2\r\n").arg(i + 1).arg(descriptions[i]);
+        return out.toStdString();
+    }
+    static void say(const QString& line) {
+        std::fputs(("@export " + line + "\n").toUtf8().constData(), stdout);
+        std::fflush(stdout);
+    }
+    static std::string heard() {
+        std::string line;
+        return std::getline(std::cin, line) ? line : std::string();
+    }
+
+    // The child: program folder, its two folders and its name from the environment; an export
+    // for each "export" line, answered "box" at each box (going on at the next line) and
+    // "done" with what the export said.
+    void workstation(const QStringList& part) {
+        ASSERT_EQ(part.size(), 4);
+        Session.AppFolder = part[0];
+        folders(part[1], part[2]);
+        TfrmUTL924* list = scaleCodes(descriptionsOf(part[3]));
+        Session.CopyDiagnosticCard = Session.SuperCardNo = QStringLiteral("7788");
+        recorder.onCall = [](const RecordingDialogs::Call& call) {
+            if (call.kind != Kind::MessageBox) return;
+            say(QStringLiteral("box"));
+            heard();
+        };
+        while (heard() == "export") {
+            recorder.clear();
+            recorder.yesNoAnswers = {true};
+            list->ExportCSVExecute();
+            const bool said = recorder.count(Kind::Message) == 1 && recorder.count(Kind::SystemError) == 0;
+            say("done " + (said ? recorder.of(Kind::Message).back().message : QStringLiteral("<not exported>")));
+        }
+    }
+
+    // The parent's end of one workstation.
+    struct Workstation {
+        QString name;
+        QString folder;  // holds One and Two
+        QProcess process;
+        QByteArray output;
+
+        void tell(const char* line) { process.write(QByteArray(line) + '\n'); }
+        // The next line the workstation says, skipping the test program's own output.
+        QString answer() {
+            for (;;) {
+                const qsizetype end = output.indexOf('\n');
+                if (end >= 0) {
+                    const QByteArray line = output.left(end);
+                    output.remove(0, end + 1);
+                    if (line.startsWith("@export ")) return QString::fromUtf8(line.mid(8));
+                    continue;
+                }
+                // Bounded only so that a child that hangs fails the test instead of hanging it.
+                if (!process.waitForReadyRead(60000)) return QStringLiteral("<no answer>");
+                output += process.readAllStandardOutput();
+            }
+        }
+        std::string copied(const char* target) const {
+            QFile f(folder + "/" + target + "/BREAK.CSV");
+            return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<none>";
+        }
+    };
+};
+
+TEST_F(CodeTablesTwoWorkstations, TwoExportsAtOnceEachCopyTheirOwnCodes) {
+    if (qEnvironmentVariableIsSet(kPart)) {
+        workstation(qEnvironmentVariable(kPart).split(u'\t'));
+        return;
+    }
+    const QString shared = temp.path() + "/shared/";
+    QDir().mkpath(shared + "Logs");
+    const QString self = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Workstation stations[2];
+    for (int i = 0; i < 2; ++i) {
+        Workstation& w = stations[i];
+        w.name = i == 0 ? QStringLiteral("A") : QStringLiteral("B");
+        w.folder = temp.path() + "/" + w.name;
+        QDir().mkpath(w.folder + "/One");
+        QDir().mkpath(w.folder + "/Two");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The child runs its one test once and reports to nobody but this test.
+        for (const char* own : {"GTEST_OUTPUT", "GTEST_REPEAT", "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
+                                "GTEST_SHARD_STATUS_FILE"})
+            environment.remove(own);
+        environment.insert(kPart, QStringList{shared, w.folder + "/One", w.folder + "/Two", w.name}.join(u'\t'));
+        w.process.setProcessEnvironment(environment);
+        w.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        w.process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CodeTablesTwoWorkstations." + self});
+        ASSERT_TRUE(w.process.waitForStarted());
+    }
+    const QString done = QStringLiteral("done BREAK.CSV Data File : Exported to OutPut Folder");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Workstation& first = stations[round % 2];
+        Workstation& second = stations[1 - round % 2];
+        first.tell("export");
+        ASSERT_EQ(first.answer(), "box");  // copied to its first folder
+        second.tell("export");
+        ASSERT_EQ(second.answer(), "box");
+        for (Workstation* w : {&first, &second}) {
+            w->tell("on");
+            ASSERT_EQ(w->answer(), "box");  // copied to its second folder
+            w->tell("on");
+            ASSERT_EQ(w->answer(), done);
+        }
+        for (const Workstation& w : stations) {
+            SCOPED_TRACE(w.name.toStdString());
+            EXPECT_EQ(w.copied("One"), fileOf(w.name));
+            EXPECT_EQ(w.copied("Two"), fileOf(w.name));
+        }
+        QFile staged(shared + "Logs/BREAK.CSV");
+        ASSERT_TRUE(staged.open(QIODevice::ReadOnly));
+        const std::string last = staged.readAll().toStdString();
+        EXPECT_TRUE(last == fileOf("A") || last == fileOf("B")) << last;
+    }
+    for (Workstation& w : stations) {
+        w.process.closeWriteChannel();
+        EXPECT_TRUE(w.process.waitForFinished(60000));
+        EXPECT_EQ(w.process.exitCode(), 0) << w.name.toStdString() << ": " << w.process.readAllStandardOutput().toStdString();
+    }
+    EXPECT_EQ(QDir(shared + "Logs").entryList(QDir::Files), QStringList{"BREAK.CSV"}) << "no file left beside it";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/RunningModules.h"
 #include "signin/CMN998.h"
 #include "signin/SysLogIn.h"
+#include "support/TempProgram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,6 +92,25 @@ protected:
         ASSERT_GE(row, 0) << code.toStdString();
         form.grdModules->setCurrentCell(row, TfrmCMN998::colModuleName);
         emit form.grdModules->cellDoubleClicked(row, TfrmCMN998::colModuleName);
+    }
+
+    // With the program file of STK named exeName, choosing STK starts started (empty: nothing)
+    // with the session's sign-in values from the program folder; the dialog closes without a word.
+    void expectChoiceStarts(const QString& exeName, const QString& started) {
+        launcher.calls.clear();
+        commonRows("UPDATE zcModules SET [EXEName] = " + sg_QuotedStr(exeName) + " WHERE [ModCode] = 'STK' ;");
+        TfrmCMN998 form;
+        choose(form, "STK");
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(recorder.calls.size(), 0u);
+        if (started.isEmpty()) {
+            EXPECT_TRUE(launcher.calls.empty()) << launcher.calls[0].program.toStdString();
+            return;
+        }
+        ASSERT_EQ(launcher.calls.size(), 1u);
+        EXPECT_EQ(launcher.calls[0].program, started);
+        EXPECT_EQ(launcher.calls[0].arguments, QStringList({"CLERK", "secret", "1", "01", "HQ"}));
+        EXPECT_EQ(launcher.calls[0].workingFolder, platform::programFolder());
     }
 
     CursorLauncher launcher;
@@ -221,13 +241,14 @@ TEST_F(ModuleSwitch, ProgramFileIsFoundAsWindowsFindsIt) {
     file("app/velNOX", "#!/bin/sh\n", false);
     file("app/Manual.pdf", "%PDF", false);
     QDir().mkpath(temp.path() + "/app/velDIR");
+    file("velSTK");
     const struct {
         QString exeName;
         QString started;  // empty: nothing starts
     } cases[] = {
         {"velSTK.exe", inProgramFolder},
         {"VELstk", inProgramFolder},
-        {"..\\velSTK", file("velSTK")},
+        {"..\\velSTK", QString()},  // above the program folder and off drive C
         {"sub\\velSTK", file("app/Sub/VELSTK.EXE")},
         {"C:\\Velmora\\velSTK.exe", onDriveC},
         {"\\Velmora\\velSTK", onDriveC},
@@ -242,18 +263,56 @@ TEST_F(ModuleSwitch, ProgramFileIsFoundAsWindowsFindsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exeName.toStdString());
-        launcher.calls.clear();
-        commonRows("UPDATE zcModules SET [EXEName] = " + sg_QuotedStr(c.exeName) + " WHERE [ModCode] = 'STK' ;");
-        TfrmCMN998 form;
-        choose(form, "STK");
-        if (c.started.isEmpty()) {
-            EXPECT_TRUE(launcher.calls.empty());
-        } else {
-            ASSERT_EQ(launcher.calls.size(), 1u);
-            EXPECT_EQ(launcher.calls[0].program, c.started);
-        }
-        EXPECT_FALSE(form.isVisible());
-        EXPECT_EQ(recorder.calls.size(), 0u);
+        expectChoiceStarts(c.exeName, c.started);
+    }
+}
+
+// The program folder at …/opt/velflt, drive C at …/drive_c and drive D beside it, and programs
+// called "sh" and "velSTK" in and around them. A name is taken as Windows takes it: relative to
+// the program folder, ".." folded without going above a drive's root; only a program file inside
+// the program folder or the drive's folder starts, and it gets the five sign-in values. The
+// current folder holds programs of the same names, which are never started.
+TEST_F(ModuleSwitch, OnlyAProgramInTheProgramFolderOrOnItsDriveStarts) {
+    const testsupport::ScopedEnv appFolder("VELMORA_APP_FOLDER", temp.path() + "/opt/velflt");
+    const QString inside = file("opt/velflt/velSTK");
+    const QString inSub = file("opt/velflt/Sub/VELSTK.EXE");
+    const QString onDriveC = file("drive_c/bin/sh");
+    const QString onDriveD = file("drive_d/bin/sh");
+    for (const char* outside : {"opt/velSTK", "bin/sh", "velSTK", "work/velCWD", "work/Sub/velCWD"}) file(outside);
+    const QString ups = QString("..\\").repeated(12);
+    const struct {
+        QString exeName;
+        QString started;  // empty: nothing starts
+    } cases[] = {
+        {"..\\..\\bin\\sh", QString()},
+        {"../../bin/sh", QString()},
+        {"..\\..\\..\\..\\..\\..\\bin\\sh", QString()},  // far enough up for the system's /bin/sh
+        {ups + "bin\\sh", QString()},
+        {"..\\velSTK", QString()},
+        {"Sub\\..\\..\\velSTK", QString()},
+        {".\\..\\velflt\\..\\..\\bin\\sh", QString()},
+        {"velCWD", QString()},
+        {"Sub\\velCWD", QString()},
+        {"velSTK", inside},
+        {".\\velSTK.exe", inside},
+        {"Sub\\..\\velSTK", inside},
+        {"..\\velflt\\velSTK", inside},
+        {"sub\\velstk", inSub},
+        {"..\\..\\drive_c\\bin\\sh", onDriveC},
+        {"C:\\..\\..\\bin\\sh", onDriveC},  // C:\..\x is C:\x
+        {"C:" + ups + "bin\\sh", onDriveC},
+        {"\\..\\bin\\sh", onDriveC},
+        {"/bin/sh", onDriveC},
+        {"D:\\bin\\..\\..\\bin\\sh", onDriveD},
+    };
+    const struct CurrentFolder {
+        QString previous = QDir::currentPath();
+        ~CurrentFolder() { QDir::setCurrent(previous); }
+    } current;
+    ASSERT_TRUE(QDir::setCurrent(temp.path() + "/work"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exeName.toStdString());
+        expectChoiceStarts(c.exeName, c.started);
     }
 }
 
