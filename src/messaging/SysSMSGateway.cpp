@@ -6,8 +6,6 @@
 #include "messaging/SysHTTPExchange.h"
 #include "messaging/SysMyMobileAPI.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QStringDecoder>
 
@@ -97,21 +95,6 @@ QString decodedReply(const QByteArray& Body, const QByteArray& ContentType) {
     return decoder.decode(Body);
 }
 
-// The reply as a JSON object, each character beyond ASCII read as "?"; empty when it is no object.
-QJsonObject replyObject(const QString& Reply) {
-    QByteArray ascii;
-    ascii.reserve(Reply.size());
-    for (const QChar ch : Reply) ascii.append(ch.unicode() < 128 ? char(ch.unicode()) : '?');
-    return QJsonDocument::fromJson(ascii).object();
-}
-
-// The member Name of Object as text; empty when it has none or none that reads as text.
-QString memberText(const QJsonObject& Object, const QString& Name) {
-    QString text;
-    if (!Object.contains(Name) || !mma_JSONText(Object.value(Name), text)) return QString();
-    return text;
-}
-
 }  // namespace
 
 void smsgw_ClearSend() { SmsSend = TSmsSend{}; }
@@ -120,8 +103,6 @@ bool smsgw_CheckCellNo(const QString& CellNo) {
     static const CellNoPattern pattern;
     return pattern.matches(CellNo);
 }
-
-QString smsgw_GetJSONValue(const QString& Reply, const QString& Name) { return memberText(replyObject(Reply), Name); }
 
 bool smsgw_SendFormPost() {
     const Sending guard;
@@ -157,11 +138,10 @@ bool smsgw_SendFormPost() {
     const QString text = decodedReply(reply.Body, reply.ContentType);
 
     sg_ProcessPendingMessages();
-    const QJsonObject answer = replyObject(text);
-    const QString status = memberText(answer, QStringLiteral("status"));
-    const QString message = memberText(answer, QStringLiteral("message"));
-    const QString details = memberText(answer, QStringLiteral("details"));
+    const QString status = smsgw_GetJSONValue(text, QStringLiteral("status"));
     if (status == QLatin1String("1")) return true;
+    const QString message = smsgw_GetJSONValue(text, QStringLiteral("message"));
+    const QString details = smsgw_GetJSONValue(text, QStringLiteral("details"));
     SmsSend.ErrorText = QStringLiteral("SMS Not Sent\r\rResponse Status = ") + status + QStringLiteral("\rMessage = ") +
                         message + QStringLiteral("\rDetail = ") + details;
     return false;

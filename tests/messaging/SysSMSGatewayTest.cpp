@@ -58,6 +58,45 @@ INSTANTIATE_TEST_SUITE_P(
                       MemberCase{QStringLiteral("{\"message\":\"caf\u00e9\"}"), "message", "caf?"},
                       MemberCase{"", "status", ""}));
 
+struct ScanCase {
+    const char* title;
+    QString reply;
+    QString value;  // of the member "status"
+};
+
+class ReplyScan : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ReplyScan, ReadsTheFirstMemberOfTheNameAsWritten) {
+    EXPECT_EQ(smsgw_GetJSONValue(GetParam().reply, QStringLiteral("status")), GetParam().value)
+        << GetParam().reply.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, ReplyScan,
+    ::testing::Values(
+        ScanCase{"FirstOfTwo", R"({"status":"0","status":"1"})", "0"},
+        ScanCase{"NumberWithFraction", R"({"status":1.0})", "1.0"},
+        ScanCase{"NumberWithExponent", R"({"status":-0.50e+2})", "-0.50e+2"},
+        ScanCase{"NumberBeyondDouble", R"({"status":12345678901234567890})", "12345678901234567890"},
+        ScanCase{"StringEscapes", R"({"status":"a\"b\\c\/d\b\f\n\r\t\u0041\u00e9\ud83d\ude00"})",
+                 QStringLiteral("a\"b\\c/d\b\f\n\r\tA\u00e9\U0001F600")},
+        ScanCase{"NestedObjectNotCounted", R"({"a":{"status":"0"},"status":"1"})", "1"},
+        ScanCase{"NestedArrayAndBracesInText", R"({"a":["status",{"status":2}],"b":"}{\"status\":3","status":"4"})", "4"},
+        ScanCase{"BlanksAround", " \r\n{ \"status\" : \"1\" }\n", "1"},
+        ScanCase{"FalseFirst", R"({"status":false,"status":true})", "False"},
+        ScanCase{"NullFirst", R"({"status":null,"status":"1"})", ""},
+        ScanCase{"EscapedName", R"({"st\u0061tus":"1"})", "1"},
+        ScanCase{"SecondDocument", R"({"status":"1"} {"x":1})", ""},
+        ScanCase{"TrailingComma", R"({"status":"1",})", ""},
+        ScanCase{"LeadingZero", R"({"status":01})", ""},
+        ScanCase{"BadEscape", R"({"status":"a\x"})", ""},
+        ScanCase{"RawControlInText", "{\"status\":\"a\tb\"}", ""},
+        ScanCase{"Unclosed", R"({"status":"1")", ""},
+        ScanCase{"BadNestedArray", R"({"a":[1,2,],"status":"1"})", ""},
+        ScanCase{"SingleQuotes", R"({'status':'1'})", ""},
+        ScanCase{"TooDeepANesting", "{\"a\":" + QString(100000, u'[') + QString(100000, u']') + ",\"status\":\"1\"}", ""}),
+    [](const ::testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.title); });
+
 class Gateways : public MessagingFixture {
 protected:
     void SetUp() override {
@@ -150,7 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     "application/json; charset=ISO-8859-1"),
                   "SMS Not Sent\r\rResponse Status = 2\rMessage = caf?\rDetail = "},
         FormReply{HttpAnswer::reply(500, "Internal Server Error", R"({"status":"1"})"),
-                  "Error Sending Text Message\rHTTP Error: 500 - Internal Server Error"}));
+                  "Error Sending Text Message\rHTTP Error: 500 - Internal Server Error"},
+        // The first "status" counts, and a number is read as written.
+        FormReply{HttpAnswer::reply(200, "OK", R"({"status":"0","status":"1","message":"first"})"),
+                  "SMS Not Sent\r\rResponse Status = 0\rMessage = first\rDetail = "},
+        FormReply{HttpAnswer::reply(200, "OK", R"({"status":1.0})"),
+                  "SMS Not Sent\r\rResponse Status = 1.0\rMessage = \rDetail = "}));
 
 TEST_F(Gateways, FormPostTransportFailuresAndBadURLs) {
     server.answer(QStringLiteral("/http/send"), HttpAnswer::hold());
