@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QNetworkAccessManager>
 #include <QVariant>
 
 #include <optional>
@@ -79,8 +78,7 @@ QByteArray mma_ASCIIJSON(const QJsonObject& Object) {
     return out.toLatin1();
 }
 
-TSysMyMobileAPI::TSysMyMobileAPI(QObject* AOwner)
-    : QObject(AOwner), zHTTPClient(std::make_unique<QNetworkAccessManager>()) {}
+TSysMyMobileAPI::TSysMyMobileAPI(QObject* AOwner) : QObject(AOwner) {}
 
 TSysMyMobileAPI::~TSysMyMobileAPI() = default;
 
@@ -147,11 +145,13 @@ void TSysMyMobileAPI::setupFailed(const QString& Prefix, const QString& Reason) 
 }
 
 QString TSysMyMobileAPI::httpError(const THTTPReply& Reply) const {
-    return QStringLiteral("HTTP Error: %1 - %2. Server Response: %3").arg(Reply.Status).arg(Reply.Reason, zLastResponse);
+    return QStringLiteral("HTTP Error: %1 - %2. Server Response: %3")
+        .arg(Reply.Status)
+        .arg(Reply.Reason, http_ReplyExcerpt(zLastResponse));
 }
 
 THTTPReply TSysMyMobileAPI::send(const QString& Prefix) {
-    THTTPReply reply = http_Exchange(*zHTTPClient, zRequest);
+    THTTPReply reply = http_Exchange(zRequest);
     if (reply.Answered) {
         zLastResponse = QString::fromUtf8(reply.Body);
     } else if (reply.Sent) {
@@ -237,7 +237,7 @@ bool TSysMyMobileAPI::DoRequest(const QString& Method, const QString& Path, cons
     Response = zLastResponse;
     if (reply.Status == 200 || reply.Status == 202) {
         WriteLog(QStringLiteral("DoRequest: Success response (%1)").arg(reply.Status), lmtInformation, ldIn);
-        WriteLog(QStringLiteral("Response: ") + zLastResponse, lmtInformation, ldIn);
+        WriteLog(QStringLiteral("Response: ") + http_ReplyExcerpt(zLastResponse), lmtInformation, ldIn);
         return true;
     }
     zLastErrorMessage = httpError(reply);

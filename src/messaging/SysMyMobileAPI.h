@@ -13,11 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class QJsonObject;
 class QJsonValue;
-class QNetworkAccessManager;
 
 class TMyMobileMessage {
 public:
@@ -88,7 +85,6 @@ private:
     static bool GetJSONString(const QJsonObject* Obj, const QString& Name, const QString& Default, QString& Value);
     static bool GetJSONBool(const QJsonObject* Obj, const QString& Name, bool Default, bool& Value);
 
-    std::unique_ptr<QNetworkAccessManager> zHTTPClient;
     THTTPRequest zRequest;
     QString zBaseURL;
     int zReponseTimeOut = 30000;

@@ -6,7 +6,6 @@
 #include "messaging/SysHTTPExchange.h"
 #include "messaging/SysMyMobileAPI.h"
 
-#include <QNetworkAccessManager>
 #include <QStringDecoder>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -125,13 +124,13 @@ bool smsgw_SendFormPost() {
         SmsSend.ErrorText = failed + problem;
         return false;
     }
-    QNetworkAccessManager client;
-    const THTTPReply reply = http_Exchange(client, request);
+    const THTTPReply reply = http_Exchange(request);
     if (!reply.Answered) {
         SmsSend.ErrorText = failed + reply.ErrorText;
         return false;
     }
-    if (reply.Status >= 400) {
+    // Only a 2xx reply is the gateway's answer; a redirect is not followed.
+    if (reply.Status < 200 || reply.Status > 299) {
         SmsSend.ErrorText = failed + QStringLiteral("HTTP Error: %1 - %2").arg(reply.Status).arg(reply.Reason);
         return false;
     }
@@ -142,8 +141,9 @@ bool smsgw_SendFormPost() {
     if (status == QLatin1String("1")) return true;
     const QString message = smsgw_GetJSONValue(text, QStringLiteral("message"));
     const QString details = smsgw_GetJSONValue(text, QStringLiteral("details"));
-    SmsSend.ErrorText = QStringLiteral("SMS Not Sent\r\rResponse Status = ") + status + QStringLiteral("\rMessage = ") +
-                        message + QStringLiteral("\rDetail = ") + details;
+    SmsSend.ErrorText = QStringLiteral("SMS Not Sent\r\rResponse Status = ") + http_ReplyExcerpt(status) +
+                        QStringLiteral("\rMessage = ") + http_ReplyExcerpt(message) + QStringLiteral("\rDetail = ") +
+                        http_ReplyExcerpt(details);
     return false;
 }
 
