@@ -323,13 +323,13 @@ QString http_URLText(const QUrl& URL) {
     return URL.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
 }
 
-QString http_ParseURL(const QByteArray& Encoded, QUrl& URL) {
+QString http_ParseURL(const QByteArray& Encoded, QUrl& URL, const QString& Setting) {
     URL = QUrl::fromEncoded(Encoded, QUrl::StrictMode);
     if (usable(URL)) return QString();
-    const QUrl tolerant = QUrl::fromEncoded(Encoded, QUrl::TolerantMode);
-    if (tolerant.isValid()) return problemText(http_URLText(tolerant));
-    const qsizetype cut = Encoded.indexOf('?');
-    return problemText(QString::fromUtf8(cut < 0 ? Encoded : Encoded.left(cut)));
+    const QString scheme = URL.scheme();
+    if (URL.isValid() && !scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return problemText(http_URLText(URL));
+    return QStringLiteral("Invalid URL: the configured URL is not valid (%1)").arg(Setting);
 }
 
 QString http_ReplyExcerpt(const QString& Reply) {

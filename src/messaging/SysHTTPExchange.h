@@ -54,8 +54,10 @@ THTTPReply http_Exchange(const THTTPRequest& Request);
 bool http_Waiting();
 
 // Reads an encoded URL strictly into URL. Empty for a URL that can be used (http or https with a
-// host); otherwise a text that names the URL without its query.
-QString http_ParseURL(const QByteArray& Encoded, QUrl& URL);
+// host). Otherwise a text that shows the URL without its query when it can be read as an
+// address of another kind, and when it cannot be read at all shows nothing of it but names
+// Setting, where it is configured ("SYS parameter 104").
+QString http_ParseURL(const QByteArray& Encoded, QUrl& URL, const QString& Setting);
 // The URL as text without its query, user information and fragment.
 QString http_URLText(const QUrl& URL);
 

@@ -104,7 +104,7 @@ void TSysMyMobileAPI::ConfigureRequest(bool UseAPIKey, const QString& URL) {
     WriteLog(QStringLiteral("IOHandler set to nil"), lmtInformation, ldNone);
 
     QUrl parsed;
-    const QString problem = http_ParseURL(URL.toUtf8(), parsed);
+    const QString problem = http_ParseURL(URL.toUtf8(), parsed, zBaseURLSetting);
     if (!problem.isEmpty()) throw std::runtime_error(problem.toStdString());
     // The exchange itself puts TLS under an https URL.
     if (URL.left(8).toLower() == QLatin1String("https://")) {
@@ -222,7 +222,9 @@ bool TSysMyMobileAPI::DoRequest(const QString& Method, const QString& Path, cons
         setupFailed(prefix, QString::fromStdString(e.what()));
         return false;
     }
-    WriteLog(QStringLiteral("DoRequest: ") + Method + QStringLiteral(" to ") + url, lmtInformation, ldOut);
+    // The URL as read, without the query a base URL could bring.
+    WriteLog(QStringLiteral("DoRequest: ") + Method + QStringLiteral(" to ") + http_URLText(zRequest.URL), lmtInformation,
+             ldOut);
     if (Body && !Body->isEmpty()) WriteLog(QStringLiteral("Payload: ") + ShownBody, lmtInformation, ldOut);
     if (Method != QLatin1String("GET") && Method != QLatin1String("POST")) {
         zLastErrorMessage = QStringLiteral("Request failed. General Exception: ") +

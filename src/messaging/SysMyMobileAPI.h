@@ -44,6 +44,9 @@ public:
 
     QString BaseURL() const { return zBaseURL; }
     void setBaseURL(const QString& Value);  // stored ending in "/"
+    // Where the base URL is configured, named by the text for one that cannot be read.
+    QString BaseURLSetting() const { return zBaseURLSetting; }
+    void setBaseURLSetting(const QString& Value) { zBaseURLSetting = Value; }
     int ReponseTimeOut() const { return zReponseTimeOut; }
     void setReponseTimeOut(int Value) { zReponseTimeOut = Value; }
     QString Username() const { return zUsername; }
@@ -87,6 +90,7 @@ private:
 
     THTTPRequest zRequest;
     QString zBaseURL;
+    QString zBaseURLSetting = QStringLiteral("BaseURL");
     int zReponseTimeOut = 30000;
     QString zUsername;
     QString zPassword;

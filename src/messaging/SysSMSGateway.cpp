@@ -119,7 +119,7 @@ bool smsgw_SendFormPost() {
     request.Method = "POST";
     request.Headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     request.TimeOut = kFormPostTimeOut;
-    const QString problem = http_ParseURL(url, request.URL);
+    const QString problem = http_ParseURL(url, request.URL, QStringLiteral("SYS parameter 104"));
     if (!problem.isEmpty()) {
         SmsSend.ErrorText = failed + problem;
         return false;
@@ -155,6 +155,7 @@ bool smsgw_SendREST() {
 
     TSysMyMobileAPI api(nullptr);
     api.setBaseURL(sysParam(239));
+    api.setBaseURLSetting(QStringLiteral("SYS parameter 239"));
     api.setUsername(sysParam(240));
     api.setPassword(sysParam(241));
     if (!api.Authenticate()) {

@@ -334,7 +334,7 @@ TEST_F(MyMobileAPI, OnlyHttpAndHttpsURLsAreUsed) {
                                 QStringLiteral("http://bad host/")}) {
         api.setBaseURL(base);
         EXPECT_FALSE(api.Authenticate());
-        EXPECT_TRUE(api.LastErrorMessage().startsWith(QStringLiteral("Failed during request setup: Invalid URL \"")))
+        EXPECT_TRUE(api.LastErrorMessage().startsWith(QStringLiteral("Failed during request setup: Invalid URL")))
             << api.LastErrorMessage().toStdString();
         EXPECT_TRUE(log.last().startsWith(QStringLiteral("!  [03/01-08:30:05]  Authenticate: Critical setup error - ")));
     }
@@ -343,7 +343,26 @@ TEST_F(MyMobileAPI, OnlyHttpAndHttpsURLsAreUsed) {
     EXPECT_EQ(api.LastErrorMessage(),
               QStringLiteral("Failed during request setup: Invalid URL \"file:///etc/\": only http:// and https:// "
                              "addresses can be used"));
+    // One that cannot be read is not shown at all: the text tells where it is set.
+    api.setBaseURL(QStringLiteral("http://bad host/?key=secret"));
+    EXPECT_FALSE(api.Authenticate());
+    EXPECT_EQ(api.LastErrorMessage(),
+              QStringLiteral("Failed during request setup: Invalid URL: the configured URL is not valid (BaseURL)"));
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(MyMobileAPI, NoLogLineOrErrorShowsTheURLsQuery) {
+    signIn();
+    api.setBaseURL(server.baseUrl() + "api/?key=secret&x=");
+    server.answer(QStringLiteral("/api/"), HttpAnswer::reply(404, "Not Found", "none"));
+    EXPECT_FALSE(api.GetBalance());
+    EXPECT_TRUE(log.contains(" -> [03/01-08:30:05]  DoRequest: GET to " + server.baseUrl() + "api/"))
+        << log.join('\n').toStdString();
+    const QStringList seen = QStringList(log) << api.LastErrorMessage();
+    for (const QString& line : seen)
+        EXPECT_FALSE(line.contains(QStringLiteral("secret"))) << line.toStdString();
+    ASSERT_EQ(later().size(), 1u);
+    EXPECT_TRUE(later()[0].target.contains("key=secret"));
 }
 
 TEST_F(MyMobileAPI, ErrorsAndTheLogShowTheFirst2000CharactersOfAReply) {

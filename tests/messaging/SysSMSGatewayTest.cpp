@@ -235,7 +235,7 @@ TEST_F(Gateways, FormPostTransportFailuresAndBadURLs) {
         params();
         param(104, start);
         EXPECT_FALSE(smsgw_SendFormPost());
-        EXPECT_TRUE(SmsSend.ErrorText.startsWith(QStringLiteral("Error Sending Text Message\rInvalid URL \"")))
+        EXPECT_TRUE(SmsSend.ErrorText.startsWith(QStringLiteral("Error Sending Text Message\rInvalid URL")))
             << SmsSend.ErrorText.toStdString();
         expectNoSecretIn(SmsSend.ErrorText);
     }
@@ -327,6 +327,52 @@ INSTANTIATE_TEST_SUITE_P(Gateway, DroppedConnection,
                          [](const ::testing::TestParamInfo<Choice>& info) {
                              return std::string(info.param.parameter == "C" ? "RESTSignIn" : "FormPost");
                          });
+
+struct ConfiguredURL {
+    const char* title;
+    QString gateway;  // SYS parameter 238
+    QString value;    // of SYS parameter 104 (form post) or 239 (REST)
+    QString error;
+};
+
+class ConfiguredURLs : public Gateways, public ::testing::WithParamInterface<ConfiguredURL> {};
+
+// A URL that cannot be read is never shown; one that can is shown without its query.
+TEST_P(ConfiguredURLs, AreRefusedWithoutShowingAQueryOrAnUnreadableURL) {
+    const ConfiguredURL& c = GetParam();
+    choose(c.gateway);
+    param(c.gateway == "C" ? 239 : 104, c.value);
+    EXPECT_FALSE(smsgw_Send());
+    EXPECT_EQ(SmsSend.ErrorText, c.error);
+    expectNoSecretIn(SmsSend.ErrorText);
+    for (const QString& part : {QStringLiteral("action="), QStringLiteral("gw-user"), QStringLiteral("rest-login")})
+        EXPECT_FALSE(SmsSend.ErrorText.contains(part)) << SmsSend.ErrorText.toStdString();
+    EXPECT_TRUE(server.requests().empty());
+}
+
+const QString kFormPostNotValid =
+    QStringLiteral("Error Sending Text Message\rInvalid URL: the configured URL is not valid (SYS parameter 104)");
+const QString kRESTNotValid = QStringLiteral(
+    "Authentication Failed:\r\nFailed during request setup: Invalid URL: the configured URL is not valid (SYS "
+    "parameter 239)");
+const QString kOnlyHttp = QStringLiteral("\": only http:// and https:// addresses can be used");
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfiguredURLs,
+    ::testing::Values(
+        ConfiguredURL{"FormPostBlank", "F", "", kFormPostNotValid},
+        ConfiguredURL{"FormPostNoScheme", "F", "send?", kFormPostNotValid},
+        ConfiguredURL{"FormPostBlankInHost", "F", "http://bad host/send?", kFormPostNotValid},
+        ConfiguredURL{"FormPostBadPort", "F", "http://127.0.0.1:99999/send?", kFormPostNotValid},
+        ConfiguredURL{"FormPostFileScheme", "F", "file:///tmp/sms?",
+                      "Error Sending Text Message\rInvalid URL \"file:///tmp/sms" + kOnlyHttp},
+        ConfiguredURL{"FormPostFtpWithLogin", "F", "ftp://gw-user:gw-pass@files.example/sms?",
+                      "Error Sending Text Message\rInvalid URL \"ftp://files.example/sms" + kOnlyHttp},
+        ConfiguredURL{"RESTBlank", "C", "", kRESTNotValid},
+        ConfiguredURL{"RESTBlankInHost", "C", "http://bad host/rest", kRESTNotValid},
+        ConfiguredURL{"RESTFileSchemeWithQuery", "C", "file:///tmp/rest?key=REST-KEY",
+                      "Authentication Failed:\r\nFailed during request setup: Invalid URL \"file:///tmp/rest" + kOnlyHttp}),
+    [](const ::testing::TestParamInfo<ConfiguredURL>& info) { return std::string(info.param.title); });
 
 TEST_F(Gateways, RESTSignsInThenSendsOneMessageWithItsId) {
     choose(QStringLiteral("C"));
