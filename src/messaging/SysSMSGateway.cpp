@@ -111,7 +111,8 @@ bool smsgw_SendFormPost() {
     const TSmsSend send = SmsSend;
     sg_ProcessPendingMessages();
 
-    const QByteArray url = sysParam(104).toUtf8() + "action=message_send&username=" + encoded(sysParam(105)) +
+    const QByteArray start = sysParam(104).toUtf8();
+    const QByteArray url = start + "action=message_send&username=" + encoded(sysParam(105)) +
                            "&password=" + encoded(sysParam(106)) + "&to=" + encoded(send.To) + "&text=" +
                            encoded(send.Text) + "&from=" + encoded(send.From);
     const QString failed = QStringLiteral("Error Sending Text Message\r");
@@ -119,9 +120,15 @@ bool smsgw_SendFormPost() {
     request.Method = "POST";
     request.Headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     request.TimeOut = kFormPostTimeOut;
-    const QString problem = http_ParseURL(url, request.URL, QStringLiteral("SYS parameter 104"));
+    const QString setting = QStringLiteral("SYS parameter 104");
+    const QString problem = http_ParseURL(url, request.URL, setting);
     if (!problem.isEmpty()) {
-        SmsSend.ErrorText = failed + problem;
+        // The text shows what the parameter holds, never the values after it: a start without
+        // its "?" takes them into the path. Where the start itself can be used, the whole URL's
+        // text names the parameter only.
+        QUrl startURL;
+        const QString startProblem = http_ParseURL(start, startURL, setting);
+        SmsSend.ErrorText = failed + (startProblem.isEmpty() ? problem : startProblem);
         return false;
     }
     const THTTPReply reply = http_Exchange(request);

@@ -366,6 +366,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConfiguredURL{"FormPostBadPort", "F", "http://127.0.0.1:99999/send?", kFormPostNotValid},
         ConfiguredURL{"FormPostFileScheme", "F", "file:///tmp/sms?",
                       "Error Sending Text Message\rInvalid URL \"file:///tmp/sms" + kOnlyHttp},
+        // Without its "?" the start takes the values into the path: only the start is shown.
+        ConfiguredURL{"FormPostFileSchemeWithoutQueryMark", "F", "file:///tmp/sms",
+                      "Error Sending Text Message\rInvalid URL \"file:///tmp/sms" + kOnlyHttp},
         ConfiguredURL{"FormPostFtpWithLogin", "F", "ftp://gw-user:gw-pass@files.example/sms?",
                       "Error Sending Text Message\rInvalid URL \"ftp://files.example/sms" + kOnlyHttp},
         ConfiguredURL{"RESTBlank", "C", "", kRESTNotValid},
