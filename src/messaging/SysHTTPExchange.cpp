@@ -1,10 +1,13 @@
 #include "messaging/SysHTTPExchange.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QObject>
+#include <QThread>
 
+#include <curl/curl.h>
+
+#include <atomic>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -13,6 +16,31 @@ bool waiting = false;
 WaitTimerFactory& waitTimer() {
     static WaitTimerFactory factory;
     return factory;
+}
+
+QString& trustedRoots() {
+    static QString file;
+    return file;
+}
+
+// libcurl's global state, set up before the first exchange and released at exit.
+class CurlLibrary {
+public:
+    CurlLibrary() : ready_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
+    ~CurlLibrary() {
+        if (ready_) curl_global_cleanup();
+    }
+    CurlLibrary(const CurlLibrary&) = delete;
+    CurlLibrary& operator=(const CurlLibrary&) = delete;
+    bool ready() const { return ready_; }
+
+private:
+    bool ready_;
+};
+
+bool curlReady() {
+    static const CurlLibrary library;
+    return library.ready();
 }
 
 bool usable(const QUrl& URL) {
@@ -25,7 +53,7 @@ QString problemText(const QString& URLText) {
     return QStringLiteral("Invalid URL \"%1\": only http:// and https:// addresses can be used").arg(URLText);
 }
 
-// Qt's texts can quote the URL; none of ours passes its query on.
+// A transport's text could quote the URL; none of ours passes its query on.
 QString withoutQuery(QString Text, const QUrl& URL) {
     if (!URL.hasQuery()) return Text;
     const QString bare = http_URLText(URL);
@@ -36,19 +64,249 @@ QString withoutQuery(QString Text, const QUrl& URL) {
     return Text;
 }
 
-// A reply that came back whole with a status; Qt reports a received error status as an error of
-// its own (a content or server error), which here is a status like any other.
-bool answered(const QNetworkReply& Reply) {
-    if (!Reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) return false;
-    const QNetworkReply::NetworkError error = Reply.error();
-    return error == QNetworkReply::NoError ||
-           (error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolUnknownError &&
-            error != QNetworkReply::ProtocolFailure);
+// The text after the status code of a status line ("HTTP/1.1 200 OK\r\n"), each control
+// character a blank: a reason phrase never adds a line to a text that shows it.
+QString reasonOf(QByteArray StatusLine) {
+    while (StatusLine.endsWith('\n') || StatusLine.endsWith('\r')) StatusLine.chop(1);
+    const qsizetype afterVersion = StatusLine.indexOf(' ');
+    const qsizetype afterCode = afterVersion < 0 ? -1 : StatusLine.indexOf(' ', afterVersion + 1);
+    QByteArray reason = afterCode < 0 ? QByteArray() : StatusLine.mid(afterCode + 1);
+    for (char& ch : reason)
+        if (uchar(ch) < 0x20 || uchar(ch) == 0x7F) ch = ' ';
+    return QString::fromUtf8(reason);
 }
 
 struct WaitingFlag {
     WaitingFlag() { waiting = true; }
     ~WaitingFlag() { waiting = false; }
+};
+
+// One exchange through libcurl: its handles, the reply as it comes, and the end. run() goes on
+// the worker thread; everything else on the caller's, before run() starts or after it has ended,
+// except cancel(), which may come at any time.
+class Transfer {
+public:
+    enum class Bound { None, Body, Headers };
+
+    explicit Transfer(const THTTPRequest& Request) : easy_(curl_easy_init()), multi_(curl_multi_init()) {
+        error_[0] = '\0';
+        if (!easy_ || !multi_) return;
+        configure(Request);
+        added_ = curl_multi_add_handle(multi_, easy_) == CURLM_OK;
+    }
+    ~Transfer() {
+        if (added_) curl_multi_remove_handle(multi_, easy_);
+        if (easy_) curl_easy_cleanup(easy_);
+        if (multi_) curl_multi_cleanup(multi_);
+        curl_slist_free_all(headers_);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    bool ready() const { return added_ && configured_; }
+
+    void run() {
+        int running = 0;
+        CURLMcode code = curl_multi_perform(multi_, &running);
+        while (code == CURLM_OK && running > 0 && !cancelled_) {
+            code = curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            if (code == CURLM_OK && !cancelled_) code = curl_multi_perform(multi_, &running);
+        }
+        if (code != CURLM_OK) {
+            multiError_ = QString::fromUtf8(curl_multi_strerror(code));
+            return;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+            if (message->msg == CURLMSG_DONE) {
+                result_ = message->data.result;
+                done_ = true;
+            }
+    }
+
+    // Ends run() soon, from any thread.
+    void cancel() {
+        cancelled_ = true;
+        curl_multi_wakeup(multi_);
+    }
+
+    // After run(): the reply, or why there is none.
+    void answer(THTTPReply& Reply, const THTTPRequest& Request) const {
+        if (done_ && result_ == CURLE_OK) {
+            long status = 0;
+            curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+            const char* contentType = nullptr;
+            curl_easy_getinfo(easy_, CURLINFO_CONTENT_TYPE, &contentType);
+            Reply.Answered = status > 0;
+            Reply.Status = int(status);
+            Reply.Reason = reasonOf(statusLine_);
+            Reply.ContentType = contentType ? QByteArray(contentType) : QByteArray();
+            Reply.Body = body_;
+            if (Reply.Answered) return;
+        }
+        Reply.ErrorText = withoutQuery(failureText(Request.TimeOut), Request.URL);
+    }
+
+private:
+    template <typename T>
+    void set(CURLoption Option, T Value) {
+        configured_ = configured_ && curl_easy_setopt(easy_, Option, Value) == CURLE_OK;
+    }
+
+    void configure(const THTTPRequest& Request) {
+        set(CURLOPT_URL, Request.URL.toEncoded().constData());
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_FOLLOWLOCATION, 0L);
+        set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        // A connection of its own, closed at the end: nothing is ever sent on it again.
+        set(CURLOPT_FRESH_CONNECT, 1L);
+        set(CURLOPT_FORBID_REUSE, 1L);
+        // Straight to the server, as the configured URL says; no proxy from the environment.
+        set(CURLOPT_PROXY, "");
+        set(CURLOPT_NOSIGNAL, 1L);
+        if (Request.TimeOut > 0) set(CURLOPT_TIMEOUT_MS, long(Request.TimeOut));
+        set(CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+        set(CURLOPT_SSL_VERIFYPEER, 1L);
+        set(CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!trustedRoots().isEmpty()) {
+            caFile_ = trustedRoots().toLocal8Bit();
+            set(CURLOPT_CAINFO, caFile_.constData());
+            set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+        }
+        set(CURLOPT_ERRORBUFFER, error_);
+        set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kHTTPMaxBody));
+        set(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+        set(CURLOPT_WRITEDATA, this);
+        set(CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+        set(CURLOPT_HEADERDATA, this);
+
+        if (Request.Method == "GET") {
+            set(CURLOPT_HTTPGET, 1L);
+        } else {
+            set(CURLOPT_POST, 1L);
+            set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(Request.Body.size()));
+            set(CURLOPT_POSTFIELDS, Request.Body.constData());
+            if (Request.Method != "POST") {
+                method_ = Request.Method;
+                set(CURLOPT_CUSTOMREQUEST, method_.constData());
+            }
+        }
+        // The body goes with the request, not after a wait for "100 Continue".
+        for (const auto& [name, value] : Request.Headers) header(name + ": " + value);
+        header("Expect:");
+        set(CURLOPT_HTTPHEADER, headers_);
+    }
+
+    void header(const QByteArray& Line) {
+        curl_slist* list = curl_slist_append(headers_, Line.constData());
+        if (list) headers_ = list;
+        configured_ = configured_ && list;
+    }
+
+    QString failureText(int TimeOut) const {
+        if (bound_ == Bound::Body || (done_ && result_ == CURLE_FILESIZE_EXCEEDED))
+            return QStringLiteral("The reply is larger than 1 MiB");
+        // libcurl holds a header line of 100 KiB at the most and fails a longer one as out of
+        // memory, before it reaches the header bound.
+        if (bound_ == Bound::Headers || (done_ && result_ == CURLE_OUT_OF_MEMORY && !headersEnded_))
+            return QStringLiteral("The reply's headers are larger than 64 KiB");
+        const QString late = QStringLiteral("No reply within %1 ms").arg(TimeOut);
+        if (!done_) {
+            if (cancelled_) return late;
+            return multiError_.isEmpty() ? QStringLiteral("The exchange ended without a reply") : multiError_;
+        }
+        if (result_ == CURLE_OPERATION_TIMEDOUT) return late;
+        const QString detail = error_[0] ? QString::fromUtf8(error_) : QString::fromUtf8(curl_easy_strerror(result_));
+        switch (result_) {
+        case CURLE_COULDNT_CONNECT: {
+            long osError = 0;
+            curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &osError);
+            return osError ? QString::fromStdString(std::generic_category().message(int(osError))) : detail;
+        }
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return QStringLiteral("SSL handshake failed: ") + detail;
+        default:
+            return detail;
+        }
+    }
+
+    static size_t onBody(char* Data, size_t Size, size_t Count, void* User) {
+        auto* transfer = static_cast<Transfer*>(User);
+        const size_t bytes = Size * Count;
+        if (qsizetype(bytes) > kHTTPMaxBody - transfer->body_.size()) {
+            transfer->bound_ = Bound::Body;
+            return 0;  // anything but the bytes given ends the transfer
+        }
+        transfer->body_.append(Data, qsizetype(bytes));
+        return bytes;
+    }
+
+    static size_t onHeader(char* Data, size_t Size, size_t Count, void* User) {
+        auto* transfer = static_cast<Transfer*>(User);
+        const size_t bytes = Size * Count;
+        transfer->headerBytes_ += qsizetype(bytes);
+        if (transfer->headerBytes_ > kHTTPMaxHeaders) {
+            transfer->bound_ = Bound::Headers;
+            return 0;
+        }
+        // The last status line is the reply's (an interim "100 Continue" comes before it).
+        const QByteArrayView line(Data, qsizetype(bytes));
+        if (line.startsWith("HTTP/")) {
+            transfer->statusLine_ = line.toByteArray();
+            transfer->headersEnded_ = false;
+        } else if (line == "\r\n" || line == "\n") {
+            transfer->headersEnded_ = true;
+        }
+        return bytes;
+    }
+
+    CURL* easy_;
+    CURLM* multi_;
+    curl_slist* headers_ = nullptr;
+    bool configured_ = true;
+    bool added_ = false;
+    QByteArray caFile_;
+    QByteArray method_;
+    char error_[CURL_ERROR_SIZE];
+
+    std::atomic<bool> cancelled_ = false;
+    bool done_ = false;
+    CURLcode result_ = CURLE_OK;
+    QString multiError_;
+    Bound bound_ = Bound::None;
+    qsizetype headerBytes_ = 0;
+    bool headersEnded_ = false;
+    QByteArray statusLine_;
+    QByteArray body_;
+};
+
+// The worker thread of one exchange, whose end finishes Wait; leaving the scope ends the
+// transfer and waits for the thread.
+class Worker {
+public:
+    Worker(Transfer& Exchange, TLocalWait& Wait)
+        : transfer_(Exchange), thread_(QThread::create([&Exchange] { Exchange.run(); })) {
+        // The context lives on this thread: the word of the end comes through its event queue.
+        QObject::connect(thread_.get(), &QThread::finished, &context_, [&Wait] { Wait.finish(); });
+        thread_->start();
+    }
+    ~Worker() {
+        transfer_.cancel();
+        thread_->wait();
+    }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+private:
+    Transfer& transfer_;
+    QObject context_;
+    std::unique_ptr<QThread> thread_;
 };
 
 }  // namespace
@@ -57,27 +315,29 @@ bool http_Waiting() { return waiting; }
 
 void http_SetWaitTimer(WaitTimerFactory Timer) { waitTimer() = std::move(Timer); }
 
+void http_SetTrustedRoots(const QString& CAFile) { trustedRoots() = CAFile; }
+
+QString http_TrustedRoots() { return trustedRoots(); }
+
 QString http_URLText(const QUrl& URL) {
     return URL.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
 }
 
-QString http_ParseURL(const QByteArray& Encoded, QUrl& URL) {
+QString http_ParseURL(const QByteArray& Encoded, QUrl& URL, const QString& Setting) {
     URL = QUrl::fromEncoded(Encoded, QUrl::StrictMode);
     if (usable(URL)) return QString();
-    const QUrl tolerant = QUrl::fromEncoded(Encoded, QUrl::TolerantMode);
-    if (tolerant.isValid()) return problemText(http_URLText(tolerant));
-    const qsizetype cut = Encoded.indexOf('?');
-    return problemText(QString::fromUtf8(cut < 0 ? Encoded : Encoded.left(cut)));
+    const QString scheme = URL.scheme();
+    if (URL.isValid() && !scheme.isEmpty() && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return problemText(http_URLText(URL));
+    return QStringLiteral("Invalid URL: the configured URL is not valid (%1)").arg(Setting);
 }
 
-QSslConfiguration http_TLSConfiguration() {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    return tls;
+QString http_ReplyExcerpt(const QString& Reply) {
+    if (Reply.size() <= kHTTPShownReply) return Reply;
+    return Reply.left(Reply.at(kHTTPShownReply - 1).isHighSurrogate() ? kHTTPShownReply - 1 : kHTTPShownReply);
 }
 
-THTTPReply http_Exchange(QNetworkAccessManager& Client, const THTTPRequest& Request) {
+THTTPReply http_Exchange(const THTTPRequest& Request) {
     THTTPReply out;
     if (waiting) {
         out.ErrorText = QStringLiteral("Another HTTP request is still waiting for its reply");
@@ -88,42 +348,21 @@ THTTPReply http_Exchange(QNetworkAccessManager& Client, const THTTPRequest& Requ
         return out;
     }
     const WaitingFlag flag;
-
-    QNetworkRequest request(Request.URL);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // Credentials travel only in the headers the caller builds.
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    for (const auto& [name, value] : Request.Headers) request.setRawHeader(name, value);
-    if (Request.URL.scheme() == QLatin1String("https"))
-        request.setSslConfiguration(http_TLSConfiguration());
-
-    std::unique_ptr<QNetworkReply> reply;
-    if (Request.Method == "GET")
-        reply.reset(Client.get(request));
-    else if (Request.Method == "POST")
-        reply.reset(Client.post(request, Request.Body));
-    else
-        reply.reset(Client.sendCustomRequest(request, Request.Method, Request.Body));
+    if (!curlReady()) {
+        out.ErrorText = QStringLiteral("The HTTP client could not be started");
+        return out;
+    }
+    Transfer transfer(Request);
+    if (!transfer.ready()) {
+        out.ErrorText = QStringLiteral("The HTTP request could not be prepared");
+        return out;
+    }
     out.Sent = true;
-
-    TLocalWait wait(waitTimer());
-    QObject::connect(reply.get(), &QNetworkReply::finished, reply.get(), [&wait] { wait.finish(); });
-    if (!reply->isFinished() && !wait.exec(Request.TimeOut)) {
-        QObject::disconnect(reply.get(), nullptr, nullptr, nullptr);
-        reply->abort();
-        out.ErrorText = QStringLiteral("No reply within %1 ms").arg(Request.TimeOut);
-        return out;
+    {
+        TLocalWait wait(waitTimer());
+        const Worker worker(transfer, wait);
+        wait.exec(Request.TimeOut);
     }
-    if (!answered(*reply)) {
-        out.ErrorText = withoutQuery(reply->errorString(), Request.URL);
-        return out;
-    }
-    out.Answered = true;
-    out.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    out.Reason = QString::fromUtf8(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-    out.ContentType = reply->rawHeader("Content-Type");
-    out.Body = reply->readAll();
+    transfer.answer(out, Request);
     return out;
 }

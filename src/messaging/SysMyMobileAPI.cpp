@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QNetworkAccessManager>
 #include <QVariant>
 
 #include <optional>
@@ -79,8 +78,7 @@ QByteArray mma_ASCIIJSON(const QJsonObject& Object) {
     return out.toLatin1();
 }
 
-TSysMyMobileAPI::TSysMyMobileAPI(QObject* AOwner)
-    : QObject(AOwner), zHTTPClient(std::make_unique<QNetworkAccessManager>()) {}
+TSysMyMobileAPI::TSysMyMobileAPI(QObject* AOwner) : QObject(AOwner) {}
 
 TSysMyMobileAPI::~TSysMyMobileAPI() = default;
 
@@ -106,7 +104,7 @@ void TSysMyMobileAPI::ConfigureRequest(bool UseAPIKey, const QString& URL) {
     WriteLog(QStringLiteral("IOHandler set to nil"), lmtInformation, ldNone);
 
     QUrl parsed;
-    const QString problem = http_ParseURL(URL.toUtf8(), parsed);
+    const QString problem = http_ParseURL(URL.toUtf8(), parsed, zBaseURLSetting);
     if (!problem.isEmpty()) throw std::runtime_error(problem.toStdString());
     // The exchange itself puts TLS under an https URL.
     if (URL.left(8).toLower() == QLatin1String("https://")) {
@@ -147,11 +145,13 @@ void TSysMyMobileAPI::setupFailed(const QString& Prefix, const QString& Reason) 
 }
 
 QString TSysMyMobileAPI::httpError(const THTTPReply& Reply) const {
-    return QStringLiteral("HTTP Error: %1 - %2. Server Response: %3").arg(Reply.Status).arg(Reply.Reason, zLastResponse);
+    return QStringLiteral("HTTP Error: %1 - %2. Server Response: %3")
+        .arg(Reply.Status)
+        .arg(Reply.Reason, http_ReplyExcerpt(zLastResponse));
 }
 
 THTTPReply TSysMyMobileAPI::send(const QString& Prefix) {
-    THTTPReply reply = http_Exchange(*zHTTPClient, zRequest);
+    THTTPReply reply = http_Exchange(zRequest);
     if (reply.Answered) {
         zLastResponse = QString::fromUtf8(reply.Body);
     } else if (reply.Sent) {
@@ -222,7 +222,9 @@ bool TSysMyMobileAPI::DoRequest(const QString& Method, const QString& Path, cons
         setupFailed(prefix, QString::fromStdString(e.what()));
         return false;
     }
-    WriteLog(QStringLiteral("DoRequest: ") + Method + QStringLiteral(" to ") + url, lmtInformation, ldOut);
+    // The URL as read, without the query a base URL could bring.
+    WriteLog(QStringLiteral("DoRequest: ") + Method + QStringLiteral(" to ") + http_URLText(zRequest.URL), lmtInformation,
+             ldOut);
     if (Body && !Body->isEmpty()) WriteLog(QStringLiteral("Payload: ") + ShownBody, lmtInformation, ldOut);
     if (Method != QLatin1String("GET") && Method != QLatin1String("POST")) {
         zLastErrorMessage = QStringLiteral("Request failed. General Exception: ") +
@@ -237,7 +239,7 @@ bool TSysMyMobileAPI::DoRequest(const QString& Method, const QString& Path, cons
     Response = zLastResponse;
     if (reply.Status == 200 || reply.Status == 202) {
         WriteLog(QStringLiteral("DoRequest: Success response (%1)").arg(reply.Status), lmtInformation, ldIn);
-        WriteLog(QStringLiteral("Response: ") + zLastResponse, lmtInformation, ldIn);
+        WriteLog(QStringLiteral("Response: ") + http_ReplyExcerpt(zLastResponse), lmtInformation, ldIn);
         return true;
     }
     zLastErrorMessage = httpError(reply);

@@ -13,11 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class QJsonObject;
 class QJsonValue;
-class QNetworkAccessManager;
 
 class TMyMobileMessage {
 public:
@@ -47,6 +44,9 @@ public:
 
     QString BaseURL() const { return zBaseURL; }
     void setBaseURL(const QString& Value);  // stored ending in "/"
+    // Where the base URL is configured, named by the text for one that cannot be read.
+    QString BaseURLSetting() const { return zBaseURLSetting; }
+    void setBaseURLSetting(const QString& Value) { zBaseURLSetting = Value; }
     int ReponseTimeOut() const { return zReponseTimeOut; }
     void setReponseTimeOut(int Value) { zReponseTimeOut = Value; }
     QString Username() const { return zUsername; }
@@ -88,9 +88,9 @@ private:
     static bool GetJSONString(const QJsonObject* Obj, const QString& Name, const QString& Default, QString& Value);
     static bool GetJSONBool(const QJsonObject* Obj, const QString& Name, bool Default, bool& Value);
 
-    std::unique_ptr<QNetworkAccessManager> zHTTPClient;
     THTTPRequest zRequest;
     QString zBaseURL;
+    QString zBaseURLSetting = QStringLiteral("BaseURL");
     int zReponseTimeOut = 30000;
     QString zUsername;
     QString zPassword;

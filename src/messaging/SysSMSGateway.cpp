@@ -6,9 +6,6 @@
 #include "messaging/SysHTTPExchange.h"
 #include "messaging/SysMyMobileAPI.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QStringDecoder>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -97,21 +94,6 @@ QString decodedReply(const QByteArray& Body, const QByteArray& ContentType) {
     return decoder.decode(Body);
 }
 
-// The reply as a JSON object, each character beyond ASCII read as "?"; empty when it is no object.
-QJsonObject replyObject(const QString& Reply) {
-    QByteArray ascii;
-    ascii.reserve(Reply.size());
-    for (const QChar ch : Reply) ascii.append(ch.unicode() < 128 ? char(ch.unicode()) : '?');
-    return QJsonDocument::fromJson(ascii).object();
-}
-
-// The member Name of Object as text; empty when it has none or none that reads as text.
-QString memberText(const QJsonObject& Object, const QString& Name) {
-    QString text;
-    if (!Object.contains(Name) || !mma_JSONText(Object.value(Name), text)) return QString();
-    return text;
-}
-
 }  // namespace
 
 void smsgw_ClearSend() { SmsSend = TSmsSend{}; }
@@ -121,8 +103,6 @@ bool smsgw_CheckCellNo(const QString& CellNo) {
     return pattern.matches(CellNo);
 }
 
-QString smsgw_GetJSONValue(const QString& Reply, const QString& Name) { return memberText(replyObject(Reply), Name); }
-
 bool smsgw_SendFormPost() {
     const Sending guard;
     if (!mayStart(guard)) return false;
@@ -131,7 +111,8 @@ bool smsgw_SendFormPost() {
     const TSmsSend send = SmsSend;
     sg_ProcessPendingMessages();
 
-    const QByteArray url = sysParam(104).toUtf8() + "action=message_send&username=" + encoded(sysParam(105)) +
+    const QByteArray start = sysParam(104).toUtf8();
+    const QByteArray url = start + "action=message_send&username=" + encoded(sysParam(105)) +
                            "&password=" + encoded(sysParam(106)) + "&to=" + encoded(send.To) + "&text=" +
                            encoded(send.Text) + "&from=" + encoded(send.From);
     const QString failed = QStringLiteral("Error Sending Text Message\r");
@@ -139,31 +120,37 @@ bool smsgw_SendFormPost() {
     request.Method = "POST";
     request.Headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     request.TimeOut = kFormPostTimeOut;
-    const QString problem = http_ParseURL(url, request.URL);
+    const QString setting = QStringLiteral("SYS parameter 104");
+    const QString problem = http_ParseURL(url, request.URL, setting);
     if (!problem.isEmpty()) {
-        SmsSend.ErrorText = failed + problem;
+        // The text shows what the parameter holds, never the values after it: a start without
+        // its "?" takes them into the path. Where the start itself can be used, the whole URL's
+        // text names the parameter only.
+        QUrl startURL;
+        const QString startProblem = http_ParseURL(start, startURL, setting);
+        SmsSend.ErrorText = failed + (startProblem.isEmpty() ? problem : startProblem);
         return false;
     }
-    QNetworkAccessManager client;
-    const THTTPReply reply = http_Exchange(client, request);
+    const THTTPReply reply = http_Exchange(request);
     if (!reply.Answered) {
         SmsSend.ErrorText = failed + reply.ErrorText;
         return false;
     }
-    if (reply.Status >= 400) {
+    // Only a 2xx reply is the gateway's answer; a redirect is not followed.
+    if (reply.Status < 200 || reply.Status > 299) {
         SmsSend.ErrorText = failed + QStringLiteral("HTTP Error: %1 - %2").arg(reply.Status).arg(reply.Reason);
         return false;
     }
     const QString text = decodedReply(reply.Body, reply.ContentType);
 
     sg_ProcessPendingMessages();
-    const QJsonObject answer = replyObject(text);
-    const QString status = memberText(answer, QStringLiteral("status"));
-    const QString message = memberText(answer, QStringLiteral("message"));
-    const QString details = memberText(answer, QStringLiteral("details"));
+    const QString status = smsgw_GetJSONValue(text, QStringLiteral("status"));
     if (status == QLatin1String("1")) return true;
-    SmsSend.ErrorText = QStringLiteral("SMS Not Sent\r\rResponse Status = ") + status + QStringLiteral("\rMessage = ") +
-                        message + QStringLiteral("\rDetail = ") + details;
+    const QString message = smsgw_GetJSONValue(text, QStringLiteral("message"));
+    const QString details = smsgw_GetJSONValue(text, QStringLiteral("details"));
+    SmsSend.ErrorText = QStringLiteral("SMS Not Sent\r\rResponse Status = ") + http_ReplyExcerpt(status) +
+                        QStringLiteral("\rMessage = ") + http_ReplyExcerpt(message) + QStringLiteral("\rDetail = ") +
+                        http_ReplyExcerpt(details);
     return false;
 }
 
@@ -175,6 +162,7 @@ bool smsgw_SendREST() {
 
     TSysMyMobileAPI api(nullptr);
     api.setBaseURL(sysParam(239));
+    api.setBaseURLSetting(QStringLiteral("SYS parameter 239"));
     api.setUsername(sysParam(240));
     api.setPassword(sysParam(241));
     if (!api.Authenticate()) {

@@ -22,8 +22,9 @@ void smsgw_ClearSend();
 // Ten digits as 3, 3 and 4, an optional "(" before and ")" after the first group and one
 // optional "-", "." or U+25CF after each of the first two groups; nothing before or after.
 bool smsgw_CheckCellNo(const QString& CellNo);
-// The member Name (case counts) of the JSON object in Reply, as text ("True"/"False" for
-// Booleans); empty when the reply is no object or has no such member.
+// The first member Name (case counts) of the JSON object in Reply, as text: a string's
+// characters, a number as written, "True"/"False" for Booleans; empty when the reply is not one
+// JSON object, has no such member, or its value is null, an object or an array.
 QString smsgw_GetJSONValue(const QString& Reply, const QString& Name);
 bool smsgw_SendFormPost();
 bool smsgw_SendREST();

@@ -113,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         AuthCase{200, "OK", R"({"key":"T1"})", R"(Failed to parse "token" from JSON response.)"},
         AuthCase{200, "OK", R"({"token":{"v":"T1"}})", R"(Failed to parse "token" from JSON response.)"},
         AuthCase{200, "OK", "<html>signed in</html>", "Failed to parse JSON response from server."},
-        AuthCase{200, "OK", R"(["T1"])", "Failed to parse JSON response from server."}));
+        AuthCase{200, "OK", R"(["T1"])", "Failed to parse JSON response from server."},
+        // Control characters of the status line show as blanks: no line of the text is forged.
+        AuthCase{401, "Bad\rInjected: 1", "no", "HTTP Error: 401 - Bad Injected: 1. Server Response: no"}));
 
 TEST_F(MyMobileAPI, AChallengeOn401IsReadAsTheStatusWithItsBody) {
     HttpAnswer challenge = HttpAnswer::reply(401, "Unauthorized", "denied", "text/plain");
@@ -302,7 +304,7 @@ TEST_F(MyMobileAPI, NoLogLineOrErrorHoldsAPasswordTheKeyOrAMessageText) {
     EXPECT_GT(seen.size(), 20);
 }
 
-TEST_F(MyMobileAPI, TransportFailuresAreIndyExceptionsWithQtsText) {
+TEST_F(MyMobileAPI, TransportFailuresAreIndyExceptionsWithTheTransportsText) {
     // Refused: a port just closed.
     api.setBaseURL("http://127.0.0.1:" + QString::number(closedPort()) + "/api/");
     EXPECT_FALSE(api.Authenticate());
@@ -332,7 +334,7 @@ TEST_F(MyMobileAPI, OnlyHttpAndHttpsURLsAreUsed) {
                                 QStringLiteral("http://bad host/")}) {
         api.setBaseURL(base);
         EXPECT_FALSE(api.Authenticate());
-        EXPECT_TRUE(api.LastErrorMessage().startsWith(QStringLiteral("Failed during request setup: Invalid URL \"")))
+        EXPECT_TRUE(api.LastErrorMessage().startsWith(QStringLiteral("Failed during request setup: Invalid URL")))
             << api.LastErrorMessage().toStdString();
         EXPECT_TRUE(log.last().startsWith(QStringLiteral("!  [03/01-08:30:05]  Authenticate: Critical setup error - ")));
     }
@@ -341,7 +343,43 @@ TEST_F(MyMobileAPI, OnlyHttpAndHttpsURLsAreUsed) {
     EXPECT_EQ(api.LastErrorMessage(),
               QStringLiteral("Failed during request setup: Invalid URL \"file:///etc/\": only http:// and https:// "
                              "addresses can be used"));
+    // One that cannot be read is not shown at all: the text tells where it is set.
+    api.setBaseURL(QStringLiteral("http://bad host/?key=secret"));
+    EXPECT_FALSE(api.Authenticate());
+    EXPECT_EQ(api.LastErrorMessage(),
+              QStringLiteral("Failed during request setup: Invalid URL: the configured URL is not valid (BaseURL)"));
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(MyMobileAPI, NoLogLineOrErrorShowsTheURLsQuery) {
+    signIn();
+    api.setBaseURL(server.baseUrl() + "api/?key=secret&x=");
+    server.answer(QStringLiteral("/api/"), HttpAnswer::reply(404, "Not Found", "none"));
+    EXPECT_FALSE(api.GetBalance());
+    EXPECT_TRUE(log.contains(" -> [03/01-08:30:05]  DoRequest: GET to " + server.baseUrl() + "api/"))
+        << log.join('\n').toStdString();
+    const QStringList seen = QStringList(log) << api.LastErrorMessage();
+    for (const QString& line : seen)
+        EXPECT_FALSE(line.contains(QStringLiteral("secret"))) << line.toStdString();
+    ASSERT_EQ(later().size(), 1u);
+    EXPECT_TRUE(later()[0].target.contains("key=secret"));
+}
+
+TEST_F(MyMobileAPI, ErrorsAndTheLogShowTheFirst2000CharactersOfAReply) {
+    signIn();
+    const QByteArray body = QByteArray(1999, 'a') + "\xF0\x9F\x98\x80" + QByteArray(3000, 'b');
+    server.answer(QStringLiteral("/api/v3/balance"), HttpAnswer::reply(500, "Internal Server Error", body));
+    EXPECT_FALSE(api.GetBalance());
+    EXPECT_EQ(api.LastResponse(), QString::fromUtf8(body));
+    // A character is never cut in two: the 2,000th would be half of one.
+    const QString shown = QString(1999, u'a');
+    EXPECT_EQ(api.LastErrorMessage(), "HTTP Error: 500 - Internal Server Error. Server Response: " + shown);
+    EXPECT_EQ(log.last(), "! <- [03/01-08:30:05]  DoRequest: Error in response - " + api.LastErrorMessage());
+
+    server.answer(QStringLiteral("/api/v3/bulkmessages"), HttpAnswer::reply(202, "Accepted", QByteArray(5000, 'c')));
+    EXPECT_TRUE(api.SendSingleMessage(QStringLiteral("0821234567"), QStringLiteral("Hi"), QString()));
+    EXPECT_EQ(api.LastResponse(), QString(5000, u'c'));
+    EXPECT_EQ(log.last(), " <- [03/01-08:30:05]  Response: " + QString(2000, u'c'));
 }
 
 TEST_F(MyMobileAPI, ASecondRequestWhileOneWaitsIsRefusedAtOnce) {

@@ -1,5 +1,9 @@
 #include "MessagingFixture.h"
 
+#include "support/PeakResident.h"
+
+#include <QElapsedTimer>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,6 +61,45 @@ INSTANTIATE_TEST_SUITE_P(
                       MemberCase{"status=1", "status", ""}, MemberCase{R"(["status"])", "status", ""},
                       MemberCase{QStringLiteral("{\"message\":\"caf\u00e9\"}"), "message", "caf?"},
                       MemberCase{"", "status", ""}));
+
+struct ScanCase {
+    const char* title;
+    QString reply;
+    QString value;  // of the member "status"
+};
+
+class ReplyScan : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ReplyScan, ReadsTheFirstMemberOfTheNameAsWritten) {
+    EXPECT_EQ(smsgw_GetJSONValue(GetParam().reply, QStringLiteral("status")), GetParam().value)
+        << GetParam().reply.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, ReplyScan,
+    ::testing::Values(
+        ScanCase{"FirstOfTwo", R"({"status":"0","status":"1"})", "0"},
+        ScanCase{"NumberWithFraction", R"({"status":1.0})", "1.0"},
+        ScanCase{"NumberWithExponent", R"({"status":-0.50e+2})", "-0.50e+2"},
+        ScanCase{"NumberBeyondDouble", R"({"status":12345678901234567890})", "12345678901234567890"},
+        ScanCase{"StringEscapes", R"({"status":"a\"b\\c\/d\b\f\n\r\t\u0041\u00e9\ud83d\ude00"})",
+                 QStringLiteral("a\"b\\c/d\b\f\n\r\tA\u00e9\U0001F600")},
+        ScanCase{"NestedObjectNotCounted", R"({"a":{"status":"0"},"status":"1"})", "1"},
+        ScanCase{"NestedArrayAndBracesInText", R"({"a":["status",{"status":2}],"b":"}{\"status\":3","status":"4"})", "4"},
+        ScanCase{"BlanksAround", " \r\n{ \"status\" : \"1\" }\n", "1"},
+        ScanCase{"FalseFirst", R"({"status":false,"status":true})", "False"},
+        ScanCase{"NullFirst", R"({"status":null,"status":"1"})", ""},
+        ScanCase{"EscapedName", R"({"st\u0061tus":"1"})", "1"},
+        ScanCase{"SecondDocument", R"({"status":"1"} {"x":1})", ""},
+        ScanCase{"TrailingComma", R"({"status":"1",})", ""},
+        ScanCase{"LeadingZero", R"({"status":01})", ""},
+        ScanCase{"BadEscape", R"({"status":"a\x"})", ""},
+        ScanCase{"RawControlInText", "{\"status\":\"a\tb\"}", ""},
+        ScanCase{"Unclosed", R"({"status":"1")", ""},
+        ScanCase{"BadNestedArray", R"({"a":[1,2,],"status":"1"})", ""},
+        ScanCase{"SingleQuotes", R"({'status':'1'})", ""},
+        ScanCase{"TooDeepANesting", "{\"a\":" + QString(100000, u'[') + QString(100000, u']') + ",\"status\":\"1\"}", ""}),
+    [](const ::testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.title); });
 
 class Gateways : public MessagingFixture {
 protected:
@@ -150,7 +193,23 @@ INSTANTIATE_TEST_SUITE_P(
                                     "application/json; charset=ISO-8859-1"),
                   "SMS Not Sent\r\rResponse Status = 2\rMessage = caf?\rDetail = "},
         FormReply{HttpAnswer::reply(500, "Internal Server Error", R"({"status":"1"})"),
-                  "Error Sending Text Message\rHTTP Error: 500 - Internal Server Error"}));
+                  "Error Sending Text Message\rHTTP Error: 500 - Internal Server Error"},
+        // Only a 2xx reply is the gateway's answer.
+        FormReply{HttpAnswer::reply(302, "Found", R"({"status":"1"})"), "Error Sending Text Message\rHTTP Error: 302 - Found"},
+        FormReply{HttpAnswer::reply(304, "Not Modified", ""), "Error Sending Text Message\rHTTP Error: 304 - Not Modified"},
+        // Control characters of the status line show as blanks: no line of the text is forged.
+        FormReply{HttpAnswer::reply(400, "Bad\rInjected: 1\tx", R"({"status":"1"})"),
+                  "Error Sending Text Message\rHTTP Error: 400 - Bad Injected: 1 x"},
+        // The first "status" counts, and a number is read as written.
+        FormReply{HttpAnswer::reply(200, "OK", R"({"status":"0","status":"1","message":"first"})"),
+                  "SMS Not Sent\r\rResponse Status = 0\rMessage = first\rDetail = "},
+        FormReply{HttpAnswer::reply(200, "OK", R"({"status":1.0})"),
+                  "SMS Not Sent\r\rResponse Status = 1.0\rMessage = \rDetail = "},
+        // A long member shows with its first 2,000 characters.
+        FormReply{HttpAnswer::reply(200, "OK", R"({"status":"0","message":")" + QByteArray(5000, 'm') + R"(","details":")" +
+                                                   QByteArray(3000, 'd') + "\"}"),
+                  "SMS Not Sent\r\rResponse Status = 0\rMessage = " + QString(2000, u'm') + "\rDetail = " +
+                      QString(2000, u'd')}));
 
 TEST_F(Gateways, FormPostTransportFailuresAndBadURLs) {
     server.answer(QStringLiteral("/http/send"), HttpAnswer::hold());
@@ -176,12 +235,147 @@ TEST_F(Gateways, FormPostTransportFailuresAndBadURLs) {
         params();
         param(104, start);
         EXPECT_FALSE(smsgw_SendFormPost());
-        EXPECT_TRUE(SmsSend.ErrorText.startsWith(QStringLiteral("Error Sending Text Message\rInvalid URL \"")))
+        EXPECT_TRUE(SmsSend.ErrorText.startsWith(QStringLiteral("Error Sending Text Message\rInvalid URL")))
             << SmsSend.ErrorText.toStdString();
         expectNoSecretIn(SmsSend.ErrorText);
     }
     EXPECT_EQ(server.requests().size(), reached);
 }
+
+struct Choice {
+    QString parameter;
+    const char* path;
+};
+
+struct OversizedReply {
+    const char* title;
+    QString gateway;  // SYS parameter 238
+    HttpAnswer answer;
+    QString error;
+};
+
+HttpAnswer bigHeaderLine() {
+    HttpAnswer answer = HttpAnswer::reply(200, "OK", R"({"status":"1"})");
+    answer.headers.append({"X-Big", QByteArray(200 << 10, 'x')});
+    return answer;
+}
+
+class OversizedReplies : public Gateways, public ::testing::WithParamInterface<OversizedReply> {};
+
+// The reply is made as the server writes it: neither the server nor the client holds it whole.
+TEST_P(OversizedReplies, FailTheSendAtTheirBoundWithinTheTimeOut) {
+    const OversizedReply& c = GetParam();
+    choose(c.gateway);
+    server.answer(QStringLiteral("/http/send"), c.answer);
+    server.answer(QStringLiteral("/rest/Authentication"), c.answer);
+    bool sent = true;
+    QElapsedTimer clock;
+    clock.start();
+    const double growth = testsupport::peakResidentGrowthMB([&] { sent = smsgw_Send(); });
+    const qint64 elapsed = clock.elapsed();
+    RecordProperty("peakResidentGrowthMB", std::to_string(growth));
+    RecordProperty("exchangeMilliseconds", std::to_string(elapsed));
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(SmsSend.ErrorText, c.error);
+    EXPECT_LT(growth, 20.0);
+    EXPECT_LT(elapsed, kFormPostTimeOut);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, OversizedReplies,
+    ::testing::Values(
+        OversizedReply{"FormPostBody50MB", "F", HttpAnswer::stream(200, "OK", 0, 50 << 20),
+                       "Error Sending Text Message\rThe reply is larger than 1 MiB"},
+        OversizedReply{"FormPostHeaders20MB", "F", HttpAnswer::stream(200, "OK", 20 << 20, 0),
+                       "Error Sending Text Message\rThe reply's headers are larger than 64 KiB"},
+        OversizedReply{"FormPostOneHeaderLineOf200KiB", "F", bigHeaderLine(),
+                       "Error Sending Text Message\rThe reply's headers are larger than 64 KiB"},
+        OversizedReply{"RESTErrorBody50MB", "C", HttpAnswer::stream(401, "Unauthorized", 0, 50 << 20),
+                       "Authentication Failed:\r\nIndy Exception: The reply is larger than 1 MiB"},
+        OversizedReply{"RESTHeaders20MB", "C", HttpAnswer::stream(200, "OK", 20 << 20, 0),
+                       "Authentication Failed:\r\nIndy Exception: The reply's headers are larger than 64 KiB"}),
+    [](const ::testing::TestParamInfo<OversizedReply>& info) { return std::string(info.param.title); });
+
+TEST_F(Gateways, AReplyOfOneMebibyteIsReadAndOneByteMoreIsNot) {
+    const QByteArray start = R"({"status":"1","pad":")";
+    QByteArray body = start + QByteArray((1 << 20) - start.size() - 2, 'p') + "\"}";
+    ASSERT_EQ(body.size(), 1 << 20);
+    server.answer(QStringLiteral("/http/send"), HttpAnswer::reply(200, "OK", body));
+    EXPECT_TRUE(smsgw_SendFormPost()) << SmsSend.ErrorText.left(200).toStdString();
+    body.insert(start.size(), 'p');
+    server.answer(QStringLiteral("/http/send"), HttpAnswer::reply(200, "OK", body));
+    EXPECT_FALSE(smsgw_SendFormPost());
+    EXPECT_EQ(SmsSend.ErrorText, QStringLiteral("Error Sending Text Message\rThe reply is larger than 1 MiB"));
+}
+
+class DroppedConnection : public Gateways, public ::testing::WithParamInterface<Choice> {};
+
+// The server reads the request, then closes the connection without a word; an answer would be
+// ready for a second request, which must never come.
+TEST_P(DroppedConnection, TheRequestIsSentOnceAndTheSendFails) {
+    choose(GetParam().parameter);
+    server.script(HttpAnswer::drop());
+    EXPECT_FALSE(smsgw_Send());
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].path, QString::fromLatin1(GetParam().path));
+    EXPECT_EQ(server.connections(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gateway, DroppedConnection,
+                         ::testing::Values(Choice{"F", "/http/send"}, Choice{"C", "/rest/Authentication"}),
+                         [](const ::testing::TestParamInfo<Choice>& info) {
+                             return std::string(info.param.parameter == "C" ? "RESTSignIn" : "FormPost");
+                         });
+
+struct ConfiguredURL {
+    const char* title;
+    QString gateway;  // SYS parameter 238
+    QString value;    // of SYS parameter 104 (form post) or 239 (REST)
+    QString error;
+};
+
+class ConfiguredURLs : public Gateways, public ::testing::WithParamInterface<ConfiguredURL> {};
+
+// A URL that cannot be read is never shown; one that can is shown without its query.
+TEST_P(ConfiguredURLs, AreRefusedWithoutShowingAQueryOrAnUnreadableURL) {
+    const ConfiguredURL& c = GetParam();
+    choose(c.gateway);
+    param(c.gateway == "C" ? 239 : 104, c.value);
+    EXPECT_FALSE(smsgw_Send());
+    EXPECT_EQ(SmsSend.ErrorText, c.error);
+    expectNoSecretIn(SmsSend.ErrorText);
+    for (const QString& part : {QStringLiteral("action="), QStringLiteral("gw-user"), QStringLiteral("rest-login")})
+        EXPECT_FALSE(SmsSend.ErrorText.contains(part)) << SmsSend.ErrorText.toStdString();
+    EXPECT_TRUE(server.requests().empty());
+}
+
+const QString kFormPostNotValid =
+    QStringLiteral("Error Sending Text Message\rInvalid URL: the configured URL is not valid (SYS parameter 104)");
+const QString kRESTNotValid = QStringLiteral(
+    "Authentication Failed:\r\nFailed during request setup: Invalid URL: the configured URL is not valid (SYS "
+    "parameter 239)");
+const QString kOnlyHttp = QStringLiteral("\": only http:// and https:// addresses can be used");
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfiguredURLs,
+    ::testing::Values(
+        ConfiguredURL{"FormPostBlank", "F", "", kFormPostNotValid},
+        ConfiguredURL{"FormPostNoScheme", "F", "send?", kFormPostNotValid},
+        ConfiguredURL{"FormPostBlankInHost", "F", "http://bad host/send?", kFormPostNotValid},
+        ConfiguredURL{"FormPostBadPort", "F", "http://127.0.0.1:99999/send?", kFormPostNotValid},
+        ConfiguredURL{"FormPostFileScheme", "F", "file:///tmp/sms?",
+                      "Error Sending Text Message\rInvalid URL \"file:///tmp/sms" + kOnlyHttp},
+        // Without its "?" the start takes the values into the path: only the start is shown.
+        ConfiguredURL{"FormPostFileSchemeWithoutQueryMark", "F", "file:///tmp/sms",
+                      "Error Sending Text Message\rInvalid URL \"file:///tmp/sms" + kOnlyHttp},
+        ConfiguredURL{"FormPostFtpWithLogin", "F", "ftp://gw-user:gw-pass@files.example/sms?",
+                      "Error Sending Text Message\rInvalid URL \"ftp://files.example/sms" + kOnlyHttp},
+        ConfiguredURL{"RESTBlank", "C", "", kRESTNotValid},
+        ConfiguredURL{"RESTBlankInHost", "C", "http://bad host/rest", kRESTNotValid},
+        ConfiguredURL{"RESTFileSchemeWithQuery", "C", "file:///tmp/rest?key=REST-KEY",
+                      "Authentication Failed:\r\nFailed during request setup: Invalid URL \"file:///tmp/rest" + kOnlyHttp}),
+    [](const ::testing::TestParamInfo<ConfiguredURL>& info) { return std::string(info.param.title); });
 
 TEST_F(Gateways, RESTSignsInThenSendsOneMessageWithItsId) {
     choose(QStringLiteral("C"));
@@ -201,11 +395,6 @@ TEST_F(Gateways, RESTSignsInThenSendsOneMessageWithItsId) {
     EXPECT_EQ(send.body, R"({"messages":[{"content":"Service due \u2713","destination":"082-123-4567",)"
                          R"("messageId":"single-id-20240301083005000"}]})");
 }
-
-struct Choice {
-    QString parameter;
-    const char* path;
-};
 
 class GatewayChoice : public Gateways, public ::testing::WithParamInterface<Choice> {};
 

@@ -1,15 +1,20 @@
 #include "support/LocalHttpServer.h"
 
 #include "app/SourceTree.h"
+#include "messaging/SysHTTPExchange.h"
 
 #include <QFile>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -120,6 +125,14 @@ HttpAnswer HttpAnswer::drop() {
     return answer;
 }
 
+HttpAnswer HttpAnswer::stream(int status, const QByteArray& reason, qint64 headerBytes, qint64 bodyBytes) {
+    HttpAnswer answer = reply(status, reason, QByteArray(), QByteArray());
+    answer.action = Action::Stream;
+    answer.headerBytes = headerBytes;
+    answer.bodyBytes = bodyBytes;
+    return answer;
+}
+
 LocalHttpServer::LocalHttpServer() = default;
 
 LocalHttpServer::~LocalHttpServer() { close(); }
@@ -192,6 +205,9 @@ void LocalHttpServer::serve(QTcpSocket* socket) {
         } else if (answer.action == HttpAnswer::Action::Drop) {
             socket->abort();
             return;
+        } else if (answer.action == HttpAnswer::Action::Stream) {
+            socket->setProperty(kHeld, true);
+            stream(socket, answer);
         } else {
             socket->write(response(answer));
         }
@@ -199,14 +215,41 @@ void LocalHttpServer::serve(QTcpSocket* socket) {
     socket->setProperty(kBuffer, buffer);
 }
 
-QString testTlsFolder() { return sourceTreeFile(QStringLiteral("tests/support/tls/")); }
-
-TrustTestCA::TrustTestCA() : previous_(QSslConfiguration::defaultConfiguration()) {
-    QSslConfiguration config = previous_;
-    config.setCaCertificates(QSslCertificate::fromData(readFile(testTlsFolder() + "ca.pem")));
-    QSslConfiguration::setDefaultConfiguration(config);
+void LocalHttpServer::stream(QTcpSocket* socket, const HttpAnswer& answer) {
+    struct Left {
+        qint64 headers, body;
+        bool headersEnded = false, closed = false;
+    };
+    const auto left = std::make_shared<Left>(Left{answer.headerBytes, answer.bodyBytes});
+    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + answer.reason + "\r\n");
+    // More is written only while little waits to go out: the client's reading paces the server.
+    const auto more = [socket, left] {
+        static const QByteArray line = "X-Filler: " + QByteArray(1012, 'h') + "\r\n";
+        static const QByteArray block(64 * 1024, 'b');
+        while (!left->closed && socket->bytesToWrite() < 256 * 1024) {
+            if (left->headers > 0) {
+                for (int i = 0; i < 64 && left->headers > 0; ++i, left->headers -= line.size()) socket->write(line);
+            } else if (!left->headersEnded) {
+                socket->write("Connection: close\r\n\r\n");
+                left->headersEnded = true;
+            } else if (left->body > 0) {
+                const qint64 n = std::min<qint64>(block.size(), left->body);
+                socket->write(block.constData(), n);
+                left->body -= n;
+            } else {
+                left->closed = true;
+                socket->disconnectFromHost();
+            }
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
 }
 
-TrustTestCA::~TrustTestCA() { QSslConfiguration::setDefaultConfiguration(previous_); }
+QString testTlsFolder() { return sourceTreeFile(QStringLiteral("tests/support/tls/")); }
+
+TrustTestCA::TrustTestCA() : previous_(http_TrustedRoots()) { http_SetTrustedRoots(testTlsFolder() + "ca.pem"); }
+
+TrustTestCA::~TrustTestCA() { http_SetTrustedRoots(previous_); }
 
 }  // namespace testsupport

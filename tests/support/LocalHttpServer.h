@@ -3,14 +3,13 @@
 // A small HTTP/1.1 server for the tests, plain or over TLS, on 127.0.0.1 with a port the system
 // picks. It runs on the test's thread (the client's wait serves it), records every request raw
 // and decoded, answers per path or from a script of answers for the next requests (status,
-// reason, body; or hold the connection without answering; or drop it), and calls a hook when a
-// request has arrived. The TLS certificates come from the committed test CA in support/tls.
+// reason, body; or hold the connection without answering; or drop it; or stream a reply of any
+// size made as it goes, never held whole), and calls a hook when a request has arrived. The TLS
+// certificates come from the committed test CA in support/tls.
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrlQuery>
 
@@ -44,17 +43,23 @@ struct HttpRequest {
 };
 
 struct HttpAnswer {
-    enum class Action { Reply, Hold, Drop };
+    enum class Action { Reply, Hold, Drop, Stream };
     Action action = Action::Reply;
     int status = 200;
     QByteArray reason = "OK";
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;  // besides Content-Length
+    // Stream: filler header lines of this many bytes in all, then a filler body of this many
+    // bytes that runs until the connection closes (no Content-Length).
+    qint64 headerBytes = 0;
+    qint64 bodyBytes = 0;
 
     static HttpAnswer reply(int status, const QByteArray& reason, const QByteArray& body,
                             const QByteArray& contentType = "application/json");
     static HttpAnswer hold();  // the connection stays open with no answer
     static HttpAnswer drop();  // the connection is closed with no answer
+    // A reply written as the client reads it, a block at a time, so neither side holds it whole.
+    static HttpAnswer stream(int status, const QByteArray& reason, qint64 headerBytes, qint64 bodyBytes);
 };
 
 class LocalHttpServer {
@@ -86,6 +91,7 @@ public:
 private:
     void accept(QTcpSocket* socket);
     void serve(QTcpSocket* socket);
+    static void stream(QTcpSocket* socket, const HttpAnswer& answer);
 
     std::unique_ptr<QTcpServer> server_;
     bool tls_ = false;
@@ -95,8 +101,8 @@ private:
     int connections_ = 0;
 };
 
-// The test CA trusted as the only root while it lives (QSslConfiguration's default
-// configuration); the one in force before comes back on destruction.
+// The test CA trusted as the only root of the HTTP exchange while it lives; the roots in force
+// before come back on destruction.
 class TrustTestCA {
 public:
     TrustTestCA();
@@ -105,7 +111,7 @@ public:
     TrustTestCA& operator=(const TrustTestCA&) = delete;
 
 private:
-    QSslConfiguration previous_;
+    QString previous_;
 };
 
 // The folder with the test CA and its certificates.
