@@ -7,6 +7,7 @@
 #include "fleet/UTL924A.h"
 #include "fleet/VEL007.h"
 #include "platform/ReplacingFile.h"
+#include "support/TestPeer.h"
 #include "support/TextPrinting.h"
 
 #include <QAction>
@@ -16,18 +17,17 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QToolButton>
 
 #include <cerrno>
-#include <cstdio>
-#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace {
 
 using Kind = RecordingDialogs::Kind;
+using testsupport::TestPeer;
 
 
 // A caller's contract: flags in the order GL required, user fields 1 to 3, allow VAT, transaction
@@ -885,15 +885,13 @@ TEST_F(CodeTablesOutputFolders, AFullDiskReadsAsWindowsSaysIt) {
 // ---------------------------------------------------------------------------------------------
 // Two workstations exporting at once
 
-// Two workstations, A and B, each a process of its own (this test program run again as a child,
-// told its part by an environment variable), share one program folder and export each to two
-// folders of its own. The diagnostic card's box after each copy holds an export wherever the
-// parent says, so the two interleave the same way every round: the first copies to its first
-// folder, the second does the same, then each finishes in turn.
+// Two workstations, A and B, each a process of its own (this test program run again as a test
+// peer), share one program folder and export each to two folders of its own. The diagnostic
+// card's box after each copy holds an export wherever the parent says, so the two interleave the
+// same way every round: the first copies to its first folder, the second does the same, then
+// each finishes in turn.
 class CodeTablesTwoWorkstations : public CodeTablesOutputFolders {
 protected:
-    static constexpr const char* kPart = "VELFLT_TEST_EXPORT_WORKSTATION";
-
     static QStringList descriptionsOf(const QString& workstation) {
         return {"SCALE " + workstation, "CATEGORY " + workstation, "SHELF " + workstation};
     }
@@ -904,18 +902,10 @@ protected:
         for (int i = 0; i < descriptions.size(); ++i) out += QStringLiteral("S%1,%2\r\n").arg(i + 1).arg(descriptions[i]);
         return out.toStdString();
     }
-    static void say(const QString& line) {
-        std::fputs(("@export " + line + "\n").toUtf8().constData(), stdout);
-        std::fflush(stdout);
-    }
-    static std::string heard() {
-        std::string line;
-        return std::getline(std::cin, line) ? line : std::string();
-    }
 
-    // The child: program folder, its two folders and its name from the environment; an export
-    // for each "export" line, answered "box" at each box (going on at the next line) and
-    // "done" with what the export said.
+    // The peer: program folder, its two folders and its name from its part; an export for each
+    // "export" request, answered "box" at each box (going on at the next request) and "done"
+    // with what the export said.
     void workstation(const QStringList& part) {
         ASSERT_EQ(part.size(), 4);
         Session.AppFolder = part[0];
@@ -924,104 +914,66 @@ protected:
         Session.CopyDiagnosticCard = Session.SuperCardNo = QStringLiteral("7788");
         recorder.onCall = [](const RecordingDialogs::Call& call) {
             if (call.kind != Kind::MessageBox) return;
-            say(QStringLiteral("box"));
-            heard();
+            TestPeer::answer(QStringLiteral("box"));
+            TestPeer::request();
         };
-        while (heard() == "export") {
+        while (TestPeer::request() == QLatin1String("export")) {
             recorder.clear();
             recorder.yesNoAnswers = {true};
             list->ExportCSVExecute();
             const bool said = recorder.count(Kind::Message) == 1 && recorder.count(Kind::SystemError) == 0;
-            say("done " + (said ? recorder.of(Kind::Message).back().message : QStringLiteral("<not exported>")));
+            TestPeer::answer("done " + (said ? recorder.of(Kind::Message).back().message : QStringLiteral("<not exported>")));
         }
     }
 
-    // The parent's end of one workstation.
-    struct Workstation {
-        QString name;
-        QString folder;  // holds One and Two
-        QProcess process;
-        QByteArray output;
-
-        void tell(const char* line) { process.write(QByteArray(line) + '\n'); }
-        // The next line the workstation says, skipping the test program's own output.
-        QString answer() {
-            for (;;) {
-                const qsizetype end = output.indexOf('\n');
-                if (end >= 0) {
-                    const QByteArray line = output.left(end);
-                    output.remove(0, end + 1);
-                    if (line.startsWith("@export ")) return QString::fromUtf8(line.mid(8));
-                    continue;
-                }
-                // Bounded only so that a child that hangs fails the test instead of hanging it.
-                if (!process.waitForReadyRead(60000)) return QStringLiteral("<no answer>");
-                output += process.readAllStandardOutput();
-            }
-        }
-        std::string copied(const char* target) const {
-            QFile f(folder + "/" + target + "/BREAK.CSV");
-            return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<none>";
-        }
-    };
+    static std::string copied(const QString& folder, const char* target) {
+        QFile f(folder + "/" + target + "/BREAK.CSV");
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : "<none>";
+    }
 };
 
 TEST_F(CodeTablesTwoWorkstations, TwoExportsAtOnceEachCopyTheirOwnCodes) {
-    if (qEnvironmentVariableIsSet(kPart)) {
-        workstation(qEnvironmentVariable(kPart).split(u'\t'));
+    if (const std::optional<QString> part = TestPeer::role()) {
+        workstation(part->split(u'\t'));
         return;
     }
     const QString shared = temp.path() + "/shared/";
     QDir().mkpath(shared + "Logs");
-    const QString self = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Workstation stations[2];
+    const QString names[2] = {QStringLiteral("A"), QStringLiteral("B")};
+    std::unique_ptr<TestPeer> stations[2];
     for (int i = 0; i < 2; ++i) {
-        Workstation& w = stations[i];
-        w.name = i == 0 ? QStringLiteral("A") : QStringLiteral("B");
-        w.folder = temp.path() + "/" + w.name;
-        QDir().mkpath(w.folder + "/One");
-        QDir().mkpath(w.folder + "/Two");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The child runs its one test once and reports to nobody but this test.
-        for (const char* own : {"GTEST_OUTPUT", "GTEST_REPEAT", "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
-                                "GTEST_SHARD_STATUS_FILE"})
-            environment.remove(own);
-        environment.insert(kPart, QStringList{shared, w.folder + "/One", w.folder + "/Two", w.name}.join(u'\t'));
-        w.process.setProcessEnvironment(environment);
-        w.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        w.process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CodeTablesTwoWorkstations." + self});
-        ASSERT_TRUE(w.process.waitForStarted());
+        const QString folder = temp.path() + "/" + names[i];
+        QDir().mkpath(folder + "/One");
+        QDir().mkpath(folder + "/Two");
+        stations[i] = std::make_unique<TestPeer>(QStringList{shared, folder + "/One", folder + "/Two", names[i]}.join(u'\t'));
     }
     const QString done = QStringLiteral("done BREAK.CSV Data File : Exported to OutPut Folder");
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        Workstation& first = stations[round % 2];
-        Workstation& second = stations[1 - round % 2];
-        first.tell("export");
-        ASSERT_EQ(first.answer(), "box");  // copied to its first folder
-        second.tell("export");
-        ASSERT_EQ(second.answer(), "box");
-        for (Workstation* w : {&first, &second}) {
-            w->tell("on");
-            ASSERT_EQ(w->answer(), "box");  // copied to its second folder
-            w->tell("on");
-            ASSERT_EQ(w->answer(), done);
+        TestPeer& first = *stations[round % 2];
+        TestPeer& second = *stations[1 - round % 2];
+        first.send(QStringLiteral("export"));
+        ASSERT_EQ(first.receive(), "box") << first.output().toStdString();  // copied to its first folder
+        second.send(QStringLiteral("export"));
+        ASSERT_EQ(second.receive(), "box") << second.output().toStdString();
+        for (TestPeer* w : {&first, &second}) {
+            w->send(QStringLiteral("on"));
+            ASSERT_EQ(w->receive(), "box") << w->output().toStdString();  // copied to its second folder
+            w->send(QStringLiteral("on"));
+            ASSERT_EQ(w->receive(), done) << w->output().toStdString();
         }
-        for (const Workstation& w : stations) {
-            SCOPED_TRACE(w.name.toStdString());
-            EXPECT_EQ(w.copied("One"), fileOf(w.name));
-            EXPECT_EQ(w.copied("Two"), fileOf(w.name));
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(copied(temp.path() + "/" + name, "One"), fileOf(name));
+            EXPECT_EQ(copied(temp.path() + "/" + name, "Two"), fileOf(name));
         }
         QFile staged(shared + "Logs/BREAK.CSV");
         ASSERT_TRUE(staged.open(QIODevice::ReadOnly));
         const std::string last = staged.readAll().toStdString();
         EXPECT_TRUE(last == fileOf("A") || last == fileOf("B")) << last;
     }
-    for (Workstation& w : stations) {
-        w.process.closeWriteChannel();
-        EXPECT_TRUE(w.process.waitForFinished(60000));
-        EXPECT_EQ(w.process.exitCode(), 0) << w.name.toStdString() << ": " << w.process.readAllStandardOutput().toStdString();
-    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(stations[i]->finish(), 0) << names[i].toStdString() << ": " << stations[i]->output().toStdString();
     EXPECT_EQ(QDir(shared + "Logs").entryList(QDir::Files), QStringList{"BREAK.CSV"}) << "no file left beside it";
 }
 
