@@ -141,7 +141,7 @@ private:
             if (!more()) return false;
             const char ch = *at_++;
             if (ch == '"') break;
-            if (uchar(ch) < 0x20) return false;
+            // A control character written as it is stays in the text, as general readers take it.
             if (ch != '\\') {
                 if (Text) out += QLatin1Char(ch);
                 continue;

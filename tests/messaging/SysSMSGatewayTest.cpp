@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"TrailingComma", R"({"status":"1",})", ""},
         ScanCase{"LeadingZero", R"({"status":01})", ""},
         ScanCase{"BadEscape", R"({"status":"a\x"})", ""},
-        ScanCase{"RawControlInText", "{\"status\":\"a\tb\"}", ""},
+        ScanCase{"RawControlInText", "{\"status\":\"a\tb\\u0000\x01\"}", QStringLiteral("a\tb") + QChar(0) + QChar(1)},
         ScanCase{"Unclosed", R"({"status":"1")", ""},
         ScanCase{"BadNestedArray", R"({"a":[1,2,],"status":"1"})", ""},
         ScanCase{"SingleQuotes", R"({'status':'1'})", ""},
