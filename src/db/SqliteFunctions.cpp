@@ -420,6 +420,38 @@ void toTextFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, s);
 }
 
+// vel_to_binary(x, length, pad, origin): a binary value as it is; the text of a literal as SQL
+// Server holds it, a varchar literal one byte a character and an N'literal' in UTF-16. Other texts,
+// numbers and dates are refused by name: their bytes depend on a type the engine does not keep.
+// The value is cut to length (-1: max), and pad fills binary(n) with zero bytes.
+void toBinaryFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const Value v = valueOf(argv[0]);
+    if (v.type == Type::Null) return sqlite3_result_null(ctx);
+    const int length = intArg(argv, argc, 1, -1);
+    const bool pad = intArg(argv, argc, 2, 0) != 0;
+    const int origin = intArg(argv, argc, 3, kOriginNvarchar);
+    const bool text = v.type == Type::Text || v.type == Type::DateTime;
+    std::string bytes;
+    if (v.type == Type::Blob) {
+        bytes.assign(static_cast<const char*>(sqlite3_value_blob(argv[0])), size_t(sqlite3_value_bytes(argv[0])));
+    } else if (text && origin == kOriginVarchar && isAscii(v.text)) {
+        bytes.assign(v.text);
+    } else if (text && origin == kOriginNvarcharLiteral) {
+        for (const QChar c : qText(v.text)) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
+        }
+    } else {
+        const char* from = v.type == Type::Int     ? "int"
+                           : v.type == Type::Float ? "float"
+                           : origin == kOriginVarchar ? "varchar"
+                                                      : "nvarchar";
+        throw SqlError{std::string("Conversion from ") + from + " to binary is not supported on the embedded engine."};
+    }
+    if (length >= 0) bytes.resize(pad ? size_t(length) : std::min(bytes.size(), size_t(length)), '\0');
+    sqlite3_result_blob(ctx, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
 // vel_to_int(x, origin, bit)
 void toIntFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const Value v = valueOf(argv[0]);
@@ -823,6 +855,7 @@ void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection)
         {"vel_replace", 3, guarded<replaceFn>},
         {"vel_charindex", -1, guarded<charindexFn>},
         {"vel_to_text", -1, guarded<toTextFn>},
+        {"vel_to_binary", -1, guarded<toBinaryFn>},
         {"vel_to_int", -1, guarded<toIntFn>},
         {"vel_to_float", -1, guarded<toFloatFn>},
         {"vel_to_decimal", -1, guarded<toDecimalFn>},

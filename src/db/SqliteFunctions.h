@@ -17,8 +17,10 @@ namespace db {
 class SqliteConnection;
 
 // How the translator tells the functions where a text operand came from, so that conversion
-// errors name the type SQL Server would: a 'literal' is varchar, anything else nvarchar.
-enum TextOrigin : int { kOriginNvarchar = 0, kOriginVarchar = 1 };
+// errors name the type SQL Server would: a 'literal' is varchar, anything else nvarchar. Where
+// the bytes of a text count (CAST to binary), an N'literal' is told apart from the other texts,
+// whose type the engine does not keep.
+enum TextOrigin : int { kOriginNvarchar = 0, kOriginVarchar = 1, kOriginNvarcharLiteral = 2 };
 
 // What a value written into a column is held to: the width of a text column (char, varchar,
 // nchar, nvarchar: characters) or of a binary one (bytes), or the range of a whole-number type.

@@ -208,11 +208,10 @@ std::string parseDefault(Cursor& c) {
 
 ColumnType parseType(Cursor& c, size_t position, std::string_view column) {
     if (c.atEnd()) c.fail();
-    std::string name = sql::lowerAscii(c.name());
-    if (name == "double" && c.acceptWord("precision")) name = "float";
-    if (name == "integer") name = "int";
-    if (name == "dec") name = "decimal";
-    if (name == "character") name = "char";
+    // a name of more than one word is written as plain words
+    const bool word = c.peek().is(Kind::Word);
+    const std::string first = c.name();
+    std::string name = catalogue::systemTypeName(first, [&](std::string_view w) { return word && c.acceptWord(w); });
     if (name == "timestamp" || name == "rowversion" || name == "hierarchyid" || name == "geography" ||
         name == "geometry")
         unsupported("data type " + name);

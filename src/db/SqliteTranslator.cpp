@@ -118,8 +118,8 @@ enum Origin : unsigned char { kUnknown, kVarcharLiteral, kNvarcharLiteral };
 
 // A CAST/CONVERT target type.
 struct TargetType {
-    enum Kind { Text, Int, Bit, Float, Decimal, DateTime, Date } kind = Text;
-    int length = 30;  // text: -1 for max
+    enum Kind { Text, Binary, Int, Bit, Float, Decimal, DateTime, Date } kind = Text;
+    int length = 30;  // text and binary: -1 for max
     bool pad = false;
     int scale = 0;
 };
@@ -967,12 +967,18 @@ private:
     TargetType targetType(sql::Range r) const {
         if (r.first >= r.last || !(tok(r.first).is(Kind::Word) || tok(r.first).is(Kind::Name)))
             throw Error("Incorrect syntax near 'AS'.");
-        const std::string name = sql::lowerAscii(sql::identifier(tok(r.first)));
+        // a name of more than one word is written as plain words
+        size_t next = r.first + 1;
+        const std::string name = catalogue::systemTypeName(sql::identifier(tok(r.first)), [&](std::string_view w) {
+            if (!tok(r.first).is(Kind::Word) || next >= r.last || !word(next, w)) return false;
+            ++next;
+            return true;
+        });
         std::vector<std::string> args;
-        if (r.first + 1 < r.last) {
-            if (!op(r.first + 1, "(") || match_[r.first + 1] != r.last - 1)
-                throw Error("Incorrect syntax near '" + std::string(tok(r.first + 1).text) + "'.");
-            for (const sql::Range& a : splitArgs(r.first + 2, r.last - 1))
+        if (next < r.last) {
+            if (!op(next, "(") || match_[next] != r.last - 1)
+                throw Error("Incorrect syntax near '" + std::string(tok(next).text) + "'.");
+            for (const sql::Range& a : splitArgs(next + 1, r.last - 1))
                 args.push_back(sql::lowerAscii(tok(a.first).text));
         }
         auto number = [&](size_t k, int fallback) {
@@ -985,6 +991,10 @@ private:
             t.kind = TargetType::Text;
             t.length = number(0, 30);
             t.pad = name == "char" || name == "nchar";
+        } else if (name == "binary" || name == "varbinary") {
+            t.kind = TargetType::Binary;
+            t.length = number(0, 30);
+            t.pad = name == "binary";
         } else if (name == "text" || name == "ntext") {
             t.kind = TargetType::Text;
             t.length = -1;
@@ -1026,6 +1036,12 @@ private:
         case TargetType::Text:
             return "vel_to_text(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") + ", " +
                    std::to_string(style) + ")" + kCollate;
+        case TargetType::Binary:
+            return "vel_to_binary(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") + ", " +
+                   std::to_string(origin == kVarcharLiteral    ? kOriginVarchar
+                                  : origin == kNvarcharLiteral ? kOriginNvarcharLiteral
+                                                               : kOriginNvarchar) +
+                   ")";
         case TargetType::Int: return "vel_to_int(" + expr + ", " + from + ", 0)";
         case TargetType::Bit: return "vel_to_int(" + expr + ", " + from + ", 1)";
         case TargetType::Float: return "vel_to_float(" + expr + ", " + from + ")";

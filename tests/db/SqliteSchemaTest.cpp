@@ -196,6 +196,54 @@ TEST_F(SqliteSchema, ColumnsReportTypeLengthNullabilityAndDefaultAsSqlServer) {
     EXPECT_TRUE(row.isNull(0, "Name"));
 }
 
+struct TypeNameCase {
+    const char* name;
+    const char* declared;
+    const char* dataType;
+    std::optional<qint64> maxLength;
+};
+
+void PrintTo(const TypeNameCase& c, std::ostream* os) { *os << c.name; }
+
+class TypeNames : public SqliteSchema, public ::testing::WithParamInterface<TypeNameCase> {};
+
+// A column declared with any name SQL Server takes for its type, on its own in CREATE TABLE, and
+// added and altered in one batch.
+TEST_P(TypeNames, DeclareTheirType) {
+    const TypeNameCase& t = GetParam();
+    run(QStringLiteral("CREATE TABLE [dbo].[Alone] ([RecID] int IDENTITY(1, 1) NOT NULL, [V] %1)").arg(t.declared));
+    c->execBatch(QStringLiteral("CREATE TABLE [dbo].[InBatch] ([RecID] int IDENTITY(1, 1) NOT NULL) ;\n"
+                                "ALTER TABLE [dbo].[InBatch]  ADD [V] %1 NULL ; "
+                                "ALTER TABLE [dbo].[InBatch]  ALTER COLUMN [V] %1 ;")
+                     .arg(t.declared));
+    for (const char* table : {"Alone", "InBatch"}) {
+        SCOPED_TRACE(table);
+        const db::ResultSet r = q(findColumnSql(table, "V"));
+        ASSERT_EQ(r.rowCount(), 1);
+        EXPECT_EQ(r.text(0, "DATA_TYPE"), t.dataType);
+        if (t.maxLength)
+            EXPECT_EQ(r.integer(0, "CHARACTER_MAXIMUM_LENGTH"), *t.maxLength);
+        else
+            EXPECT_TRUE(r.isNull(0, "CHARACTER_MAXIMUM_LENGTH"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Synonyms, TypeNames,
+    ::testing::Values(TypeNameCase{"Integer", "INTEGER", "int", std::nullopt},
+                      TypeNameCase{"Dec", "dec(9, 2)", "decimal", std::nullopt},
+                      TypeNameCase{"Character", "Character(4)", "char", 4},
+                      TypeNameCase{"CharVarying", "char varying(5)", "varchar", 5},
+                      TypeNameCase{"CharacterVarying", "CHARACTER VARYING(6)", "varchar", 6},
+                      TypeNameCase{"NationalCharacter", "national character(7)", "nchar", 7},
+                      TypeNameCase{"NationalChar", "National Char(8)", "nchar", 8},
+                      TypeNameCase{"NationalCharVarying", "national char varying(9)", "nvarchar", 9},
+                      TypeNameCase{"NationalCharacterVaryingMax", "NATIONAL CHARACTER VARYING(max)", "nvarchar", -1},
+                      TypeNameCase{"NationalText", "national text", "ntext", 1073741823},
+                      TypeNameCase{"BinaryVarying", "binary varying(10)", "varbinary", 10},
+                      TypeNameCase{"DoublePrecision", "Double Precision", "float", std::nullopt}),
+    [](const ::testing::TestParamInfo<TypeNameCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SqliteSchema, FindTableAndTextComparisonIgnoreCaseAndTrailingBlanks) {
     EXPECT_TRUE(q(findTableSql("STKItem")).isEmpty());
     createStockTable();

@@ -186,6 +186,58 @@ INSTANTIATE_TEST_SUITE_P(
              QVariant(qlonglong(12))}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// A statement gives the same answer on its own as after another statement of its batch, on the
+// same line.
+class AloneAndInABatch : public EmbeddedSql, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(AloneAndInABatch, AsSqlServer) {
+    const Case& c = GetParam();
+    const QString sql = QString::fromUtf8(c.sql);
+    for (const QString& batch : {sql, "UPDATE T SET F = F WHERE A = 0 ; " + sql + " ;"}) {
+        const QVariant got = scalar(batch);
+        EXPECT_EQ(got, c.expected) << batch.toStdString() << "\n got: " << got.toString().toStdString();
+    }
+}
+
+// Every name SQL Server takes for a type, in any letter case.
+INSTANTIATE_TEST_SUITE_P(
+    TypeNames, AloneAndInABatch,
+    ::testing::Values(
+        Case{"CastAsIntegerUpperCase", "SELECT CAST(3 AS INTEGER)", QVariant(qlonglong(3))},
+        Case{"CastTextAsInteger", "SELECT CAST(' 7' AS Integer) + 1", QVariant(qlonglong(8))},
+        Case{"CastAsDec", "SELECT CAST(7.25 AS DEC(4, 1))", QVariant(7.3)},
+        Case{"CastAsCharacterPads", "SELECT CAST(12 AS character(4)) + '|'", QVariant("12  |")},
+        Case{"CastAsCharVarying", "SELECT CAST('abcdef' AS char varying(3))", QVariant("abc")},
+        Case{"CastAsCharVaryingOfThirty", "SELECT LEN(CAST('abcdefghijklmnopqrstuvwxyz0123456789' AS CHAR VARYING))",
+             QVariant(qlonglong(30))},
+        Case{"CastAsCharacterVarying", "SELECT CAST('abcdef' AS Character Varying(4))", QVariant("abcd")},
+        Case{"CastAsNationalCharacter", "SELECT CAST(N'ab' AS national character(3)) + '|'", QVariant("ab |")},
+        Case{"CastAsNationalChar", "SELECT CAST(N'ab' AS NATIONAL CHAR(3)) + '|'", QVariant("ab |")},
+        Case{"CastAsNationalCharVarying", "SELECT CAST(N'abcdef' AS national char varying(2))", QVariant("ab")},
+        Case{"CastAsNationalCharacterVaryingMax", "SELECT CAST(N'abcdef' AS National Character Varying(max))",
+             QVariant("abcdef")},
+        Case{"CastAsNationalText", "SELECT CAST(N'abc' AS national text) + '|'", QVariant("abc|")},
+        Case{"CastAsBinaryVarying", "SELECT CAST(0x010203 AS binary varying(2))", QVariant(QByteArray("\x01\x02", 2))},
+        Case{"CastAsVarbinaryFromNationalText", "SELECT CAST(N'ab' AS VARBINARY(8))",
+             QVariant(QByteArray("a\0b\0", 4))},
+        Case{"CastAsBinaryPads", "SELECT CAST(0x01 AS binary(3))", QVariant(QByteArray("\x01\0\0", 3))},
+        Case{"CastAsDoublePrecision", "SELECT CAST('1.5' AS double precision) * 2", QVariant(3.0)},
+        Case{"ConvertToInteger", "SELECT CONVERT(integer, '12') + 1", QVariant(qlonglong(13))},
+        Case{"ConvertToDec", "SELECT CONVERT(dec(3), '2.5')", QVariant(qlonglong(3))},
+        Case{"ConvertToCharacter", "SELECT CONVERT(CHARACTER(3), 'a') + '|'", QVariant("a  |")},
+        Case{"ConvertToCharVarying", "SELECT CONVERT(char varying(2), 12345)", QVariant("12")},
+        Case{"ConvertToCharacterVarying", "SELECT CONVERT(character varying(10), CAST('2024-05-01' AS datetime), 111)",
+             QVariant("2024/05/01")},
+        Case{"ConvertToNationalCharacter", "SELECT CONVERT(national character(2), N'x') + '|'", QVariant("x |")},
+        Case{"ConvertToNationalChar", "SELECT CONVERT(national char(1), N'xyz')", QVariant("x")},
+        Case{"ConvertToNationalCharVarying", "SELECT CONVERT(NATIONAL CHAR VARYING(3), N'xyz1')", QVariant("xyz")},
+        Case{"ConvertToNationalCharacterVarying", "SELECT CONVERT(national character varying(4), 123456)",
+             QVariant("1234")},
+        Case{"ConvertToNationalText", "SELECT CONVERT(NATIONAL TEXT, 5) + N'!'", QVariant("5!")},
+        Case{"ConvertToBinaryVarying", "SELECT CONVERT(Binary Varying, 0x0A0B)", QVariant(QByteArray("\x0a\x0b", 2))},
+        Case{"ConvertToDoublePrecision", "SELECT CONVERT(DOUBLE PRECISION, '2.5') / 2", QVariant(1.25)}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
 struct Failure {
     const char* name;
     const char* sql;
@@ -223,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"DoubleQuotesAreNames", "SELECT \"x\" FROM T", "no such column: x"},
         Failure{"ArgumentCount", "SELECT SUBSTRING('abc', 1)", "The substring function requires 3 argument(s)."},
         Failure{"UnknownType", "SELECT CAST(1 AS uniqueidentifier)", "Type uniqueidentifier is not a defined system type."},
+        Failure{"TextOfAColumnToBinary", "SELECT CAST(B AS binary varying(4)) FROM T",
+                "Conversion from nvarchar to binary is not supported on the embedded engine."},
         Failure{"UnknownHint", "SELECT A FROM T WITH (FASTFIRSTROW)",
                 "Unsupported table hint on the embedded engine: FASTFIRSTROW"},
         Failure{"UnknownStyle", "SELECT CONVERT(varchar(20), GETDATE(), 999)",
