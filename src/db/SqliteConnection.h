@@ -57,6 +57,9 @@ public:
     sqlite3* handle() const { return db_; }
     const platform::Clock& serverClock() const;
 
+    // What statements of the program's SQL become on this connection, for inspection.
+    const SqliteTranslator& translator() const { return *translator_; }
+
     // Runs one translated statement; its rows go to the sink when one is given.
     void run(const SqliteStatement& statement, const Params& params, RowSink* sink);
     // Runs plain SQLite SQL with no parameters and no rows (internal bookkeeping).

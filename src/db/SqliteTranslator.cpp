@@ -201,6 +201,26 @@ private:
         return o.sql.size();
     }
 
+    // Whether two characters side by side could read as one token: operator characters ("- -" as
+    // the comment "--", "/ *" as "/*", "< =" as "<="), or characters of words, numbers, names and
+    // strings ("a b" as "ab", "' '" as a doubled quote).
+    static bool mightJoin(char a, char b) {
+        auto isOp = [](char c) { return c && std::string_view("-+*/%<>=!|&^~").find(c) != std::string_view::npos; };
+        auto isWordish = [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0x80 ||
+                   std::string_view("_$@#.?:'\"[]").find(c) != std::string_view::npos;
+        };
+        return (isOp(a) && isOp(b)) || (isWordish(a) && isWordish(b));
+    }
+
+    // Appends text written right after what is there (no separating blank), except where the two
+    // would join into another token: a blank stands between them then.
+    static void adjoin(SqliteStatement& o, std::string_view text) {
+        if (!o.sql.empty() && !text.empty() && mightJoin(o.sql.back(), text.front())) o.sql += ' ';
+        o.sql += text;
+    }
+
     static void param(std::string_view token, SqliteStatement& o) {
         const std::string_view name = token.substr(1);
         size_t index = 0;
@@ -777,7 +797,7 @@ private:
                         run.ops += t[0];
                     } else if (t == "-" || t == "+") {
                         if (unaryStart == npos) unaryStart = mark(o);
-                        o.sql += t;
+                        adjoin(o, t);
                     } else {
                         boundary(t);  // SELECT *, COUNT(*)
                     }
@@ -786,7 +806,7 @@ private:
                         if (!run.expectsOperand()) flush(run, o);
                         unaryStart = mark(o);
                     }
-                    o.sql += t;
+                    adjoin(o, t);
                 } else if (t == "|" && op(i + 1, "|")) {
                     throw Error("Incorrect syntax near '|'.");  // SQL Server has no || operator
                 } else if (t == "!<") {

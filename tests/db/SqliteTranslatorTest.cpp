@@ -238,6 +238,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ConvertToDoublePrecision", "SELECT CONVERT(DOUBLE PRECISION, '2.5') / 2", QVariant(1.25)}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Tokens written side by side stay the tokens they were.
+INSTANTIATE_TEST_SUITE_P(
+    AdjacentTokens, AloneAndInABatch,
+    ::testing::Values(Case{"MinusMinusNumber", "SELECT - - 7", QVariant(qlonglong(7))},
+                      Case{"ThreeMinuses", "SELECT - - - 7 AS V", QVariant(qlonglong(-7))},
+                      Case{"MinusMinusColumn", "SELECT - -A FROM T WHERE A = 3", QVariant(qlonglong(3))},
+                      Case{"SubtractMinusMinus", "SELECT 10 - - - A FROM T WHERE A = 2", QVariant(qlonglong(8))},
+                      Case{"MinusMinusTimes", "SELECT - - 2 * A FROM T WHERE A = 3", QVariant(qlonglong(6))},
+                      Case{"DivideByMinusMinus", "SELECT 8 / - - A FROM T WHERE A = 2", QVariant(qlonglong(4))},
+                      Case{"MinusMinusInTheWhere", "SELECT B FROM T WHERE - - A = 2", QVariant("Y")},
+                      Case{"SignsAndComplement", "SELECT + - ~ - 7", QVariant(qlonglong(-6))}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
 struct Failure {
     const char* name;
     const char* sql;
