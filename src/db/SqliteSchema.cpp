@@ -724,20 +724,22 @@ private:
         buildIndex(t, index);
     }
 
-    std::string indexKeySql(const Table& t, const Index& index) {
+    // The key columns of an index, with their order when withOrder (for CREATE INDEX), or bare
+    // (for a select list or a GROUP BY).
+    std::string indexKeySql(const Table& t, const Index& index, bool withOrder) {
         std::string s;
         for (const auto& ic : index.columns) {
             if (ic.included) continue;
             if (!s.empty()) s += ", ";
             s += sqliteName(t.byId(ic.columnId)->name);
-            if (ic.descending) s += " DESC";
+            if (withOrder && ic.descending) s += " DESC";
         }
         return s;
     }
 
     void createSqliteIndex(const Table& t, const Index& index) {
         runSqlite(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + sqliteName(index.sqliteIndex) +
-                  " ON " + sqliteName(t.name) + " (" + indexKeySql(t, index) + ")");
+                  " ON " + sqliteName(t.name) + " (" + indexKeySql(t, index, true) + ")");
     }
 
     // Checks the rows, then creates the SQLite index (unless the rowid serves) and keeps it.
@@ -747,7 +749,7 @@ private:
                            index.columns[0].columnId == identity->id && !index.columns[0].descending;
         // The identity column is SQLite's rowid: its values cannot repeat.
         if (index.unique && !rowid) {
-            const std::string keys = indexKeySql(t, index);
+            const std::string keys = indexKeySql(t, index, false);
             Stmt dup(conn_.handle(), "SELECT " + keys + " FROM " + sqliteName(t.name) + " GROUP BY " + keys +
                                          " HAVING COUNT(*) > 1 LIMIT 1");
             if (dup.step()) {

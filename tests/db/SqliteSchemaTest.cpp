@@ -244,6 +244,62 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeNameCase{"DoublePrecision", "Double Precision", "float", std::nullopt}),
     [](const ::testing::TestParamInfo<TypeNameCase>& info) { return std::string(info.param.name); });
 
+struct DescendingKeyCase {
+    const char* name;
+    const char* keyInCreate;  // the CREATE TABLE's key, or ""; %1: the table
+    const char* key;          // the statement making the key, or ""
+    const char* error;        // "" when the key is made
+};
+
+void PrintTo(const DescendingKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class DescendingKeys : public SqliteSchema, public ::testing::WithParamInterface<DescendingKeyCase> {};
+
+// A unique index, primary key or unique constraint with a descending column, made on a table of
+// the rows (1, 'a') and (2, 'a'): on its own statement by statement, and in one batch.
+TEST_P(DescendingKeys, CheckTheRowsAndKeepTheOrder) {
+    const DescendingKeyCase& k = GetParam();
+    for (const QString table : {"Alone", "InBatch"}) {
+        SCOPED_TRACE(table.toStdString());
+        QStringList statements{QString("CREATE TABLE [dbo].[%1] ([A] int NOT NULL, [B] nvarchar(5) NOT NULL%2)")
+                                   .arg(table, *k.keyInCreate ? QString(k.keyInCreate).arg(table) : QString()),
+                               QStringLiteral("INSERT INTO [%1] ([A], [B]) VALUES (1, 'a'), (2, 'a')").arg(table)};
+        if (*k.key) statements << QString(k.key).arg(table);
+        QString got;
+        if (table == "Alone") {
+            for (const QString& statement : statements) got = error(statement);
+        } else {
+            got = error(statements.join(" ;\n"));
+        }
+        EXPECT_EQ(got.toStdString(), (*k.error ? QString(k.error).arg(table) : QString("(no error)")).toStdString());
+        if (*k.error) continue;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM sys.indexes i INNER JOIN sys.index_columns c ON c.object_id = "
+                         "i.object_id AND c.index_id = i.index_id WHERE i.name = '" + table +
+                         "_key' AND c.is_descending_key = 1")
+                      ->toInt(),
+                  1);
+        EXPECT_NE(error(QStringLiteral("INSERT INTO [%1] ([A], [B]) VALUES (1, 'a')").arg(table)).toStdString(),
+                  "(no error)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DescendingKeys,
+    ::testing::Values(
+        DescendingKeyCase{"UniqueIndex", "", "CREATE UNIQUE INDEX [%1_key] ON [dbo].[%1] ([A] DESC)", ""},
+        DescendingKeyCase{"UniqueIndexAscendingAndDescending", "",
+                          "CREATE UNIQUE NONCLUSTERED INDEX [%1_key] ON [dbo].[%1] ([B] ASC, [A] DESC)", ""},
+        DescendingKeyCase{"PrimaryKeyAdded", "", "ALTER TABLE [dbo].[%1]  ADD CONSTRAINT [%1_key] PRIMARY KEY ([A] DESC)",
+                          ""},
+        DescendingKeyCase{"UniqueConstraintAdded", "",
+                          "ALTER TABLE [dbo].[%1] ADD CONSTRAINT [%1_key] UNIQUE NONCLUSTERED ([A] DESC, [B])", ""},
+        DescendingKeyCase{"PrimaryKeyInCreateTable", ", CONSTRAINT [%1_key] PRIMARY KEY CLUSTERED ([A] DESC)", "", ""},
+        DescendingKeyCase{"UniqueConstraintInCreateTable", ", CONSTRAINT [%1_key] UNIQUE ([B] ASC, [A] DESC)", "", ""},
+        DescendingKeyCase{"DuplicateRowsRefused", "", "CREATE UNIQUE INDEX [%1_key] ON [dbo].[%1] ([B] DESC)",
+                          "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for the "
+                          "object name 'dbo.%1' and the index name '%1_key'. The duplicate key value is (a)."}),
+    [](const ::testing::TestParamInfo<DescendingKeyCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SqliteSchema, FindTableAndTextComparisonIgnoreCaseAndTrailingBlanks) {
     EXPECT_TRUE(q(findTableSql("STKItem")).isEmpty());
     createStockTable();
