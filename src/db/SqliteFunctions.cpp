@@ -215,6 +215,9 @@ Value textAsNumberLike(const Value& text, const Value& number, int origin) {
 }
 
 void numberResult(sqlite3_context* ctx, Op op, const Value& a, const Value& b) {
+    // SQL Server's error 8134, whatever the types of the numbers
+    if ((op == Op::Divide || op == Op::Modulo) && (b.type == Type::Int ? b.i == 0 : b.f == 0))
+        throw SqlError{"Divide by zero error encountered."};
     if (a.type == Type::Int && b.type == Type::Int) {
         sqlite3_int64 r = 0;
         bool overflow = false;
@@ -224,7 +227,6 @@ void numberResult(sqlite3_context* ctx, Op op, const Value& a, const Value& b) {
         case Op::Multiply: overflow = __builtin_mul_overflow(a.i, b.i, &r); break;
         case Op::Divide:
         case Op::Modulo:
-            if (b.i == 0) throw SqlError{"Divide by zero error encountered."};
             if (a.i == INT64_MIN && b.i == -1) overflow = true;
             else r = op == Op::Divide ? a.i / b.i : a.i % b.i;
             break;
@@ -240,7 +242,6 @@ void numberResult(sqlite3_context* ctx, Op op, const Value& a, const Value& b) {
     case Op::Subtract: sqlite3_result_double(ctx, x - y); return;
     case Op::Multiply: sqlite3_result_double(ctx, x * y); return;
     case Op::Divide:
-        if (y == 0) throw SqlError{"Divide by zero error encountered."};
         sqlite3_result_double(ctx, x / y);
         return;
     case Op::Modulo:

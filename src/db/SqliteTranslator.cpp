@@ -175,7 +175,8 @@ private:
         size_t start;
         size_t end;
         Origin origin;
-        bool number;  // a number literal: arithmetic on it alone stays SQLite's own
+        bool number;   // a number literal: arithmetic on it alone stays SQLite's own
+        bool nonzero;  // a number literal other than 0: a division by it stays SQLite's own too
     };
     struct Run {
         std::vector<Operand> operands;
@@ -186,6 +187,7 @@ private:
         std::string text;
         Origin origin;
         bool number;
+        bool nonzero;
     };
 
     const Token& tok(size_t i) const { return *t_[i]; }
@@ -575,8 +577,11 @@ private:
 
     // ---- operands and '+' ---------------------------------------------------------------------
 
+    // SQLite's own arithmetic gives SQL Server's answer on number literals, but a division by
+    // zero it answers with NULL where SQL Server fails (error 8134): that goes through the function.
     static Node combine(const Node& a, char op, const Node& b) {
-        if (a.number && b.number) return {"(" + a.text + " " + op + " " + b.text + ")", kUnknown, true};
+        if (a.number && b.number && ((op != '/' && op != '%') || b.nonzero))
+            return {"(" + a.text + " " + op + " " + b.text + ")", kUnknown, true, false};
         const char* fn = op == '+' ? "vel_add(" : op == '-' ? "vel_sub(" : op == '*' ? "vel_mul(" : op == '/' ? "vel_div(" : "vel_mod(";
         std::string s = fn;
         s += a.text;
@@ -589,7 +594,7 @@ private:
         }
         s += ')';
         if (op == '+') s += kCollate;
-        return {std::move(s), kUnknown, false};
+        return {std::move(s), kUnknown, false, false};
     }
 
     // Rewrites a run "a op b op c …" by SQL Server's precedence (* / % before + -).
@@ -601,7 +606,7 @@ private:
             std::vector<Node> pieces;
             pieces.reserve(run.operands.size());
             for (const Operand& p : run.operands)
-                pieces.push_back({o.sql.substr(p.start, p.end - p.start), p.origin, p.number});
+                pieces.push_back({o.sql.substr(p.start, p.end - p.start), p.origin, p.number, p.nonzero});
             std::vector<Node> terms{pieces[0]};
             std::string addOps;
             for (size_t k = 0; k < run.ops.size(); ++k) {
@@ -636,8 +641,8 @@ private:
             if (unaryStart != npos) return unaryStart;
             return mark(o);
         };
-        auto endOperand = [&](size_t start, Origin origin, bool number) {
-            run.operands.push_back({start, o.sql.size(), origin, number});
+        auto endOperand = [&](size_t start, Origin origin, bool number, bool nonzero = false) {
+            run.operands.push_back({start, o.sql.size(), origin, number, nonzero});
             unaryStart = npos;
         };
         auto boundary = [&](std::string_view text) {
@@ -680,7 +685,7 @@ private:
                     break;
                 }
                 o.sql += k.text;
-                endOperand(s, kUnknown, true);
+                endOperand(s, kUnknown, true, std::strtod(std::string(k.text).c_str(), nullptr) != 0);
                 break;
             }
             case Kind::String: {

@@ -328,6 +328,49 @@ INSTANTIATE_TEST_SUITE_P(
                 "Recursive member of a common table expression 'c' has multiple recursive references."}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
+// A statement fails with the same message on its own and between two writes of a batch, which
+// it takes back with it.
+class ErrorsAloneAndInABatch : public EmbeddedSql, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(ErrorsAloneAndInABatch, NameTheProblem) {
+    const Failure& c = GetParam();
+    const QString sql = QString::fromUtf8(c.sql);
+    EXPECT_EQ(error(sql).toStdString(), c.message) << c.sql;
+    const QString batch = "INSERT INTO T (A) VALUES (99) ; " + sql + " ;\nINSERT INTO T (A) VALUES (100)";
+    EXPECT_EQ(error(batch).toStdString(), c.message) << batch.toStdString();
+    EXPECT_EQ(count("T WHERE A >= 99"), 0);
+}
+
+const char* kDivideByZero = "Divide by zero error encountered.";
+
+INSTANTIATE_TEST_SUITE_P(
+    DivideByZero, ErrorsAloneAndInABatch,
+    ::testing::Values(Failure{"IntegerLiterals", "SELECT 1/0", kDivideByZero},
+                      Failure{"IntegerModulo", "SELECT 5 % 0", kDivideByZero},
+                      Failure{"FloatByInteger", "SELECT 1e0/0", kDivideByZero},
+                      Failure{"IntegerByFloat", "SELECT 2 / 0e0", kDivideByZero},
+                      Failure{"DecimalByDecimal", "SELECT 1.5 / 0.0", kDivideByZero},
+                      Failure{"DecimalModulo", "SELECT 5.5 % 0", kDivideByZero},
+                      Failure{"NegativeByZero", "SELECT -1 / 0", kDivideByZero},
+                      Failure{"ByAZeroSum", "SELECT 1 / (1 - 1)", kDivideByZero},
+                      Failure{"ModuloByAZeroDifference", "SELECT 7 % (2 - 2)", kDivideByZero},
+                      Failure{"ByANegativeZero", "SELECT 4 / -0", kDivideByZero},
+                      Failure{"TextByZero", "SELECT '6' / 0", kDivideByZero},
+                      Failure{"ColumnModulo", "SELECT A % 0 FROM T WHERE A = 1", kDivideByZero},
+                      Failure{"InTheWhere", "SELECT A FROM T WHERE A = 1 / 0", kDivideByZero}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+// Division of literals that SQL Server answers.
+INSTANTIATE_TEST_SUITE_P(
+    Division, AloneAndInABatch,
+    ::testing::Values(Case{"IntegerDivisionOfLiterals", "SELECT 7 / 2", QVariant(qlonglong(3))},
+                      Case{"NegativeTowardsZero", "SELECT -7 / 2", QVariant(qlonglong(-3))},
+                      Case{"ModuloOfLiterals", "SELECT 7 % 3", QVariant(qlonglong(1))},
+                      Case{"ModuloOfANegative", "SELECT -7 % 3", QVariant(qlonglong(-1))},
+                      Case{"ByZeroInABranchNotTaken", "SELECT CASE WHEN 1 = 0 THEN 1 / 0 ELSE 2 END", QVariant(qlonglong(2))},
+                      Case{"ByZeroOfNoRow", "SELECT 1 / 0 FROM T WHERE 1 = 0", QVariant("<no row>")}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
 TEST_F(EmbeddedSql, CourierGridCountsVehiclesWithCorrelatedSubquery) {
     const db::ResultSet r = connection->query(
         "SELECT T0.*,  COALESCE(  (SELECT COUNT(*) FROM FLTCourierVehicles T1   WHERE T0.CO = T1.CO AND "
