@@ -12,7 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace db {
 
@@ -214,68 +217,67 @@ Value textAsNumberLike(const Value& text, const Value& number, int origin) {
     return out;
 }
 
-void numberResult(sqlite3_context* ctx, Op op, const Value& a, const Value& b) {
+// A value that an operation gives, as a function result would hand it to the next: a text that
+// is a date-time counts as one.
+Value textValue(std::string_view text) {
+    Value v;
+    v.type = isDateTimeText(text) ? Type::DateTime : Type::Text;
+    v.text = text;
+    return v;
+}
+
+Value numberValue(Op op, const Value& a, const Value& b) {
     // SQL Server's error 8134, whatever the types of the numbers
     if ((op == Op::Divide || op == Op::Modulo) && (b.type == Type::Int ? b.i == 0 : b.f == 0))
         throw SqlError{"Divide by zero error encountered."};
+    Value out;
     if (a.type == Type::Int && b.type == Type::Int) {
-        sqlite3_int64 r = 0;
         bool overflow = false;
         switch (op) {
-        case Op::Add: overflow = __builtin_add_overflow(a.i, b.i, &r); break;
-        case Op::Subtract: overflow = __builtin_sub_overflow(a.i, b.i, &r); break;
-        case Op::Multiply: overflow = __builtin_mul_overflow(a.i, b.i, &r); break;
+        case Op::Add: overflow = __builtin_add_overflow(a.i, b.i, &out.i); break;
+        case Op::Subtract: overflow = __builtin_sub_overflow(a.i, b.i, &out.i); break;
+        case Op::Multiply: overflow = __builtin_mul_overflow(a.i, b.i, &out.i); break;
         case Op::Divide:
         case Op::Modulo:
             if (a.i == INT64_MIN && b.i == -1) overflow = true;
-            else r = op == Op::Divide ? a.i / b.i : a.i % b.i;
+            else out.i = op == Op::Divide ? a.i / b.i : a.i % b.i;
             break;
         }
         if (overflow) throw SqlError{"Arithmetic overflow error converting expression to data type bigint."};
-        sqlite3_result_int64(ctx, r);
-        return;
+        out.type = Type::Int;
+        return out;
     }
     const double x = a.type == Type::Int ? double(a.i) : a.f;
     const double y = b.type == Type::Int ? double(b.i) : b.f;
     switch (op) {
-    case Op::Add: sqlite3_result_double(ctx, x + y); return;
-    case Op::Subtract: sqlite3_result_double(ctx, x - y); return;
-    case Op::Multiply: sqlite3_result_double(ctx, x * y); return;
-    case Op::Divide:
-        sqlite3_result_double(ctx, x / y);
-        return;
-    case Op::Modulo:
-        throw SqlError{"The data types float and float are incompatible in the modulo operator."};
+    case Op::Add: out.f = x + y; break;
+    case Op::Subtract: out.f = x - y; break;
+    case Op::Multiply: out.f = x * y; break;
+    case Op::Divide: out.f = x / y; break;
+    case Op::Modulo: throw SqlError{"The data types float and float are incompatible in the modulo operator."};
     }
+    out.type = std::isnan(out.f) ? Type::Null : Type::Float;  // as SQLite holds a NaN
+    return out;
 }
 
 bool isNumber(const Value& v) { return v.type == Type::Int || v.type == Type::Float; }
 
-// vel_add(a, b [, origins]) and its siblings: bit 0 of origins marks a as a varchar literal, bit 1 b.
-void arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    const Op op = static_cast<Op>(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx)));
-    const int origins = intArg(argv, argc, 2, 0);
-    const int originA = origins & 1 ? kOriginVarchar : kOriginNvarchar;
-    const int originB = origins & 2 ? kOriginVarchar : kOriginNvarchar;
-    Value a = valueOf(argv[0]);
-    Value b = valueOf(argv[1]);
-    if (a.type == Type::Null || b.type == Type::Null) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+// What SQL Server's a op b gives by the operands' types: texts added, a date-time and days, numbers
+// (a text meeting a number taken as one). The texts it makes go into 'texts', which outlives them.
+Value operate(Op op, Value a, int originA, Value b, int originB, std::deque<std::string>& texts) {
+    if (a.type == Type::Null || b.type == Type::Null) return Value{};
     if (a.type == Type::Blob || b.type == Type::Blob)
         throw SqlError{std::string("Operand data type varbinary is invalid for ") + opName(op) + " operator."};
     // datetime +/- a number of days
     if ((op == Op::Add || op == Op::Subtract) && a.type == Type::DateTime && isNumber(b)) {
         const double days = b.type == Type::Int ? double(b.i) : b.f;
         const qint64 ms = qint64(std::llround(days * 86400000.0)) * (op == Op::Add ? 1 : -1);
-        resultText(ctx, dateTimeText(dateTimeFromText(a.text).addMSecs(ms)));
-        return;
+        return textValue(texts.emplace_back(dateTimeText(dateTimeFromText(a.text).addMSecs(ms))));
     }
     if (op == Op::Add && b.type == Type::DateTime && isNumber(a)) {
         const double days = a.type == Type::Int ? double(a.i) : a.f;
-        resultText(ctx, dateTimeText(dateTimeFromText(b.text).addMSecs(qint64(std::llround(days * 86400000.0)))));
-        return;
+        return textValue(
+            texts.emplace_back(dateTimeText(dateTimeFromText(b.text).addMSecs(qint64(std::llround(days * 86400000.0))))));
     }
     if (a.type == Type::DateTime || b.type == Type::DateTime) throw SqlError{kDateConversionError};
     const bool textA = a.type == Type::Text, textB = b.type == Type::Text;
@@ -283,15 +285,55 @@ void arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (op != Op::Add)
             throw SqlError{std::string("Operand data type ") + textTypeName(originA) + " is invalid for " +
                            opName(op) + " operator."};
-        std::string s;
+        std::string& s = texts.emplace_back();
         s.reserve(a.text.size() + b.text.size());
         s.append(a.text).append(b.text);
-        resultText(ctx, s);
-        return;
+        return textValue(s);
     }
     if (textA) a = textAsNumberLike(a, b, originA);
     if (textB) b = textAsNumberLike(b, a, originB);
-    numberResult(ctx, op, a, b);
+    return numberValue(op, a, b);
+}
+
+// vel_arith(program, operand, …): an expression of + - * / % in postfix order, the program
+// holding for each operand in turn 'v' (a varchar literal) or '.' (anything else), and the
+// operators where they apply to the two values before them. Each operation goes as SQL Server's
+// would; the value an operation gives is no literal.
+void arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    struct Item {
+        Value value;
+        int origin;
+    };
+    const std::string_view program(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                   size_t(sqlite3_value_bytes(argv[0])));
+    std::deque<std::string> texts;
+    std::vector<Item> stack;
+    int next = 1;
+    for (const char c : program) {
+        if (c == 'v' || c == '.') {
+            if (next >= argc) throw SqlError{"vel_arith: more operands in the program than given"};
+            stack.push_back({valueOf(argv[next++]), c == 'v' ? kOriginVarchar : kOriginNvarchar});
+            continue;
+        }
+        const Op op = c == '+' ? Op::Add : c == '-' ? Op::Subtract : c == '*' ? Op::Multiply : c == '/' ? Op::Divide
+                      : c == '%' ? Op::Modulo
+                                 : throw SqlError{"vel_arith: no such operator"};
+        if (stack.size() < 2) throw SqlError{"vel_arith: an operator without its operands"};
+        const Item b = stack.back();
+        stack.pop_back();
+        Item& a = stack.back();
+        a.value = operate(op, a.value, a.origin, b.value, b.origin, texts);
+        a.origin = kOriginNvarchar;
+    }
+    if (stack.size() != 1 || next != argc) throw SqlError{"vel_arith: the program does not match its operands"};
+    const Value& result = stack.back().value;
+    switch (result.type) {
+    case Type::Null: return sqlite3_result_null(ctx);
+    case Type::Int: return sqlite3_result_int64(ctx, result.i);
+    case Type::Float: return sqlite3_result_double(ctx, result.f);
+    case Type::Blob: return sqlite3_result_value(ctx, argv[1]);  // a lone operand
+    default: return resultText(ctx, result.text);
+    }
 }
 
 // ---- text functions -------------------------------------------------------------------------
@@ -839,13 +881,8 @@ std::optional<size_t> fitValue(const FitValue& v, int kind, long long width) {
 }
 
 void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection) {
-    auto op = [](Op o) { return reinterpret_cast<void*>(static_cast<intptr_t>(o)); };
     const Definition definitions[] = {
-        {"vel_add", -1, guarded<arithmetic>, true, op(Op::Add)},
-        {"vel_sub", -1, guarded<arithmetic>, true, op(Op::Subtract)},
-        {"vel_mul", -1, guarded<arithmetic>, true, op(Op::Multiply)},
-        {"vel_div", -1, guarded<arithmetic>, true, op(Op::Divide)},
-        {"vel_mod", -1, guarded<arithmetic>, true, op(Op::Modulo)},
+        {"vel_arith", -1, guarded<arithmetic>},
         {"vel_len", 1, guarded<lenFn>},
         {"vel_substring", 3, guarded<substringFn>},
         {"vel_left", 2, guarded<leftRightFn<true>>},

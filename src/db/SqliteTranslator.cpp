@@ -171,23 +171,34 @@ private:
         size_t literal = npos;           // write literals_[literal] in place of the value
     };
 
+    // One item of an arithmetic expression in postfix order: an operand, or an operator that
+    // applies to the two before it.
+    struct Term {
+        char op = 0;            // + - * / %; 0: an operand
+        std::string text;       // an operand's translation
+        Origin origin = kUnknown;
+        bool number = false;    // a number literal: arithmetic on such alone stays SQLite's own
+        bool nonzero = false;   // a number literal other than 0: a division by it stays SQLite's own too
+    };
+    using Postfix = std::vector<Term>;
+    static Term operatorTerm(char op) {
+        Term t;
+        t.op = op;
+        return t;
+    }
+
     struct Operand {
         size_t start;
         size_t end;
         Origin origin;
-        bool number;   // a number literal: arithmetic on it alone stays SQLite's own
-        bool nonzero;  // a number literal other than 0: a division by it stays SQLite's own too
+        bool number;
+        bool nonzero;
+        Postfix group;  // a parenthesised operand that is arithmetic itself: what it holds
     };
     struct Run {
         std::vector<Operand> operands;
         std::string ops;
         bool expectsOperand() const { return operands.size() == ops.size(); }
-    };
-    struct Node {
-        std::string text;
-        Origin origin;
-        bool number;
-        bool nonzero;
     };
 
     const Token& tok(size_t i) const { return *t_[i]; }
@@ -575,79 +586,167 @@ private:
         out.push_back(close);
     }
 
-    // ---- operands and '+' ---------------------------------------------------------------------
+    // ---- arithmetic ---------------------------------------------------------------------------
+    //
+    // SQL Server's arithmetic (its types, integer division, overflow, '+' of texts, dates plus
+    // days) is vel_arith's: one call evaluates a whole expression of + - * / % given in postfix
+    // order, "vel_arith(program, operand, …)", where the program holds a 'v' for an operand that is
+    // a varchar literal, a '.' for any other and the operators. A parenthesised part of the
+    // expression is only an order in the program, so the translation nests no deeper than the
+    // expression's operands do. SQLite's own operators give SQL Server's answer on number literals
+    // (save a division by zero, which SQLite answers with NULL where SQL Server fails with its
+    // error 8134): arithmetic on such alone is left to them.
 
-    // SQLite's own arithmetic gives SQL Server's answer on number literals, but a division by
-    // zero it answers with NULL where SQL Server fails (error 8134): that goes through the function.
-    static Node combine(const Node& a, char op, const Node& b) {
-        if (a.number && b.number && ((op != '/' && op != '%') || b.nonzero))
-            return {"(" + a.text + " " + op + " " + b.text + ")", kUnknown, true, false};
-        const char* fn = op == '+' ? "vel_add(" : op == '-' ? "vel_sub(" : op == '*' ? "vel_mul(" : op == '/' ? "vel_div(" : "vel_mod(";
-        std::string s = fn;
-        s += a.text;
-        s += ", ";
-        s += b.text;
-        const int origins = (a.origin == kVarcharLiteral ? 1 : 0) | (b.origin == kVarcharLiteral ? 2 : 0);
-        if (origins) {
-            s += ", ";
-            s += char('0' + origins);
-        }
-        s += ')';
-        if (op == '+') s += kCollate;
-        return {std::move(s), kUnknown, false, false};
+    static constexpr size_t kMaxOperands = 126;  // SQLite takes 127 arguments to a function
+
+    static int precedence(char op) { return op == '*' || op == '/' || op == '%' ? 2 : 1; }
+
+    // A part of the expression as it is written out: plain SQLite text, or a call being gathered.
+    struct Piece {
+        bool plain = false;
+        bool nonzero = false;           // plain: a number literal other than 0
+        int precedence = 3;             // plain: of its last operator (3: an operand)
+        std::string text;               // plain
+        std::string program;            // a call: its program so far
+        std::vector<std::string> args;  // and its operands
+        char last = 0;                  // the operator applied last
+    };
+
+    static std::string call(const Piece& p) {
+        std::string s = "vel_arith('" + p.program + "'";
+        for (const std::string& a : p.args) s += ", " + a;
+        return s + ")";
     }
 
-    // Rewrites a run "a op b op c …" by SQL Server's precedence (* / % before + -).
-    static void flush(Run& run, SqliteStatement& o) {
-        if (run.operands.empty()) return;
-        if (!run.ops.empty()) {
-            if (run.expectsOperand())
-                throw Error(std::string("Incorrect syntax near '") + run.ops.back() + "'.");
-            std::vector<Node> pieces;
-            pieces.reserve(run.operands.size());
-            for (const Operand& p : run.operands)
-                pieces.push_back({o.sql.substr(p.start, p.end - p.start), p.origin, p.number, p.nonzero});
-            std::vector<Node> terms{pieces[0]};
-            std::string addOps;
-            for (size_t k = 0; k < run.ops.size(); ++k) {
-                const char c = run.ops[k];
-                if (c == '*' || c == '/' || c == '%') {
-                    terms.back() = combine(terms.back(), c, pieces[k + 1]);
+    // The piece as one operand of a call.
+    static void asOperand(Piece& p) {
+        if (p.plain) {
+            p.program = ".";
+            p.args = {std::move(p.text)};
+            p.plain = false;
+        } else if (p.args.size() > 1) {
+            p.args = {call(p)};
+            p.program = ".";
+        }
+    }
+
+    // The translation of an expression in postfix order.
+    static std::string render(const Postfix& postfix) {
+        std::vector<Piece> stack;
+        for (const Term& t : postfix) {
+            if (!t.op) {
+                Piece p;
+                p.plain = t.number;
+                p.nonzero = t.nonzero;
+                if (t.number) {
+                    p.text = t.text;
                 } else {
-                    addOps += c;
-                    terms.push_back(pieces[k + 1]);
+                    p.program = t.origin == kVarcharLiteral ? "v" : ".";
+                    p.args.push_back(t.text);
                 }
+                stack.push_back(std::move(p));
+                continue;
             }
-            Node result = terms[0];
-            for (size_t k = 0; k < addOps.size(); ++k) result = combine(result, addOps[k], terms[k + 1]);
-            o.sql.resize(run.operands[0].start);
-            o.sql += result.text;
+            Piece b = std::move(stack.back());
+            stack.pop_back();
+            Piece& a = stack.back();
+            const int level = precedence(t.op);
+            if (a.plain && b.plain && ((t.op != '/' && t.op != '%') || b.nonzero)) {
+                std::string left = a.precedence < level ? "(" + a.text + ")" : std::move(a.text);
+                const std::string right = b.precedence <= level ? "(" + b.text + ")" : b.text;
+                a.text = left + " " + t.op + " " + right;
+                a.nonzero = false;
+                a.precedence = level;
+                continue;
+            }
+            if (a.plain) asOperand(a);
+            if (b.plain) asOperand(b);
+            // past SQLite's limit the part gathered so far becomes one operand
+            if (a.args.size() + b.args.size() > kMaxOperands) asOperand(a);
+            if (a.args.size() + b.args.size() > kMaxOperands) asOperand(b);
+            a.program += b.program;
+            a.program += t.op;
+            for (std::string& arg : b.args) a.args.push_back(std::move(arg));
+            a.last = t.op;
+        }
+        const Piece& result = stack.back();
+        if (result.plain) return result.text;
+        // a text sum compares as the default collation
+        return result.last == '+' ? call(result) + kCollate : call(result);
+    }
+
+    // Rewrites a run "a op b op c …" by SQL Server's precedence (* / % before + -, left to right)
+    // and gives it in postfix order.
+    static Postfix flush(Run& run, SqliteStatement& o) {
+        Postfix sum;
+        if (run.operands.empty()) return sum;
+        if (!run.ops.empty() && run.expectsOperand())
+            throw Error(std::string("Incorrect syntax near '") + run.ops.back() + "'.");
+        auto operand = [&](Operand& p) -> Postfix {
+            if (!p.group.empty()) return std::move(p.group);
+            return {Term{0, o.sql.substr(p.start, p.end - p.start), p.origin, p.number, p.nonzero}};
+        };
+        auto append = [](Postfix& to, Postfix&& from) {
+            for (Term& t : from) to.push_back(std::move(t));
+        };
+        Postfix term = operand(run.operands[0]);
+        char sumOp = 0;
+        for (size_t k = 0; k < run.ops.size(); ++k) {
+            const char c = run.ops[k];
+            Postfix next = operand(run.operands[k + 1]);
+            if (precedence(c) == 2) {
+                append(term, std::move(next));
+                term.push_back(operatorTerm(c));
+                continue;
+            }
+            append(sum, std::move(term));
+            if (sumOp) sum.push_back(operatorTerm(sumOp));
+            sumOp = c;
+            term = std::move(next);
+        }
+        append(sum, std::move(term));
+        if (sumOp) sum.push_back(operatorTerm(sumOp));
+        if (!run.ops.empty()) {
+            const size_t start = run.operands[0].start;
+            o.sql.resize(start);
+            o.sql += render(sum);
         }
         run.operands.clear();
         run.ops.clear();
+        return sum;
     }
 
-    // Translates the tokens [lo, hi) of one parenthesis level.
-    void level(size_t lo, size_t hi, SqliteStatement& o) {
+    // Translates the tokens [lo, hi) of one parenthesis level. When they are one arithmetic
+    // expression (or one operand), gives it in postfix order too.
+    Postfix level(size_t lo, size_t hi, SqliteStatement& o) {
+        const size_t entry = o.sql.size();
         Run run;
         size_t unaryStart = npos;
         size_t selectStart = npos;
         std::string limit;
         bool compound = false;
         bool ordered = false;
+        Postfix lastRun;  // the last run of operands, where it was written
+        size_t lastRunStart = npos, lastRunEnd = npos;
 
+        auto endRun = [&] {
+            if (run.operands.empty()) return;
+            lastRunStart = run.operands[0].start;
+            lastRun = flush(run, o);
+            lastRunEnd = o.sql.size();
+        };
         auto beginOperand = [&]() -> size_t {
-            if (!run.expectsOperand()) flush(run, o);  // two operands side by side: the run ended
+            if (!run.expectsOperand()) endRun();  // two operands side by side: the run ended
             if (unaryStart != npos) return unaryStart;
             return mark(o);
         };
-        auto endOperand = [&](size_t start, Origin origin, bool number, bool nonzero = false) {
-            run.operands.push_back({start, o.sql.size(), origin, number, nonzero});
+        auto endOperand = [&](size_t start, Origin origin, bool number, bool nonzero = false, Postfix group = {}) {
+            run.operands.push_back({start, o.sql.size(), origin, number, nonzero, std::move(group)});
             unaryStart = npos;
         };
         auto boundary = [&](std::string_view text) {
             if (unaryStart != npos) throw Error("Incorrect syntax near '" + std::string(text) + "'.");
-            flush(run, o);
+            endRun();
             if (!text.empty()) {
                 mark(o);
                 o.sql += text;
@@ -684,8 +783,10 @@ private:
                     endOperand(s, kUnknown, false);
                     break;
                 }
+                // ~ turns a number other than 0 into 0 (~-1)
+                const bool complemented = o.sql.find('~', s) != std::string::npos;
                 o.sql += k.text;
-                endOperand(s, kUnknown, true, std::strtod(std::string(k.text).c_str(), nullptr) != 0);
+                endOperand(s, kUnknown, true, !complemented && std::strtod(std::string(k.text).c_str(), nullptr) != 0);
                 break;
             }
             case Kind::String: {
@@ -793,9 +894,13 @@ private:
                 const std::string_view t = k.text;
                 if (t == "(") {
                     const size_t close = match_[i];
+                    const bool signed_ = unaryStart != npos;  // the sign applies to the whole
                     const size_t s = beginOperand();
-                    enclosed("(", i + 1, close, " )", o);
-                    endOperand(s, kUnknown, false);
+                    o.sql += "(";
+                    Postfix inner = level(i + 1, close, o);
+                    o.sql += " )";
+                    if (signed_) inner.clear();
+                    endOperand(s, kUnknown, false, false, std::move(inner));
                     i = close;
                 } else if (t == "+" || t == "-" || t == "*" || t == "/" || t == "%") {
                     if (!run.expectsOperand()) {
@@ -829,6 +934,8 @@ private:
         }
         boundary({});
         if (!limit.empty()) o.sql += " LIMIT " + limit;
+        if (lastRunEnd != o.sql.size() || lastRunStart > entry + 1) lastRun.clear();
+        return lastRun;
     }
 
     void enclosed(const char* before, size_t lo, size_t hi, const char* after, SqliteStatement& o) {

@@ -5,11 +5,19 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 const QDateTime kServerNow(QDate(2024, 3, 1), QTime(23, 59, 58, 250));
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int k = 0; k < times; ++k) out += text;
+    return out;
+}
 
 // An embedded database with fixture tables made by plain SQLite SQL, so these tests do not
 // depend on the DDL translation.
@@ -370,6 +378,61 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ByZeroInABranchNotTaken", "SELECT CASE WHEN 1 = 0 THEN 1 / 0 ELSE 2 END", QVariant(qlonglong(2))},
                       Case{"ByZeroOfNoRow", "SELECT 1 / 0 FROM T WHERE 1 = 0", QVariant("<no row>")}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Arithmetic nests as deep translated as SQLite takes it plain: parenthesised additions each of
+// which adds to the one inside, and a chain of additions of columns, at the deepest SQLite parses.
+TEST_F(EmbeddedSql, ArithmeticNestsAsDeepAsPlainSqlite) {
+    using Sql = std::string (*)(int n);
+    const struct {
+        const char* shape;
+        Sql sql;
+        qlonglong (*answer)(int n);
+    } shapes[] = {
+        {"parenthesised additions to a column",
+         [](int n) { return "SELECT " + std::string(size_t(n), '(') + "A" + repeated(" + 1)", n) + " FROM T WHERE A = 2"; },
+         [](int n) { return qlonglong(2 + n); }},
+        {"parenthesised additions of literals",
+         [](int n) { return "SELECT " + std::string(size_t(n), '(') + "1" + repeated(" + 1)", n); },
+         [](int n) { return qlonglong(1 + n); }},
+        {"parenthesised products and sums",
+         [](int n) { return "SELECT " + std::string(size_t(n), '(') + "A" + repeated(" * 1 - 1 + 1)", n) + " FROM T WHERE A = 3"; },
+         [](int) { return qlonglong(3); }},
+        {"a chain of additions of columns",
+         [](int n) { return "SELECT A" + repeated(" + A", n - 1) + " FROM T WHERE A = 3"; },
+         [](int n) { return qlonglong(3 * n); }},
+        {"a chain of additions and subtractions of columns",
+         [](int n) { return "SELECT A" + repeated(" - A + A", (n - 1) / 2) + " FROM T WHERE A = 4"; },
+         [](int) { return qlonglong(4); }},
+    };
+    sqlite3* handle = sqlite()->handle();
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.shape);
+        auto plainTakes = [&](int n) {
+            sqlite3_stmt* stmt = nullptr;
+            const std::string sql = shape.sql(n);
+            const bool ok = sqlite3_prepare_v2(handle, sql.c_str(), int(sql.size()), &stmt, nullptr) == SQLITE_OK;
+            sqlite3_finalize(stmt);
+            return ok;
+        };
+        int depth = 1;  // the deepest plain SQLite takes
+        for (int top = 5000; depth < top;) {
+            const int mid = (depth + top + 1) / 2;
+            if (plainTakes(mid)) depth = mid;
+            else top = mid - 1;
+        }
+        ASSERT_GT(depth, 20);
+        const QString sql = QString::fromStdString(shape.sql(depth));
+        for (const QString& batch : {sql, "UPDATE T SET F = F WHERE A = 0 ; " + sql + " ;"}) {
+            QVariant got;
+            try {
+                got = scalar(batch);
+            } catch (const db::Error& e) {
+                got = e.message();
+            }
+            EXPECT_EQ(got, QVariant(shape.answer(depth))) << "at " << depth << ": " << got.toString().toStdString();
+        }
+    }
+}
 
 TEST_F(EmbeddedSql, CourierGridCountsVehiclesWithCorrelatedSubquery) {
     const db::ResultSet r = connection->query(
