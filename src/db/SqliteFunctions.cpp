@@ -621,8 +621,6 @@ std::string storedNumberText(const FitValue& v) {
     return buf;
 }
 
-const char* kTruncated = "String or binary data would be truncated.";
-
 // A whole number stored into a tinyint, smallint or int column: outside the type's range it is
 // refused. A text that is no whole number is left to the column as it comes.
 void requireRange(const FitValue& v, int kind) {
@@ -647,7 +645,8 @@ void requireRange(const FitValue& v, int kind) {
                     (kind == kFitTinyint ? "tinyint" : kind == kFitSmallint ? "smallint" : "int") + ".");
 }
 
-// vel_fit(x, kind, width): x as a column of that kind and width stores it, or SQL Server's refusal.
+// vel_fit(x, kind, width, table, column): x as a column of that kind and width stores it, or SQL
+// Server's refusal naming the table and the column.
 void fitFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const Value in = valueOf(argv[0]);
     FitValue value;
@@ -659,8 +658,11 @@ void fitFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     value.integer = in.i;
     value.real = in.f;
     value.text = in.text;
-    if (in.type == Type::Blob) value.blobBytes = size_t(sqlite3_value_bytes(argv[0]));
-    if (const auto cut = fitValue(value, sqlite3_value_int(argv[1]), sqlite3_value_int64(argv[2])))
+    if (in.type == Type::Blob)
+        value.text = std::string_view(static_cast<const char*>(sqlite3_value_blob(argv[0])),
+                                      size_t(sqlite3_value_bytes(argv[0])));
+    if (const auto cut = fitValue(value, sqlite3_value_int(argv[1]), sqlite3_value_int64(argv[2]), TextArg(argv[3]).text,
+                                  TextArg(argv[4]).text))
         return resultText(ctx, value.text.substr(0, *cut));
     sqlite3_result_value(ctx, argv[0]);
 }
@@ -861,23 +863,49 @@ bool sqlServerLike(std::string_view value, std::string_view pattern, int escape)
     return likeAt(qText(value), 0, qText(pattern), 0, escape);
 }
 
-std::optional<size_t> fitValue(const FitValue& v, int kind, long long width) {
+std::optional<size_t> fitValue(const FitValue& v, int kind, long long width, std::string_view table,
+                               std::string_view column) {
     if (v.type == FitValue::Null) return std::nullopt;
     if (kind != kFitText && kind != kFitBytes) {
         requireRange(v, kind);
         return std::nullopt;
     }
     const auto limit = size_t(width);
+    auto refuse = [&] { throw Error(truncationMessage(v, kind, width, table, column)); };
     if (v.type == FitValue::Integer || v.type == FitValue::Float) {
-        if (storedNumberText(v).size() > limit) throw Error(kTruncated);
+        if (storedNumberText(v).size() > limit) refuse();
     } else if (v.type == FitValue::Blob || kind == kFitBytes) {
-        if ((v.type == FitValue::Blob ? v.blobBytes : v.text.size()) > limit) throw Error(kTruncated);
+        if (v.text.size() > limit) refuse();
     } else if (v.text.size() > limit && utf16Units(v.text) > limit) {
         const size_t cut = unitsOffset(v.text, limit);
-        if (v.text.find_first_not_of(' ', cut) != std::string_view::npos) throw Error(kTruncated);
+        if (v.text.find_first_not_of(' ', cut) != std::string_view::npos) refuse();
         return cut;
     }
     return std::nullopt;
+}
+
+std::string truncationMessage(const FitValue& v, int kind, long long width, std::string_view table,
+                              std::string_view column) {
+    const auto limit = size_t(std::max(width, 0LL));
+    std::string shown;
+    if (v.type == FitValue::Integer || v.type == FitValue::Float) {
+        shown = storedNumberText(v).substr(0, limit);
+    } else if (v.type == FitValue::Blob) {
+        static const char digits[] = "0123456789ABCDEF";
+        shown = "0x";
+        for (const char c : v.text.substr(0, limit)) {
+            shown += digits[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            shown += digits[static_cast<unsigned char>(c) & 0xF];
+        }
+    } else if (kind == kFitBytes) {
+        size_t cut = std::min(limit, v.text.size());
+        while (cut > 0 && cut < v.text.size() && (static_cast<unsigned char>(v.text[cut]) & 0xC0) == 0x80) --cut;
+        shown = std::string(v.text.substr(0, cut));
+    } else {
+        shown = std::string(v.text.substr(0, unitsOffset(v.text, limit)));
+    }
+    return "String or binary data would be truncated in table '" + std::string(table) + "', column '" +
+           std::string(column) + "'. Truncated value: '" + shown + "'.";
 }
 
 void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection) {
@@ -899,7 +927,7 @@ void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection)
         {"vel_to_decimal", -1, guarded<toDecimalFn>},
         {"vel_to_datetime", -1, guarded<toDateTimeFn>},
         // evaluated for each row written, never once ahead for a statement that may write none
-        {"vel_fit", 3, guarded<fitFn>, false},
+        {"vel_fit", 5, guarded<fitFn>, false},
         {"vel_now", 0, guarded<nowFn>, false, const_cast<SqliteConnection*>(&connection)},
         {"vel_recursion", 2, guarded<recursionFn>},
         // replaces SQLite's own LIKE operator (2 and 3 arguments)

@@ -1297,8 +1297,12 @@ private:
         const std::string digits(t.text);
         if (digits.size() > 1 && (digits[1] == 'x' || digits[1] == 'X')) {
             if (negative) return std::nullopt;
+            // the bytes of 0x…, an odd first digit padded as the translation writes it
+            const std::string hex = (digits.size() % 2 ? "0" : "") + digits.substr(2);
+            storage.clear();
+            for (size_t k = 0; k + 1 < hex.size(); k += 2) storage += char(std::stoi(hex.substr(k, 2), nullptr, 16));
             v.type = FitValue::Blob;
-            v.blobBytes = (digits.size() - 1) / 2;  // 0x and the digits, an odd one padded
+            v.text = storage;
             return v;
         }
         if (digits.find_first_not_of("0123456789") == std::string::npos) {
@@ -1337,7 +1341,7 @@ private:
                 const std::optional<FitValue> value = literal(values[k], text);
                 if (!value) {
                     fitAt(values[k], fit);
-                } else if (const auto cut = fitValue(*value, fit->kind, fit->width)) {
+                } else if (const auto cut = fitValue(*value, fit->kind, fit->width, fit->table, fit->column)) {
                     literals_.push_back(sql::quoteString(std::string_view(text).substr(0, *cut)));
                     markAt(values[k].first) = Mark{values[k].last, nullptr, false, literals_.size() - 1};
                 }

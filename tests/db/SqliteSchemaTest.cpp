@@ -411,8 +411,9 @@ TEST_F(SqliteSchema, AlterColumnKeepsDataBecomesNullableAndRefusesTruncation) {
     EXPECT_EQ(scalar("SELECT Contact FROM STKItem WHERE StockCode = 'C'")->toString(), "none");
     EXPECT_EQ(scalar("SELECT Contact FROM STKItem WHERE StockCode = 'A'")->toString(), "Ann");
 
-    EXPECT_EQ(error("ALTER TABLE [dbo].[STKItem]  ALTER COLUMN [Description1] nvarchar(5)"),
-              "String or binary data would be truncated.");
+    EXPECT_EQ(error("ALTER TABLE [dbo].[STKItem]  ALTER COLUMN [Description1] nvarchar(5)").toStdString(),
+              "String or binary data would be truncated in table 'VelmoraTILL.dbo.STKItem', column 'Description1'. "
+              "Truncated value: 'twelv'.");
     col = q(findColumnSql("STKItem", "Description1"));
     EXPECT_EQ(col.integer(0, "CHARACTER_MAXIMUM_LENGTH"), 50);
     EXPECT_EQ(scalar("SELECT Description1 FROM STKItem WHERE StockCode = 'A'")->toString(), "twelve chars");
