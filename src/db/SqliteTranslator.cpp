@@ -676,10 +676,13 @@ private:
     }
 
     // Rewrites a run "a op b op c …" by SQL Server's precedence (* / % before + -, left to right)
-    // and gives it in postfix order.
-    static Postfix flush(Run& run, SqliteStatement& o) {
+    // and gives it in postfix order (a lone operand only when asked).
+    static Postfix flush(Run& run, SqliteStatement& o, bool lone) {
         Postfix sum;
-        if (run.operands.empty()) return sum;
+        if (run.operands.empty() || (run.ops.empty() && !lone)) {
+            run.operands.clear();
+            return sum;
+        }
         if (!run.ops.empty() && run.expectsOperand())
             throw Error(std::string("Incorrect syntax near '") + run.ops.back() + "'.");
         auto operand = [&](Operand& p) -> Postfix {
@@ -717,8 +720,8 @@ private:
     }
 
     // Translates the tokens [lo, hi) of one parenthesis level. When they are one arithmetic
-    // expression (or one operand), gives it in postfix order too.
-    Postfix level(size_t lo, size_t hi, SqliteStatement& o) {
+    // expression (or one operand) and whole, gives it in postfix order too.
+    Postfix level(size_t lo, size_t hi, SqliteStatement& o, bool whole = false) {
         const size_t entry = o.sql.size();
         Run run;
         size_t unaryStart = npos;
@@ -732,7 +735,7 @@ private:
         auto endRun = [&] {
             if (run.operands.empty()) return;
             lastRunStart = run.operands[0].start;
-            lastRun = flush(run, o);
+            lastRun = flush(run, o, whole);
             lastRunEnd = o.sql.size();
         };
         auto beginOperand = [&]() -> size_t {
@@ -897,7 +900,7 @@ private:
                     const bool signed_ = unaryStart != npos;  // the sign applies to the whole
                     const size_t s = beginOperand();
                     o.sql += "(";
-                    Postfix inner = level(i + 1, close, o);
+                    Postfix inner = level(i + 1, close, o, true);
                     o.sql += " )";
                     if (signed_) inner.clear();
                     endOperand(s, kUnknown, false, false, std::move(inner));
@@ -913,7 +916,7 @@ private:
                     }
                 } else if (t == "~") {
                     if (unaryStart == npos) {
-                        if (!run.expectsOperand()) flush(run, o);
+                        if (!run.expectsOperand()) endRun();
                         unaryStart = mark(o);
                     }
                     adjoin(o, t);
