@@ -32,6 +32,17 @@ struct Value {
     std::string_view text;
 };
 
+// The text or the bytes of a value (its pointer taken before its length, as SQLite asks).
+std::string_view textOf(sqlite3_value* v) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(text, size_t(sqlite3_value_bytes(v)));
+}
+
+std::string_view bytesOf(sqlite3_value* v) {
+    const auto* blob = static_cast<const char*>(sqlite3_value_blob(v));
+    return std::string_view(blob, size_t(sqlite3_value_bytes(v)));
+}
+
 Value valueOf(sqlite3_value* v) {
     Value out;
     switch (sqlite3_value_type(v)) {
@@ -44,8 +55,7 @@ Value valueOf(sqlite3_value* v) {
         out.f = sqlite3_value_double(v);
         break;
     case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        out.text = std::string_view(p, size_t(sqlite3_value_bytes(v)));
+        out.text = textOf(v);
         out.type = isDateTimeText(out.text) ? Type::DateTime : Type::Text;
         break;
     }
@@ -304,8 +314,7 @@ void arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         Value value;
         int origin;
     };
-    const std::string_view program(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                   size_t(sqlite3_value_bytes(argv[0])));
+    const std::string_view program = textOf(argv[0]);
     std::deque<std::string> texts;
     std::vector<Item> stack;
     int next = 1;
@@ -476,7 +485,7 @@ void toBinaryFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const bool text = v.type == Type::Text || v.type == Type::DateTime;
     std::string bytes;
     if (v.type == Type::Blob) {
-        bytes.assign(static_cast<const char*>(sqlite3_value_blob(argv[0])), size_t(sqlite3_value_bytes(argv[0])));
+        bytes.assign(bytesOf(argv[0]));
     } else if (text && origin == kOriginVarchar && isAscii(v.text)) {
         bytes.assign(v.text);
     } else if (text && origin == kOriginNvarcharLiteral) {
@@ -658,11 +667,9 @@ void fitFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     value.integer = in.i;
     value.real = in.f;
     value.text = in.text;
-    if (in.type == Type::Blob)
-        value.text = std::string_view(static_cast<const char*>(sqlite3_value_blob(argv[0])),
-                                      size_t(sqlite3_value_bytes(argv[0])));
-    if (const auto cut = fitValue(value, sqlite3_value_int(argv[1]), sqlite3_value_int64(argv[2]), TextArg(argv[3]).text,
-                                  TextArg(argv[4]).text))
+    if (in.type == Type::Blob) value.text = bytesOf(argv[0]);
+    if (const auto cut =
+            fitValue(value, sqlite3_value_int(argv[1]), sqlite3_value_int64(argv[2]), textOf(argv[3]), textOf(argv[4])))
         return resultText(ctx, value.text.substr(0, *cut));
     sqlite3_result_value(ctx, argv[0]);
 }
