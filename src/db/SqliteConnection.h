@@ -57,7 +57,7 @@ public:
     sqlite3* handle() const { return db_; }
     const platform::Clock& serverClock() const;
 
-    // What statements of the program's SQL become on this connection, for inspection.
+    // What the program's statements become on this connection, for a look at the translation.
     const SqliteTranslator& translator() const { return *translator_; }
 
     // Runs one translated statement; its rows go to the sink when one is given.
