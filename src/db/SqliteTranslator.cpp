@@ -602,7 +602,7 @@ private:
     static int precedence(char op) { return op == '*' || op == '/' || op == '%' ? 2 : 1; }
 
     // A part of the expression as it is written out: plain SQLite text, or a call being gathered.
-    struct Piece {
+    struct Fragment {
         bool plain = false;
         bool nonzero = false;           // plain: a number literal other than 0
         int precedence = 3;             // plain: of its last operator (3: an operand)
@@ -612,14 +612,14 @@ private:
         char last = 0;                  // the operator applied last
     };
 
-    static std::string call(const Piece& p) {
+    static std::string call(const Fragment& p) {
         std::string s = "vel_arith('" + p.program + "'";
         for (const std::string& a : p.args) s += ", " + a;
         return s + ")";
     }
 
-    // The piece as one operand of a call.
-    static void asOperand(Piece& p) {
+    // The fragment as one operand of a call.
+    static void asOperand(Fragment& p) {
         if (p.plain) {
             p.program = ".";
             p.args = {std::move(p.text)};
@@ -632,10 +632,10 @@ private:
 
     // The translation of an expression in postfix order.
     static std::string render(const Postfix& postfix) {
-        std::vector<Piece> stack;
+        std::vector<Fragment> stack;
         for (const Term& t : postfix) {
             if (!t.op) {
-                Piece p;
+                Fragment p;
                 p.plain = t.number;
                 p.nonzero = t.nonzero;
                 if (t.number) {
@@ -647,9 +647,9 @@ private:
                 stack.push_back(std::move(p));
                 continue;
             }
-            Piece b = std::move(stack.back());
+            Fragment b = std::move(stack.back());
             stack.pop_back();
-            Piece& a = stack.back();
+            Fragment& a = stack.back();
             const int level = precedence(t.op);
             if (a.plain && b.plain && ((t.op != '/' && t.op != '%') || b.nonzero)) {
                 std::string left = a.precedence < level ? "(" + a.text + ")" : std::move(a.text);
@@ -661,7 +661,7 @@ private:
             }
             if (a.plain) asOperand(a);
             if (b.plain) asOperand(b);
-            // past SQLite's limit the part gathered so far becomes one operand
+            // past SQLite's limit the fragment gathered so far becomes one operand
             if (a.args.size() + b.args.size() > kMaxOperands) asOperand(a);
             if (a.args.size() + b.args.size() > kMaxOperands) asOperand(b);
             a.program += b.program;
@@ -669,7 +669,7 @@ private:
             for (std::string& arg : b.args) a.args.push_back(std::move(arg));
             a.last = t.op;
         }
-        const Piece& result = stack.back();
+        const Fragment& result = stack.back();
         if (result.plain) return result.text;
         // a text sum compares as the default collation
         return result.last == '+' ? call(result) + kCollate : call(result);
