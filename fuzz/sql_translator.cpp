@@ -1,7 +1,9 @@
 // The SQL Server translation of the embedded engine: every statement of the input runs on a
 // database made from the suite's SQL, inside a transaction that is rolled back. Whatever the
 // text, a statement either runs or fails with the engine's error (no other exception, no crash,
-// no endless run), and the rollback leaves the tables and the catalogue as they were.
+// no endless run), and the rollback leaves the tables and the catalogue as they were. What a
+// statement is translated to, read again, holds no comment: the translator writes none, so one
+// there is tokens of the statement joined into a comment, the rest of its line lost.
 
 #include "FuzzSupport.h"
 
@@ -9,6 +11,7 @@
 #include "db/Connection.h"
 #include "db/SqlTokenizer.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteTranslator.h"
 #include "platform/Clock.h"
 
 #include <QFile>
@@ -97,6 +100,29 @@ struct Database {
     }
 };
 
+// The statement's translation, tokenized again, holds no comment (and reads at all).
+void requireNoComment(const Database& d, const std::string& statement) {
+    std::vector<db::SqliteStatement> translated;
+    try {
+        const std::vector<db::sql::Token> tokens = db::sql::tokenize(statement);
+        translated = dynamic_cast<const db::SqliteConnection&>(*d.connection)
+                         .translator()
+                         .translate(tokens, db::sql::Range{0, tokens.size()});
+    } catch (const db::Error&) {
+        return;  // refused, or a statement the translator does not take (DDL, IF EXISTS)
+    }
+    for (const db::SqliteStatement& s : translated) {
+        try {
+            for (const db::sql::Token& t : db::sql::tokenize(s.sql))
+                fuzz::require(!t.is(db::sql::Kind::Comment),
+                              "the translation of: " + statement + "\nholds the comment " + std::string(t.text) +
+                                  " in: " + s.sql);
+        } catch (const db::Error& e) {
+            fuzz::fail("the translation of: " + statement + "\ncannot be read again (" + e.what() + "): " + s.sql);
+        }
+    }
+}
+
 Database& database() {
     static Database d;
     return d;
@@ -120,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // unreadable from some statement on: the ones before it still run
     }
     for (const std::string& statement : statements) {
+        requireNoComment(d, statement);
         d.connection->begin();
         progressCalls = 0;
         try {

@@ -165,6 +165,20 @@ const KnownType* knownType(std::string_view name) {
 
 }  // namespace
 
+std::string systemTypeName(std::string_view first, const std::function<bool(std::string_view)>& takeWord) {
+    const std::string name = sql::lowerAscii(first);
+    if (name == "integer") return "int";
+    if (name == "dec") return "decimal";
+    if (name == "double") return takeWord("precision") ? "float" : name;
+    if (name == "char" || name == "character") return takeWord("varying") ? "varchar" : "char";
+    if (name == "binary") return takeWord("varying") ? "varbinary" : name;
+    if (name == "national") {
+        if (takeWord("text")) return "ntext";
+        if (takeWord("char") || takeWord("character")) return takeWord("varying") ? "nvarchar" : "nchar";
+    }
+    return name;
+}
+
 std::optional<TypeFacts> typeFacts(const ColumnType& type) {
     const KnownType* k = knownType(type.name);
     if (!k) return std::nullopt;

@@ -6,6 +6,7 @@
 // shaped like INFORMATION_SCHEMA, sys.* and the old sysobjects family.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,13 @@ struct TypeFacts {
     bool keyable = true;                   // may be an index key column
     int64_t minValue = 0, maxValue = 0;    // range of the integer types
 };
+
+// The type a name of one or more words stands for, as SQL Server takes its names in CAST, CONVERT
+// and column definitions alike: the other names (integer, dec, character, char varying, character
+// varying, national char[acter] [varying], national text, binary varying, double precision) become
+// the type's own name, and every name comes in lower case. takeWord(w) takes the next word of the
+// statement when it is w, letter case aside.
+std::string systemTypeName(std::string_view first, const std::function<bool(std::string_view)>& takeWord);
 
 // Facts of a known type; nullopt for a name SQL Server would not know here.
 std::optional<TypeFacts> typeFacts(const ColumnType& type);

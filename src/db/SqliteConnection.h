@@ -73,6 +73,9 @@ public:
     const platform::Clock& serverClock() const;
     void setLockWait(LockWait wait) { lockWait_ = std::move(wait); }
 
+    // What the program's statements become on this connection, for a look at the translation.
+    const SqliteTranslator& translator() const { return *translator_; }
+
     // Runs one translated statement; its rows go to the sink when one is given.
     void run(const SqliteStatement& statement, const Params& params, RowSink* sink);
     // Runs plain SQLite SQL with no parameters and no rows (internal bookkeeping).

@@ -12,7 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace db {
 
@@ -29,6 +32,17 @@ struct Value {
     std::string_view text;
 };
 
+// The text or the bytes of a value (its pointer taken before its length, as SQLite asks).
+std::string_view textOf(sqlite3_value* v) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(text, size_t(sqlite3_value_bytes(v)));
+}
+
+std::string_view bytesOf(sqlite3_value* v) {
+    const auto* blob = static_cast<const char*>(sqlite3_value_blob(v));
+    return std::string_view(blob, size_t(sqlite3_value_bytes(v)));
+}
+
 Value valueOf(sqlite3_value* v) {
     Value out;
     switch (sqlite3_value_type(v)) {
@@ -41,8 +55,7 @@ Value valueOf(sqlite3_value* v) {
         out.f = sqlite3_value_double(v);
         break;
     case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        out.text = std::string_view(p, size_t(sqlite3_value_bytes(v)));
+        out.text = textOf(v);
         out.type = isDateTimeText(out.text) ? Type::DateTime : Type::Text;
         break;
     }
@@ -214,67 +227,67 @@ Value textAsNumberLike(const Value& text, const Value& number, int origin) {
     return out;
 }
 
-void numberResult(sqlite3_context* ctx, Op op, const Value& a, const Value& b) {
+// A value that an operation gives, as a function result would hand it to the next: a text that
+// is a date-time counts as one.
+Value textValue(std::string_view text) {
+    Value v;
+    v.type = isDateTimeText(text) ? Type::DateTime : Type::Text;
+    v.text = text;
+    return v;
+}
+
+Value numberValue(Op op, const Value& a, const Value& b) {
+    // SQL Server's error 8134, whatever the types of the numbers
+    if ((op == Op::Divide || op == Op::Modulo) && (b.type == Type::Int ? b.i == 0 : b.f == 0))
+        throw SqlError{"Divide by zero error encountered."};
+    Value out;
     if (a.type == Type::Int && b.type == Type::Int) {
-        sqlite3_int64 r = 0;
         bool overflow = false;
         switch (op) {
-        case Op::Add: overflow = __builtin_add_overflow(a.i, b.i, &r); break;
-        case Op::Subtract: overflow = __builtin_sub_overflow(a.i, b.i, &r); break;
-        case Op::Multiply: overflow = __builtin_mul_overflow(a.i, b.i, &r); break;
+        case Op::Add: overflow = __builtin_add_overflow(a.i, b.i, &out.i); break;
+        case Op::Subtract: overflow = __builtin_sub_overflow(a.i, b.i, &out.i); break;
+        case Op::Multiply: overflow = __builtin_mul_overflow(a.i, b.i, &out.i); break;
         case Op::Divide:
         case Op::Modulo:
-            if (b.i == 0) throw SqlError{"Divide by zero error encountered."};
             if (a.i == INT64_MIN && b.i == -1) overflow = true;
-            else r = op == Op::Divide ? a.i / b.i : a.i % b.i;
+            else out.i = op == Op::Divide ? a.i / b.i : a.i % b.i;
             break;
         }
         if (overflow) throw SqlError{"Arithmetic overflow error converting expression to data type bigint."};
-        sqlite3_result_int64(ctx, r);
-        return;
+        out.type = Type::Int;
+        return out;
     }
     const double x = a.type == Type::Int ? double(a.i) : a.f;
     const double y = b.type == Type::Int ? double(b.i) : b.f;
     switch (op) {
-    case Op::Add: sqlite3_result_double(ctx, x + y); return;
-    case Op::Subtract: sqlite3_result_double(ctx, x - y); return;
-    case Op::Multiply: sqlite3_result_double(ctx, x * y); return;
-    case Op::Divide:
-        if (y == 0) throw SqlError{"Divide by zero error encountered."};
-        sqlite3_result_double(ctx, x / y);
-        return;
-    case Op::Modulo:
-        throw SqlError{"The data types float and float are incompatible in the modulo operator."};
+    case Op::Add: out.f = x + y; break;
+    case Op::Subtract: out.f = x - y; break;
+    case Op::Multiply: out.f = x * y; break;
+    case Op::Divide: out.f = x / y; break;
+    case Op::Modulo: throw SqlError{"The data types float and float are incompatible in the modulo operator."};
     }
+    out.type = std::isnan(out.f) ? Type::Null : Type::Float;  // as SQLite holds a NaN
+    return out;
 }
 
 bool isNumber(const Value& v) { return v.type == Type::Int || v.type == Type::Float; }
 
-// vel_add(a, b [, origins]) and its siblings: bit 0 of origins marks a as a varchar literal, bit 1 b.
-void arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    const Op op = static_cast<Op>(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx)));
-    const int origins = intArg(argv, argc, 2, 0);
-    const int originA = origins & 1 ? kOriginVarchar : kOriginNvarchar;
-    const int originB = origins & 2 ? kOriginVarchar : kOriginNvarchar;
-    Value a = valueOf(argv[0]);
-    Value b = valueOf(argv[1]);
-    if (a.type == Type::Null || b.type == Type::Null) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+// What SQL Server's a op b gives by the operands' types: texts added, a date-time and days, numbers
+// (a text meeting a number taken as one). The texts it makes go into 'texts', which outlives them.
+Value operate(Op op, Value a, int originA, Value b, int originB, std::deque<std::string>& texts) {
+    if (a.type == Type::Null || b.type == Type::Null) return Value{};
     if (a.type == Type::Blob || b.type == Type::Blob)
         throw SqlError{std::string("Operand data type varbinary is invalid for ") + opName(op) + " operator."};
     // datetime +/- a number of days
     if ((op == Op::Add || op == Op::Subtract) && a.type == Type::DateTime && isNumber(b)) {
         const double days = b.type == Type::Int ? double(b.i) : b.f;
         const qint64 ms = qint64(std::llround(days * 86400000.0)) * (op == Op::Add ? 1 : -1);
-        resultText(ctx, dateTimeText(dateTimeFromText(a.text).addMSecs(ms)));
-        return;
+        return textValue(texts.emplace_back(dateTimeText(dateTimeFromText(a.text).addMSecs(ms))));
     }
     if (op == Op::Add && b.type == Type::DateTime && isNumber(a)) {
         const double days = a.type == Type::Int ? double(a.i) : a.f;
-        resultText(ctx, dateTimeText(dateTimeFromText(b.text).addMSecs(qint64(std::llround(days * 86400000.0)))));
-        return;
+        return textValue(
+            texts.emplace_back(dateTimeText(dateTimeFromText(b.text).addMSecs(qint64(std::llround(days * 86400000.0))))));
     }
     if (a.type == Type::DateTime || b.type == Type::DateTime) throw SqlError{kDateConversionError};
     const bool textA = a.type == Type::Text, textB = b.type == Type::Text;
@@ -282,15 +295,54 @@ void arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (op != Op::Add)
             throw SqlError{std::string("Operand data type ") + textTypeName(originA) + " is invalid for " +
                            opName(op) + " operator."};
-        std::string s;
+        std::string& s = texts.emplace_back();
         s.reserve(a.text.size() + b.text.size());
         s.append(a.text).append(b.text);
-        resultText(ctx, s);
-        return;
+        return textValue(s);
     }
     if (textA) a = textAsNumberLike(a, b, originA);
     if (textB) b = textAsNumberLike(b, a, originB);
-    numberResult(ctx, op, a, b);
+    return numberValue(op, a, b);
+}
+
+// vel_arith(program, operand, …): an expression of + - * / % in postfix order, the program
+// holding for each operand in turn 'v' (a varchar literal) or '.' (anything else), and the
+// operators where they apply to the two values before them. Each operation goes as SQL Server's
+// would; the value an operation gives is no literal.
+void arithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    struct Item {
+        Value value;
+        int origin;
+    };
+    const std::string_view program = textOf(argv[0]);
+    std::deque<std::string> texts;
+    std::vector<Item> stack;
+    int next = 1;
+    for (const char c : program) {
+        if (c == 'v' || c == '.') {
+            if (next >= argc) throw SqlError{"vel_arith: more operands in the program than given"};
+            stack.push_back({valueOf(argv[next++]), c == 'v' ? kOriginVarchar : kOriginNvarchar});
+            continue;
+        }
+        const Op op = c == '+' ? Op::Add : c == '-' ? Op::Subtract : c == '*' ? Op::Multiply : c == '/' ? Op::Divide
+                      : c == '%' ? Op::Modulo
+                                 : throw SqlError{"vel_arith: no such operator"};
+        if (stack.size() < 2) throw SqlError{"vel_arith: an operator without its operands"};
+        const Item b = stack.back();
+        stack.pop_back();
+        Item& a = stack.back();
+        a.value = operate(op, a.value, a.origin, b.value, b.origin, texts);
+        a.origin = kOriginNvarchar;
+    }
+    if (stack.size() != 1 || next != argc) throw SqlError{"vel_arith: the program does not match its operands"};
+    const Value& result = stack.back().value;
+    switch (result.type) {
+    case Type::Null: return sqlite3_result_null(ctx);
+    case Type::Int: return sqlite3_result_int64(ctx, result.i);
+    case Type::Float: return sqlite3_result_double(ctx, result.f);
+    case Type::Blob: return sqlite3_result_value(ctx, argv[1]);  // a lone operand
+    default: return resultText(ctx, result.text);
+    }
 }
 
 // ---- text functions -------------------------------------------------------------------------
@@ -420,6 +472,38 @@ void toTextFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, s);
 }
 
+// vel_to_binary(x, length, pad, origin): a binary value as it is; the text of a literal as SQL
+// Server holds it, a varchar literal one byte a character and an N'literal' in UTF-16. Other texts,
+// numbers and dates are refused by name: their bytes depend on a type the engine does not keep.
+// The value is cut to length (-1: max), and pad fills binary(n) with zero bytes.
+void toBinaryFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const Value v = valueOf(argv[0]);
+    if (v.type == Type::Null) return sqlite3_result_null(ctx);
+    const int length = intArg(argv, argc, 1, -1);
+    const bool pad = intArg(argv, argc, 2, 0) != 0;
+    const int origin = intArg(argv, argc, 3, kOriginNvarchar);
+    const bool text = v.type == Type::Text || v.type == Type::DateTime;
+    std::string bytes;
+    if (v.type == Type::Blob) {
+        bytes.assign(bytesOf(argv[0]));
+    } else if (text && origin == kOriginVarchar && isAscii(v.text)) {
+        bytes.assign(v.text);
+    } else if (text && origin == kOriginNvarcharLiteral) {
+        for (const QChar c : qText(v.text)) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
+        }
+    } else {
+        const char* from = v.type == Type::Int     ? "int"
+                           : v.type == Type::Float ? "float"
+                           : origin == kOriginVarchar ? "varchar"
+                                                      : "nvarchar";
+        throw SqlError{std::string("Conversion from ") + from + " to binary is not supported on the embedded engine."};
+    }
+    if (length >= 0) bytes.resize(pad ? size_t(length) : std::min(bytes.size(), size_t(length)), '\0');
+    sqlite3_result_blob(ctx, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
 // vel_to_int(x, origin, bit)
 void toIntFn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const Value v = valueOf(argv[0]);
@@ -546,8 +630,6 @@ std::string storedNumberText(const FitValue& v) {
     return buf;
 }
 
-const char* kTruncated = "String or binary data would be truncated.";
-
 // A whole number stored into a tinyint, smallint or int column: outside the type's range it is
 // refused. A text that is no whole number is left to the column as it comes.
 void requireRange(const FitValue& v, int kind) {
@@ -572,7 +654,8 @@ void requireRange(const FitValue& v, int kind) {
                     (kind == kFitTinyint ? "tinyint" : kind == kFitSmallint ? "smallint" : "int") + ".");
 }
 
-// vel_fit(x, kind, width): x as a column of that kind and width stores it, or SQL Server's refusal.
+// vel_fit(x, kind, width, table, column): x as a column of that kind and width stores it, or SQL
+// Server's refusal naming the table and the column.
 void fitFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const Value in = valueOf(argv[0]);
     FitValue value;
@@ -584,8 +667,9 @@ void fitFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
     value.integer = in.i;
     value.real = in.f;
     value.text = in.text;
-    if (in.type == Type::Blob) value.blobBytes = size_t(sqlite3_value_bytes(argv[0]));
-    if (const auto cut = fitValue(value, sqlite3_value_int(argv[1]), sqlite3_value_int64(argv[2])))
+    if (in.type == Type::Blob) value.text = bytesOf(argv[0]);
+    if (const auto cut =
+            fitValue(value, sqlite3_value_int(argv[1]), sqlite3_value_int64(argv[2]), textOf(argv[3]), textOf(argv[4])))
         return resultText(ctx, value.text.substr(0, *cut));
     sqlite3_result_value(ctx, argv[0]);
 }
@@ -786,33 +870,54 @@ bool sqlServerLike(std::string_view value, std::string_view pattern, int escape)
     return likeAt(qText(value), 0, qText(pattern), 0, escape);
 }
 
-std::optional<size_t> fitValue(const FitValue& v, int kind, long long width) {
+std::optional<size_t> fitValue(const FitValue& v, int kind, long long width, std::string_view table,
+                               std::string_view column) {
     if (v.type == FitValue::Null) return std::nullopt;
     if (kind != kFitText && kind != kFitBytes) {
         requireRange(v, kind);
         return std::nullopt;
     }
     const auto limit = size_t(width);
+    auto refuse = [&] { throw Error(truncationMessage(v, kind, width, table, column)); };
     if (v.type == FitValue::Integer || v.type == FitValue::Float) {
-        if (storedNumberText(v).size() > limit) throw Error(kTruncated);
+        if (storedNumberText(v).size() > limit) refuse();
     } else if (v.type == FitValue::Blob || kind == kFitBytes) {
-        if ((v.type == FitValue::Blob ? v.blobBytes : v.text.size()) > limit) throw Error(kTruncated);
+        if (v.text.size() > limit) refuse();
     } else if (v.text.size() > limit && utf16Units(v.text) > limit) {
         const size_t cut = unitsOffset(v.text, limit);
-        if (v.text.find_first_not_of(' ', cut) != std::string_view::npos) throw Error(kTruncated);
+        if (v.text.find_first_not_of(' ', cut) != std::string_view::npos) refuse();
         return cut;
     }
     return std::nullopt;
 }
 
+std::string truncationMessage(const FitValue& v, int kind, long long width, std::string_view table,
+                              std::string_view column) {
+    const auto limit = size_t(std::max(width, 0LL));
+    std::string shown;
+    if (v.type == FitValue::Integer || v.type == FitValue::Float) {
+        shown = storedNumberText(v).substr(0, limit);
+    } else if (v.type == FitValue::Blob) {
+        static const char digits[] = "0123456789ABCDEF";
+        shown = "0x";
+        for (const char c : v.text.substr(0, limit)) {
+            shown += digits[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            shown += digits[static_cast<unsigned char>(c) & 0xF];
+        }
+    } else if (kind == kFitBytes) {
+        size_t cut = std::min(limit, v.text.size());
+        while (cut > 0 && cut < v.text.size() && (static_cast<unsigned char>(v.text[cut]) & 0xC0) == 0x80) --cut;
+        shown = std::string(v.text.substr(0, cut));
+    } else {
+        shown = std::string(v.text.substr(0, unitsOffset(v.text, limit)));
+    }
+    return "String or binary data would be truncated in table '" + std::string(table) + "', column '" +
+           std::string(column) + "'. Truncated value: '" + shown + "'.";
+}
+
 void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection) {
-    auto op = [](Op o) { return reinterpret_cast<void*>(static_cast<intptr_t>(o)); };
     const Definition definitions[] = {
-        {"vel_add", -1, guarded<arithmetic>, true, op(Op::Add)},
-        {"vel_sub", -1, guarded<arithmetic>, true, op(Op::Subtract)},
-        {"vel_mul", -1, guarded<arithmetic>, true, op(Op::Multiply)},
-        {"vel_div", -1, guarded<arithmetic>, true, op(Op::Divide)},
-        {"vel_mod", -1, guarded<arithmetic>, true, op(Op::Modulo)},
+        {"vel_arith", -1, guarded<arithmetic>},
         {"vel_len", 1, guarded<lenFn>},
         {"vel_substring", 3, guarded<substringFn>},
         {"vel_left", 2, guarded<leftRightFn<true>>},
@@ -823,12 +928,13 @@ void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection)
         {"vel_replace", 3, guarded<replaceFn>},
         {"vel_charindex", -1, guarded<charindexFn>},
         {"vel_to_text", -1, guarded<toTextFn>},
+        {"vel_to_binary", -1, guarded<toBinaryFn>},
         {"vel_to_int", -1, guarded<toIntFn>},
         {"vel_to_float", -1, guarded<toFloatFn>},
         {"vel_to_decimal", -1, guarded<toDecimalFn>},
         {"vel_to_datetime", -1, guarded<toDateTimeFn>},
         // evaluated for each row written, never once ahead for a statement that may write none
-        {"vel_fit", 3, guarded<fitFn>, false},
+        {"vel_fit", 5, guarded<fitFn>, false},
         {"vel_now", 0, guarded<nowFn>, false, const_cast<SqliteConnection*>(&connection)},
         {"vel_recursion", 2, guarded<recursionFn>},
         // replaces SQLite's own LIKE operator (2 and 3 arguments)

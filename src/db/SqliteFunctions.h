@@ -17,13 +17,15 @@ namespace db {
 class SqliteConnection;
 
 // How the translator tells the functions where a text operand came from, so that conversion
-// errors name the type SQL Server would: a 'literal' is varchar, anything else nvarchar.
-enum TextOrigin : int { kOriginNvarchar = 0, kOriginVarchar = 1 };
+// errors name the type SQL Server would: a 'literal' is varchar, anything else nvarchar. Where
+// the bytes of a text count (CAST to binary), an N'literal' is told apart from the other texts,
+// whose type the engine does not keep.
+enum TextOrigin : int { kOriginNvarchar = 0, kOriginVarchar = 1, kOriginNvarcharLiteral = 2 };
 
 // What a value written into a column is held to: the width of a text column (char, varchar,
 // nchar, nvarchar: characters) or of a binary one (bytes), or the range of a whole-number type.
 // The translator checks the literal values of INSERT … VALUES itself and wraps every other value
-// of INSERT, UPDATE and MERGE in vel_fit(value, kind, width).
+// of INSERT, UPDATE and MERGE in vel_fit(value, kind, width, 'database.dbo.table', 'column').
 enum FitKind : int { kFitText = 1, kFitBytes = 2, kFitTinyint = 3, kFitSmallint = 4, kFitInt = 5 };
 
 // A value about to be written, as SQLite holds it.
@@ -31,15 +33,23 @@ struct FitValue {
     enum Type { Null, Integer, Float, Text, Blob } type = Null;
     long long integer = 0;
     double real = 0;
-    std::string_view text;  // Text: as stored
-    size_t blobBytes = 0;   // Blob
+    std::string_view text;  // Text: as stored; Blob: its bytes
 };
 
 // What the value comes to in a column of that kind and width: nothing when it goes in as it is,
 // else the length in bytes its text is cut to (blanks beyond the width are cut, as SQL Server
-// does). Throws db::Error with SQL Server's refusal: "String or binary data would be truncated."
-// or "Arithmetic overflow error converting expression to data type int." (or smallint, tinyint).
-std::optional<size_t> fitValue(const FitValue& value, int kind, long long width);
+// does). Throws db::Error with SQL Server's refusal: truncationMessage for the table (as
+// database.dbo.table) and column, or "Arithmetic overflow error converting expression to data
+// type int." (or smallint, tinyint).
+std::optional<size_t> fitValue(const FitValue& value, int kind, long long width, std::string_view table,
+                               std::string_view column);
+
+// SQL Server's refusal of a value longer than its column (its error 2628): "String or binary data
+// would be truncated in table 'database.dbo.table', column 'column'. Truncated value: '…'.", the
+// value shown cut at the column's width: a text to the characters that fit, a number to those of
+// its text, binary data to the bytes that fit, in hexadecimal as 0x….
+std::string truncationMessage(const FitValue& value, int kind, long long width, std::string_view table,
+                              std::string_view column);
 
 // Registers every function on the connection's handle; GETDATE reads its server clock.
 void registerSqlServerFunctions(sqlite3* db, const SqliteConnection& connection);

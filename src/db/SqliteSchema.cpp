@@ -114,6 +114,11 @@ std::string hex(int64_t value, int digits) {
     return buf;
 }
 
+// The table as SQL Server names it in a refusal.
+std::string qualifiedName(const std::string& catalogName, const std::string& table) {
+    return catalogName + ".dbo." + table;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Defaults
 
@@ -208,11 +213,10 @@ std::string parseDefault(Cursor& c) {
 
 ColumnType parseType(Cursor& c, size_t position, std::string_view column) {
     if (c.atEnd()) c.fail();
-    std::string name = sql::lowerAscii(c.name());
-    if (name == "double" && c.acceptWord("precision")) name = "float";
-    if (name == "integer") name = "int";
-    if (name == "dec") name = "decimal";
-    if (name == "character") name = "char";
+    // a name of more than one word is written as plain words
+    const bool word = c.peek().is(Kind::Word);
+    const std::string first = c.name();
+    std::string name = catalogue::systemTypeName(first, [&](std::string_view w) { return word && c.acceptWord(w); });
     if (name == "timestamp" || name == "rowversion" || name == "hierarchyid" || name == "geography" ||
         name == "geometry")
         unsupported("data type " + name);
@@ -725,20 +729,22 @@ private:
         buildIndex(t, index);
     }
 
-    std::string indexKeySql(const Table& t, const Index& index) {
+    // The key columns of an index, with their order when withOrder (for CREATE INDEX), or bare
+    // (for a select list or a GROUP BY).
+    std::string indexKeySql(const Table& t, const Index& index, bool withOrder) {
         std::string s;
         for (const auto& ic : index.columns) {
             if (ic.included) continue;
             if (!s.empty()) s += ", ";
             s += sqliteName(t.byId(ic.columnId)->name);
-            if (ic.descending) s += " DESC";
+            if (withOrder && ic.descending) s += " DESC";
         }
         return s;
     }
 
     void createSqliteIndex(const Table& t, const Index& index) {
         runSqlite(std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + sqliteName(index.sqliteIndex) +
-                  " ON " + sqliteName(t.name) + " (" + indexKeySql(t, index) + ")");
+                  " ON " + sqliteName(t.name) + " (" + indexKeySql(t, index, true) + ")");
     }
 
     // Checks the rows, then creates the SQLite index (unless the rowid serves) and keeps it.
@@ -748,7 +754,7 @@ private:
                            index.columns[0].columnId == identity->id && !index.columns[0].descending;
         // The identity column is SQLite's rowid: its values cannot repeat.
         if (index.unique && !rowid) {
-            const std::string keys = indexKeySql(t, index);
+            const std::string keys = indexKeySql(t, index, false);
             Stmt dup(conn_.handle(), "SELECT " + keys + " FROM " + sqliteName(t.name) + " GROUP BY " + keys +
                                          " HAVING COUNT(*) > 1 LIMIT 1");
             if (dup.step()) {
@@ -980,11 +986,21 @@ private:
             }
         }
         if (to.charLength && *to.charLength > 0 && changed.type.name != "ntext" && changed.type.name != "text" &&
-            changed.type.name != "image" && anyRow("length(" + expr + ") > " + std::to_string(*to.charLength)))
-            throw Error("String or binary data would be truncated.");
+            changed.type.name != "image") {
+            Stmt longer(conn_.handle(), "SELECT typeof(" + expr + "), " + expr + " FROM " + table + " WHERE length(" +
+                                            expr + ") > " + std::to_string(*to.charLength) + " LIMIT 1");
+            if (longer.step()) {
+                const std::string value = longer.text(1);
+                FitValue v;
+                v.type = longer.text(0) == "blob" ? FitValue::Blob : FitValue::Text;
+                v.text = value;
+                throw Error(truncationMessage(v, to.affinity == Affinity::Blob ? kFitBytes : kFitText, *to.charLength,
+                                              qualifiedName(catalogName_, t.name), old.name));
+            }
+        }
         if (!changed.nullable && anyRow(q + " IS NULL"))
-            throw Error("Cannot insert the value NULL into column '" + old.name + "', table '" + catalogName_ +
-                        ".dbo." + t.name + "'; column does not allow nulls. UPDATE fails.");
+            throw Error("Cannot insert the value NULL into column '" + old.name + "', table '" +
+                        qualifiedName(catalogName_, t.name) + "'; column does not allow nulls. UPDATE fails.");
         return expr;
     }
 
@@ -1265,7 +1281,7 @@ std::optional<std::string> lookUp(const CatalogueName (&names)[N], std::string_v
 // The check of a column's type: the width of a sized text or binary column (not max), the range
 // of tinyint, smallint and int; none for every other column and the identity, whose values the
 // engine gives.
-WriteChecks::Fit columnFit(const Column& c) {
+WriteChecks::Fit columnFit(const Column& c, const std::string& table) {
     const std::string& type = c.type.name;
     WriteChecks::Fit fit;
     if (c.identity) return fit;
@@ -1280,14 +1296,19 @@ WriteChecks::Fit columnFit(const Column& c) {
     else if (type == "int")
         fit.kind = kFitInt;
     if (fit.kind == kFitText || fit.kind == kFitBytes) fit.width = c.type.length;
-    if (fit.kind) fit.args = ", " + std::to_string(fit.kind) + ", " + std::to_string(fit.width) + ")";
+    if (!fit.kind) return fit;
+    fit.table = table;
+    fit.column = c.name;
+    fit.args = ", " + std::to_string(fit.kind) + ", " + std::to_string(fit.width) + ", " + sql::quoteString(table) +
+               ", " + sql::quoteString(c.name) + ")";
     return fit;
 }
 
-WriteChecks checksOf(const Table& t) {
+WriteChecks checksOf(const Table& t, const std::string& catalogName) {
     WriteChecks checks;
+    const std::string table = qualifiedName(catalogName, t.name);
     for (const Column& c : t.columns) {
-        checks.columns.push_back({c.name, columnFit(c)});
+        checks.columns.push_back({c.name, columnFit(c, table)});
         checks.any = checks.any || checks.columns.back().fit.kind != 0;
         if (!c.identity) checks.implicitOrder.push_back(checks.columns.size() - 1);
     }
@@ -1338,7 +1359,7 @@ const WriteChecks* SqliteSchema::writeChecks(std::string_view table) const {
     auto found = checks_.find(key);
     if (found == checks_.end()) {
         std::optional<WriteChecks> checks;
-        if (const auto t = catalogue_->loadTable(table)) checks = checksOf(*t);
+        if (const auto t = catalogue_->loadTable(table)) checks = checksOf(*t, catalogName_);
         found = checks_.emplace(std::move(key), std::move(checks)).first;
     }
     return found->second ? &*found->second : nullptr;

@@ -26,7 +26,9 @@ struct WriteChecks {
     struct Fit {
         int kind = 0;        // 0: the column takes what it is given
         long long width = 0;
-        std::string args;    // what follows the value in vel_fit: ", kind, width)"
+        std::string table;   // as a refusal names it: database.dbo.table
+        std::string column;
+        std::string args;    // what follows the value in vel_fit: ", kind, width, 'table', 'column')"
     };
     struct Column {
         std::string name;

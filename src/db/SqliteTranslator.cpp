@@ -118,8 +118,8 @@ enum Origin : unsigned char { kUnknown, kVarcharLiteral, kNvarcharLiteral };
 
 // A CAST/CONVERT target type.
 struct TargetType {
-    enum Kind { Text, Int, Bit, Float, Decimal, DateTime, Date } kind = Text;
-    int length = 30;  // text: -1 for max
+    enum Kind { Text, Binary, Int, Bit, Float, Decimal, DateTime, Date } kind = Text;
+    int length = 30;  // text and binary: -1 for max
     bool pad = false;
     int scale = 0;
 };
@@ -171,21 +171,34 @@ private:
         size_t literal = npos;           // write literals_[literal] in place of the value
     };
 
+    // One item of an arithmetic expression in postfix order: an operand, or an operator that
+    // applies to the two before it.
+    struct Term {
+        char op = 0;            // + - * / %; 0: an operand
+        std::string text;       // an operand's translation
+        Origin origin = kUnknown;
+        bool number = false;    // a number literal: arithmetic on such alone stays SQLite's own
+        bool nonzero = false;   // a number literal other than 0: a division by it stays SQLite's own too
+    };
+    using Postfix = std::vector<Term>;
+    static Term operatorTerm(char op) {
+        Term t;
+        t.op = op;
+        return t;
+    }
+
     struct Operand {
         size_t start;
         size_t end;
         Origin origin;
-        bool number;  // a number literal: arithmetic on it alone stays SQLite's own
+        bool number;
+        bool nonzero;
+        Postfix group;  // a parenthesised operand that is arithmetic itself: what it holds
     };
     struct Run {
         std::vector<Operand> operands;
         std::string ops;
         bool expectsOperand() const { return operands.size() == ops.size(); }
-    };
-    struct Node {
-        std::string text;
-        Origin origin;
-        bool number;
     };
 
     const Token& tok(size_t i) const { return *t_[i]; }
@@ -199,6 +212,26 @@ private:
     static size_t mark(SqliteStatement& o) {
         if (!o.sql.empty()) o.sql += ' ';
         return o.sql.size();
+    }
+
+    // Whether two characters side by side could read as one token: operator characters ("- -" as
+    // the comment "--", "/ *" as "/*", "< =" as "<="), or characters of words, numbers, names and
+    // strings ("a b" as "ab", "' '" as a doubled quote).
+    static bool mightJoin(char a, char b) {
+        auto isOp = [](char c) { return c && std::string_view("-+*/%<>=!|&^~").find(c) != std::string_view::npos; };
+        auto isWordish = [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0x80 ||
+                   std::string_view("_$@#.?:'\"[]").find(c) != std::string_view::npos;
+        };
+        return (isOp(a) && isOp(b)) || (isWordish(a) && isWordish(b));
+    }
+
+    // Appends text written right after what is there (no separating blank), except where the two
+    // would join into another token: a blank stands between them then.
+    static void adjoin(SqliteStatement& o, std::string_view text) {
+        if (!o.sql.empty() && !text.empty() && mightJoin(o.sql.back(), text.front())) o.sql += ' ';
+        o.sql += text;
     }
 
     static void param(std::string_view token, SqliteStatement& o) {
@@ -553,76 +586,170 @@ private:
         out.push_back(close);
     }
 
-    // ---- operands and '+' ---------------------------------------------------------------------
+    // ---- arithmetic ---------------------------------------------------------------------------
+    //
+    // SQL Server's arithmetic (its types, integer division, overflow, '+' of texts, dates plus
+    // days) is vel_arith's: one call evaluates a whole expression of + - * / % given in postfix
+    // order, "vel_arith(program, operand, …)", where the program holds a 'v' for an operand that is
+    // a varchar literal, a '.' for any other and the operators. A parenthesised part of the
+    // expression is only an order in the program, so the translation nests no deeper than the
+    // expression's operands do. SQLite's own operators give SQL Server's answer on number literals
+    // (save a division by zero, which SQLite answers with NULL where SQL Server fails with its
+    // error 8134): arithmetic on such alone is left to them.
 
-    static Node combine(const Node& a, char op, const Node& b) {
-        if (a.number && b.number) return {"(" + a.text + " " + op + " " + b.text + ")", kUnknown, true};
-        const char* fn = op == '+' ? "vel_add(" : op == '-' ? "vel_sub(" : op == '*' ? "vel_mul(" : op == '/' ? "vel_div(" : "vel_mod(";
-        std::string s = fn;
-        s += a.text;
-        s += ", ";
-        s += b.text;
-        const int origins = (a.origin == kVarcharLiteral ? 1 : 0) | (b.origin == kVarcharLiteral ? 2 : 0);
-        if (origins) {
-            s += ", ";
-            s += char('0' + origins);
-        }
-        s += ')';
-        if (op == '+') s += kCollate;
-        return {std::move(s), kUnknown, false};
+    static constexpr size_t kMaxOperands = 126;  // SQLite takes 127 arguments to a function
+
+    static int precedence(char op) { return op == '*' || op == '/' || op == '%' ? 2 : 1; }
+
+    // A part of the expression as it is written out: plain SQLite text, or a call being gathered.
+    struct Fragment {
+        bool plain = false;
+        bool nonzero = false;           // plain: a number literal other than 0
+        int precedence = 3;             // plain: of its last operator (3: an operand)
+        std::string text;               // plain
+        std::string program;            // a call: its program so far
+        std::vector<std::string> args;  // and its operands
+        char last = 0;                  // the operator applied last
+    };
+
+    static std::string call(const Fragment& p) {
+        std::string s = "vel_arith('" + p.program + "'";
+        for (const std::string& a : p.args) s += ", " + a;
+        return s + ")";
     }
 
-    // Rewrites a run "a op b op c …" by SQL Server's precedence (* / % before + -).
-    static void flush(Run& run, SqliteStatement& o) {
-        if (run.operands.empty()) return;
-        if (!run.ops.empty()) {
-            if (run.expectsOperand())
-                throw Error(std::string("Incorrect syntax near '") + run.ops.back() + "'.");
-            std::vector<Node> pieces;
-            pieces.reserve(run.operands.size());
-            for (const Operand& p : run.operands)
-                pieces.push_back({o.sql.substr(p.start, p.end - p.start), p.origin, p.number});
-            std::vector<Node> terms{pieces[0]};
-            std::string addOps;
-            for (size_t k = 0; k < run.ops.size(); ++k) {
-                const char c = run.ops[k];
-                if (c == '*' || c == '/' || c == '%') {
-                    terms.back() = combine(terms.back(), c, pieces[k + 1]);
+    // The fragment as one operand of a call.
+    static void asOperand(Fragment& p) {
+        if (p.plain) {
+            p.program = ".";
+            p.args = {std::move(p.text)};
+            p.plain = false;
+        } else if (p.args.size() > 1) {
+            p.args = {call(p)};
+            p.program = ".";
+        }
+    }
+
+    // The translation of an expression in postfix order.
+    static std::string render(const Postfix& postfix) {
+        std::vector<Fragment> stack;
+        for (const Term& t : postfix) {
+            if (!t.op) {
+                Fragment p;
+                p.plain = t.number;
+                p.nonzero = t.nonzero;
+                if (t.number) {
+                    p.text = t.text;
                 } else {
-                    addOps += c;
-                    terms.push_back(pieces[k + 1]);
+                    p.program = t.origin == kVarcharLiteral ? "v" : ".";
+                    p.args.push_back(t.text);
                 }
+                stack.push_back(std::move(p));
+                continue;
             }
-            Node result = terms[0];
-            for (size_t k = 0; k < addOps.size(); ++k) result = combine(result, addOps[k], terms[k + 1]);
-            o.sql.resize(run.operands[0].start);
-            o.sql += result.text;
+            Fragment b = std::move(stack.back());
+            stack.pop_back();
+            Fragment& a = stack.back();
+            const int level = precedence(t.op);
+            if (a.plain && b.plain && ((t.op != '/' && t.op != '%') || b.nonzero)) {
+                std::string left = a.precedence < level ? "(" + a.text + ")" : std::move(a.text);
+                const std::string right = b.precedence <= level ? "(" + b.text + ")" : b.text;
+                a.text = left + " " + t.op + " " + right;
+                a.nonzero = false;
+                a.precedence = level;
+                continue;
+            }
+            if (a.plain) asOperand(a);
+            if (b.plain) asOperand(b);
+            // past SQLite's limit the fragment gathered so far becomes one operand
+            if (a.args.size() + b.args.size() > kMaxOperands) asOperand(a);
+            if (a.args.size() + b.args.size() > kMaxOperands) asOperand(b);
+            a.program += b.program;
+            a.program += t.op;
+            for (std::string& arg : b.args) a.args.push_back(std::move(arg));
+            a.last = t.op;
+        }
+        const Fragment& result = stack.back();
+        if (result.plain) return result.text;
+        // a text sum compares as the default collation
+        return result.last == '+' ? call(result) + kCollate : call(result);
+    }
+
+    // Rewrites a run "a op b op c …" by SQL Server's precedence (* / % before + -, left to right)
+    // and gives it in postfix order (a lone operand only when asked).
+    static Postfix flush(Run& run, SqliteStatement& o, bool lone) {
+        Postfix sum;
+        if (run.operands.empty() || (run.ops.empty() && !lone)) {
+            run.operands.clear();
+            return sum;
+        }
+        if (!run.ops.empty() && run.expectsOperand())
+            throw Error(std::string("Incorrect syntax near '") + run.ops.back() + "'.");
+        auto operand = [&](Operand& p) -> Postfix {
+            if (!p.group.empty()) return std::move(p.group);
+            return {Term{0, o.sql.substr(p.start, p.end - p.start), p.origin, p.number, p.nonzero}};
+        };
+        auto append = [](Postfix& to, Postfix&& from) {
+            for (Term& t : from) to.push_back(std::move(t));
+        };
+        Postfix term = operand(run.operands[0]);
+        char sumOp = 0;
+        for (size_t k = 0; k < run.ops.size(); ++k) {
+            const char c = run.ops[k];
+            Postfix next = operand(run.operands[k + 1]);
+            if (precedence(c) == 2) {
+                append(term, std::move(next));
+                term.push_back(operatorTerm(c));
+                continue;
+            }
+            append(sum, std::move(term));
+            if (sumOp) sum.push_back(operatorTerm(sumOp));
+            sumOp = c;
+            term = std::move(next);
+        }
+        append(sum, std::move(term));
+        if (sumOp) sum.push_back(operatorTerm(sumOp));
+        if (!run.ops.empty()) {
+            const size_t start = run.operands[0].start;
+            o.sql.resize(start);
+            o.sql += render(sum);
         }
         run.operands.clear();
         run.ops.clear();
+        return sum;
     }
 
-    // Translates the tokens [lo, hi) of one parenthesis level.
-    void level(size_t lo, size_t hi, SqliteStatement& o) {
+    // Translates the tokens [lo, hi) of one parenthesis level. When they are one arithmetic
+    // expression (or one operand) and whole, gives it in postfix order too.
+    Postfix level(size_t lo, size_t hi, SqliteStatement& o, bool whole = false) {
+        const size_t entry = o.sql.size();
         Run run;
         size_t unaryStart = npos;
         size_t selectStart = npos;
         std::string limit;
         bool compound = false;
         bool ordered = false;
+        Postfix lastRun;  // the last run of operands, where it was written
+        size_t lastRunStart = npos, lastRunEnd = npos;
 
+        auto endRun = [&] {
+            if (run.operands.empty()) return;
+            lastRunStart = run.operands[0].start;
+            lastRun = flush(run, o, whole);
+            lastRunEnd = o.sql.size();
+        };
         auto beginOperand = [&]() -> size_t {
-            if (!run.expectsOperand()) flush(run, o);  // two operands side by side: the run ended
+            if (!run.expectsOperand()) endRun();  // two operands side by side: the run ended
             if (unaryStart != npos) return unaryStart;
             return mark(o);
         };
-        auto endOperand = [&](size_t start, Origin origin, bool number) {
-            run.operands.push_back({start, o.sql.size(), origin, number});
+        auto endOperand = [&](size_t start, Origin origin, bool number, bool nonzero = false, Postfix group = {}) {
+            run.operands.push_back({start, o.sql.size(), origin, number, nonzero, std::move(group)});
             unaryStart = npos;
         };
         auto boundary = [&](std::string_view text) {
             if (unaryStart != npos) throw Error("Incorrect syntax near '" + std::string(text) + "'.");
-            flush(run, o);
+            endRun();
             if (!text.empty()) {
                 mark(o);
                 o.sql += text;
@@ -659,8 +786,10 @@ private:
                     endOperand(s, kUnknown, false);
                     break;
                 }
+                // ~ turns a number other than 0 into 0 (~-1)
+                const bool complemented = o.sql.find('~', s) != std::string::npos;
                 o.sql += k.text;
-                endOperand(s, kUnknown, true);
+                endOperand(s, kUnknown, true, !complemented && std::strtod(std::string(k.text).c_str(), nullptr) != 0);
                 break;
             }
             case Kind::String: {
@@ -768,25 +897,29 @@ private:
                 const std::string_view t = k.text;
                 if (t == "(") {
                     const size_t close = match_[i];
+                    const bool signed_ = unaryStart != npos;  // the sign applies to the whole
                     const size_t s = beginOperand();
-                    enclosed("(", i + 1, close, " )", o);
-                    endOperand(s, kUnknown, false);
+                    o.sql += "(";
+                    Postfix inner = level(i + 1, close, o, true);
+                    o.sql += " )";
+                    if (signed_) inner.clear();
+                    endOperand(s, kUnknown, false, false, std::move(inner));
                     i = close;
                 } else if (t == "+" || t == "-" || t == "*" || t == "/" || t == "%") {
                     if (!run.expectsOperand()) {
                         run.ops += t[0];
                     } else if (t == "-" || t == "+") {
                         if (unaryStart == npos) unaryStart = mark(o);
-                        o.sql += t;
+                        adjoin(o, t);
                     } else {
                         boundary(t);  // SELECT *, COUNT(*)
                     }
                 } else if (t == "~") {
                     if (unaryStart == npos) {
-                        if (!run.expectsOperand()) flush(run, o);
+                        if (!run.expectsOperand()) endRun();
                         unaryStart = mark(o);
                     }
-                    o.sql += t;
+                    adjoin(o, t);
                 } else if (t == "|" && op(i + 1, "|")) {
                     throw Error("Incorrect syntax near '|'.");  // SQL Server has no || operator
                 } else if (t == "!<") {
@@ -804,6 +937,8 @@ private:
         }
         boundary({});
         if (!limit.empty()) o.sql += " LIMIT " + limit;
+        if (lastRunEnd != o.sql.size() || lastRunStart > entry + 1) lastRun.clear();
+        return lastRun;
     }
 
     void enclosed(const char* before, size_t lo, size_t hi, const char* after, SqliteStatement& o) {
@@ -967,12 +1102,18 @@ private:
     TargetType targetType(sql::Range r) const {
         if (r.first >= r.last || !(tok(r.first).is(Kind::Word) || tok(r.first).is(Kind::Name)))
             throw Error("Incorrect syntax near 'AS'.");
-        const std::string name = sql::lowerAscii(sql::identifier(tok(r.first)));
+        // a name of more than one word is written as plain words
+        size_t next = r.first + 1;
+        const std::string name = catalogue::systemTypeName(sql::identifier(tok(r.first)), [&](std::string_view w) {
+            if (!tok(r.first).is(Kind::Word) || next >= r.last || !word(next, w)) return false;
+            ++next;
+            return true;
+        });
         std::vector<std::string> args;
-        if (r.first + 1 < r.last) {
-            if (!op(r.first + 1, "(") || match_[r.first + 1] != r.last - 1)
-                throw Error("Incorrect syntax near '" + std::string(tok(r.first + 1).text) + "'.");
-            for (const sql::Range& a : splitArgs(r.first + 2, r.last - 1))
+        if (next < r.last) {
+            if (!op(next, "(") || match_[next] != r.last - 1)
+                throw Error("Incorrect syntax near '" + std::string(tok(next).text) + "'.");
+            for (const sql::Range& a : splitArgs(next + 1, r.last - 1))
                 args.push_back(sql::lowerAscii(tok(a.first).text));
         }
         auto number = [&](size_t k, int fallback) {
@@ -985,6 +1126,10 @@ private:
             t.kind = TargetType::Text;
             t.length = number(0, 30);
             t.pad = name == "char" || name == "nchar";
+        } else if (name == "binary" || name == "varbinary") {
+            t.kind = TargetType::Binary;
+            t.length = number(0, 30);
+            t.pad = name == "binary";
         } else if (name == "text" || name == "ntext") {
             t.kind = TargetType::Text;
             t.length = -1;
@@ -1026,6 +1171,12 @@ private:
         case TargetType::Text:
             return "vel_to_text(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") + ", " +
                    std::to_string(style) + ")" + kCollate;
+        case TargetType::Binary:
+            return "vel_to_binary(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") + ", " +
+                   std::to_string(origin == kVarcharLiteral    ? kOriginVarchar
+                                  : origin == kNvarcharLiteral ? kOriginNvarcharLiteral
+                                                               : kOriginNvarchar) +
+                   ")";
         case TargetType::Int: return "vel_to_int(" + expr + ", " + from + ", 0)";
         case TargetType::Bit: return "vel_to_int(" + expr + ", " + from + ", 1)";
         case TargetType::Float: return "vel_to_float(" + expr + ", " + from + ")";
@@ -1149,8 +1300,12 @@ private:
         const std::string digits(t.text);
         if (digits.size() > 1 && (digits[1] == 'x' || digits[1] == 'X')) {
             if (negative) return std::nullopt;
+            // the bytes of 0x…, an odd first digit padded as the translation writes it
+            const std::string hex = (digits.size() % 2 ? "0" : "") + digits.substr(2);
+            storage.clear();
+            for (size_t k = 0; k + 1 < hex.size(); k += 2) storage += char(std::stoi(hex.substr(k, 2), nullptr, 16));
             v.type = FitValue::Blob;
-            v.blobBytes = (digits.size() - 1) / 2;  // 0x and the digits, an odd one padded
+            v.text = storage;
             return v;
         }
         if (digits.find_first_not_of("0123456789") == std::string::npos) {
@@ -1189,7 +1344,7 @@ private:
                 const std::optional<FitValue> value = literal(values[k], text);
                 if (!value) {
                     fitAt(values[k], fit);
-                } else if (const auto cut = fitValue(*value, fit->kind, fit->width)) {
+                } else if (const auto cut = fitValue(*value, fit->kind, fit->width, fit->table, fit->column)) {
                     literals_.push_back(sql::quoteString(std::string_view(text).substr(0, *cut)));
                     markAt(values[k].first) = Mark{values[k].last, nullptr, false, literals_.size() - 1};
                 }

@@ -196,6 +196,110 @@ TEST_F(SqliteSchema, ColumnsReportTypeLengthNullabilityAndDefaultAsSqlServer) {
     EXPECT_TRUE(row.isNull(0, "Name"));
 }
 
+struct TypeNameCase {
+    const char* name;
+    const char* declared;
+    const char* dataType;
+    std::optional<qint64> maxLength;
+};
+
+void PrintTo(const TypeNameCase& c, std::ostream* os) { *os << c.name; }
+
+class TypeNames : public SqliteSchema, public ::testing::WithParamInterface<TypeNameCase> {};
+
+// A column declared with any name SQL Server takes for its type, on its own in CREATE TABLE, and
+// added and altered in one batch.
+TEST_P(TypeNames, DeclareTheirType) {
+    const TypeNameCase& t = GetParam();
+    run(QStringLiteral("CREATE TABLE [dbo].[Alone] ([RecID] int IDENTITY(1, 1) NOT NULL, [V] %1)").arg(t.declared));
+    c->execBatch(QStringLiteral("CREATE TABLE [dbo].[InBatch] ([RecID] int IDENTITY(1, 1) NOT NULL) ;\n"
+                                "ALTER TABLE [dbo].[InBatch]  ADD [V] %1 NULL ; "
+                                "ALTER TABLE [dbo].[InBatch]  ALTER COLUMN [V] %1 ;")
+                     .arg(t.declared));
+    for (const char* table : {"Alone", "InBatch"}) {
+        SCOPED_TRACE(table);
+        const db::ResultSet r = q(findColumnSql(table, "V"));
+        ASSERT_EQ(r.rowCount(), 1);
+        EXPECT_EQ(r.text(0, "DATA_TYPE"), t.dataType);
+        if (t.maxLength)
+            EXPECT_EQ(r.integer(0, "CHARACTER_MAXIMUM_LENGTH"), *t.maxLength);
+        else
+            EXPECT_TRUE(r.isNull(0, "CHARACTER_MAXIMUM_LENGTH"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Synonyms, TypeNames,
+    ::testing::Values(TypeNameCase{"Integer", "INTEGER", "int", std::nullopt},
+                      TypeNameCase{"Dec", "dec(9, 2)", "decimal", std::nullopt},
+                      TypeNameCase{"Character", "Character(4)", "char", 4},
+                      TypeNameCase{"CharVarying", "char varying(5)", "varchar", 5},
+                      TypeNameCase{"CharacterVarying", "CHARACTER VARYING(6)", "varchar", 6},
+                      TypeNameCase{"NationalCharacter", "national character(7)", "nchar", 7},
+                      TypeNameCase{"NationalChar", "National Char(8)", "nchar", 8},
+                      TypeNameCase{"NationalCharVarying", "national char varying(9)", "nvarchar", 9},
+                      TypeNameCase{"NationalCharacterVaryingMax", "NATIONAL CHARACTER VARYING(max)", "nvarchar", -1},
+                      TypeNameCase{"NationalText", "national text", "ntext", 1073741823},
+                      TypeNameCase{"BinaryVarying", "binary varying(10)", "varbinary", 10},
+                      TypeNameCase{"DoublePrecision", "Double Precision", "float", std::nullopt}),
+    [](const ::testing::TestParamInfo<TypeNameCase>& info) { return std::string(info.param.name); });
+
+struct DescendingKeyCase {
+    const char* name;
+    const char* keyInCreate;  // the CREATE TABLE's key, or ""; %1: the table
+    const char* key;          // the statement making the key, or ""
+    const char* error;        // "" when the key is made
+};
+
+void PrintTo(const DescendingKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class DescendingKeys : public SqliteSchema, public ::testing::WithParamInterface<DescendingKeyCase> {};
+
+// A unique index, primary key or unique constraint with a descending column, made on a table of
+// the rows (1, 'a') and (2, 'a'): on its own statement by statement, and in one batch.
+TEST_P(DescendingKeys, CheckTheRowsAndKeepTheOrder) {
+    const DescendingKeyCase& k = GetParam();
+    for (const QString table : {"Alone", "InBatch"}) {
+        SCOPED_TRACE(table.toStdString());
+        QStringList statements{QString("CREATE TABLE [dbo].[%1] ([A] int NOT NULL, [B] nvarchar(5) NOT NULL%2)")
+                                   .arg(table, *k.keyInCreate ? QString(k.keyInCreate).arg(table) : QString()),
+                               QStringLiteral("INSERT INTO [%1] ([A], [B]) VALUES (1, 'a'), (2, 'a')").arg(table)};
+        if (*k.key) statements << QString(k.key).arg(table);
+        QString got;
+        if (table == "Alone") {
+            for (const QString& statement : statements) got = error(statement);
+        } else {
+            got = error(statements.join(" ;\n"));
+        }
+        EXPECT_EQ(got.toStdString(), (*k.error ? QString(k.error).arg(table) : QString("(no error)")).toStdString());
+        if (*k.error) continue;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM sys.indexes i INNER JOIN sys.index_columns c ON c.object_id = "
+                         "i.object_id AND c.index_id = i.index_id WHERE i.name = '" + table +
+                         "_key' AND c.is_descending_key = 1")
+                      ->toInt(),
+                  1);
+        EXPECT_NE(error(QStringLiteral("INSERT INTO [%1] ([A], [B]) VALUES (1, 'a')").arg(table)).toStdString(),
+                  "(no error)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DescendingKeys,
+    ::testing::Values(
+        DescendingKeyCase{"UniqueIndex", "", "CREATE UNIQUE INDEX [%1_key] ON [dbo].[%1] ([A] DESC)", ""},
+        DescendingKeyCase{"UniqueIndexAscendingAndDescending", "",
+                          "CREATE UNIQUE NONCLUSTERED INDEX [%1_key] ON [dbo].[%1] ([B] ASC, [A] DESC)", ""},
+        DescendingKeyCase{"PrimaryKeyAdded", "", "ALTER TABLE [dbo].[%1]  ADD CONSTRAINT [%1_key] PRIMARY KEY ([A] DESC)",
+                          ""},
+        DescendingKeyCase{"UniqueConstraintAdded", "",
+                          "ALTER TABLE [dbo].[%1] ADD CONSTRAINT [%1_key] UNIQUE NONCLUSTERED ([A] DESC, [B])", ""},
+        DescendingKeyCase{"PrimaryKeyInCreateTable", ", CONSTRAINT [%1_key] PRIMARY KEY CLUSTERED ([A] DESC)", "", ""},
+        DescendingKeyCase{"UniqueConstraintInCreateTable", ", CONSTRAINT [%1_key] UNIQUE ([B] ASC, [A] DESC)", "", ""},
+        DescendingKeyCase{"DuplicateRowsRefused", "", "CREATE UNIQUE INDEX [%1_key] ON [dbo].[%1] ([B] DESC)",
+                          "The CREATE UNIQUE INDEX statement terminated because a duplicate key was found for the "
+                          "object name 'dbo.%1' and the index name '%1_key'. The duplicate key value is (a)."}),
+    [](const ::testing::TestParamInfo<DescendingKeyCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SqliteSchema, FindTableAndTextComparisonIgnoreCaseAndTrailingBlanks) {
     EXPECT_TRUE(q(findTableSql("STKItem")).isEmpty());
     createStockTable();
@@ -307,8 +411,9 @@ TEST_F(SqliteSchema, AlterColumnKeepsDataBecomesNullableAndRefusesTruncation) {
     EXPECT_EQ(scalar("SELECT Contact FROM STKItem WHERE StockCode = 'C'")->toString(), "none");
     EXPECT_EQ(scalar("SELECT Contact FROM STKItem WHERE StockCode = 'A'")->toString(), "Ann");
 
-    EXPECT_EQ(error("ALTER TABLE [dbo].[STKItem]  ALTER COLUMN [Description1] nvarchar(5)"),
-              "String or binary data would be truncated.");
+    EXPECT_EQ(error("ALTER TABLE [dbo].[STKItem]  ALTER COLUMN [Description1] nvarchar(5)").toStdString(),
+              "String or binary data would be truncated in table 'VelmoraTILL.dbo.STKItem', column 'Description1'. "
+              "Truncated value: 'twelv'.");
     col = q(findColumnSql("STKItem", "Description1"));
     EXPECT_EQ(col.integer(0, "CHARACTER_MAXIMUM_LENGTH"), 50);
     EXPECT_EQ(scalar("SELECT Description1 FROM STKItem WHERE StockCode = 'A'")->toString(), "twelve chars");

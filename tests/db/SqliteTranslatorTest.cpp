@@ -5,11 +5,19 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 const QDateTime kServerNow(QDate(2024, 3, 1), QTime(23, 59, 58, 250));
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int k = 0; k < times; ++k) out += text;
+    return out;
+}
 
 // An embedded database with fixture tables made by plain SQLite SQL, so these tests do not
 // depend on the DDL translation.
@@ -186,6 +194,71 @@ INSTANTIATE_TEST_SUITE_P(
              QVariant(qlonglong(12))}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// A statement gives the same answer on its own as after another statement of its batch, on the
+// same line.
+class AloneAndInABatch : public EmbeddedSql, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(AloneAndInABatch, AsSqlServer) {
+    const Case& c = GetParam();
+    const QString sql = QString::fromUtf8(c.sql);
+    for (const QString& batch : {sql, "UPDATE T SET F = F WHERE A = 0 ; " + sql + " ;"}) {
+        const QVariant got = scalar(batch);
+        EXPECT_EQ(got, c.expected) << batch.toStdString() << "\n got: " << got.toString().toStdString();
+    }
+}
+
+// Every name SQL Server takes for a type, in any letter case.
+INSTANTIATE_TEST_SUITE_P(
+    TypeNames, AloneAndInABatch,
+    ::testing::Values(
+        Case{"CastAsIntegerUpperCase", "SELECT CAST(3 AS INTEGER)", QVariant(qlonglong(3))},
+        Case{"CastTextAsInteger", "SELECT CAST(' 7' AS Integer) + 1", QVariant(qlonglong(8))},
+        Case{"CastAsDec", "SELECT CAST(7.25 AS DEC(4, 1))", QVariant(7.3)},
+        Case{"CastAsCharacterPads", "SELECT CAST(12 AS character(4)) + '|'", QVariant("12  |")},
+        Case{"CastAsCharVarying", "SELECT CAST('abcdef' AS char varying(3))", QVariant("abc")},
+        Case{"CastAsCharVaryingOfThirty", "SELECT LEN(CAST('abcdefghijklmnopqrstuvwxyz0123456789' AS CHAR VARYING))",
+             QVariant(qlonglong(30))},
+        Case{"CastAsCharacterVarying", "SELECT CAST('abcdef' AS Character Varying(4))", QVariant("abcd")},
+        Case{"CastAsNationalCharacter", "SELECT CAST(N'ab' AS national character(3)) + '|'", QVariant("ab |")},
+        Case{"CastAsNationalChar", "SELECT CAST(N'ab' AS NATIONAL CHAR(3)) + '|'", QVariant("ab |")},
+        Case{"CastAsNationalCharVarying", "SELECT CAST(N'abcdef' AS national char varying(2))", QVariant("ab")},
+        Case{"CastAsNationalCharacterVaryingMax", "SELECT CAST(N'abcdef' AS National Character Varying(max))",
+             QVariant("abcdef")},
+        Case{"CastAsNationalText", "SELECT CAST(N'abc' AS national text) + '|'", QVariant("abc|")},
+        Case{"CastAsBinaryVarying", "SELECT CAST(0x010203 AS binary varying(2))", QVariant(QByteArray("\x01\x02", 2))},
+        Case{"CastAsVarbinaryFromNationalText", "SELECT CAST(N'ab' AS VARBINARY(8))",
+             QVariant(QByteArray("a\0b\0", 4))},
+        Case{"CastAsBinaryPads", "SELECT CAST(0x01 AS binary(3))", QVariant(QByteArray("\x01\0\0", 3))},
+        Case{"CastAsDoublePrecision", "SELECT CAST('1.5' AS double precision) * 2", QVariant(3.0)},
+        Case{"ConvertToInteger", "SELECT CONVERT(integer, '12') + 1", QVariant(qlonglong(13))},
+        Case{"ConvertToDec", "SELECT CONVERT(dec(3), '2.5')", QVariant(qlonglong(3))},
+        Case{"ConvertToCharacter", "SELECT CONVERT(CHARACTER(3), 'a') + '|'", QVariant("a  |")},
+        Case{"ConvertToCharVarying", "SELECT CONVERT(char varying(2), 12345)", QVariant("12")},
+        Case{"ConvertToCharacterVarying", "SELECT CONVERT(character varying(10), CAST('2024-05-01' AS datetime), 111)",
+             QVariant("2024/05/01")},
+        Case{"ConvertToNationalCharacter", "SELECT CONVERT(national character(2), N'x') + '|'", QVariant("x |")},
+        Case{"ConvertToNationalChar", "SELECT CONVERT(national char(1), N'xyz')", QVariant("x")},
+        Case{"ConvertToNationalCharVarying", "SELECT CONVERT(NATIONAL CHAR VARYING(3), N'xyz1')", QVariant("xyz")},
+        Case{"ConvertToNationalCharacterVarying", "SELECT CONVERT(national character varying(4), 123456)",
+             QVariant("1234")},
+        Case{"ConvertToNationalText", "SELECT CONVERT(NATIONAL TEXT, 5) + N'!'", QVariant("5!")},
+        Case{"ConvertToBinaryVarying", "SELECT CONVERT(Binary Varying, 0x0A0B)", QVariant(QByteArray("\x0a\x0b", 2))},
+        Case{"ConvertToDoublePrecision", "SELECT CONVERT(DOUBLE PRECISION, '2.5') / 2", QVariant(1.25)}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Tokens written side by side stay the tokens they were.
+INSTANTIATE_TEST_SUITE_P(
+    AdjacentTokens, AloneAndInABatch,
+    ::testing::Values(Case{"MinusMinusNumber", "SELECT - - 7", QVariant(qlonglong(7))},
+                      Case{"ThreeMinuses", "SELECT - - - 7 AS V", QVariant(qlonglong(-7))},
+                      Case{"MinusMinusColumn", "SELECT - -A FROM T WHERE A = 3", QVariant(qlonglong(3))},
+                      Case{"SubtractMinusMinus", "SELECT 10 - - - A FROM T WHERE A = 2", QVariant(qlonglong(8))},
+                      Case{"MinusMinusTimes", "SELECT - - 2 * A FROM T WHERE A = 3", QVariant(qlonglong(6))},
+                      Case{"DivideByMinusMinus", "SELECT 8 / - - A FROM T WHERE A = 2", QVariant(qlonglong(4))},
+                      Case{"MinusMinusInTheWhere", "SELECT B FROM T WHERE - - A = 2", QVariant("Y")},
+                      Case{"SignsAndComplement", "SELECT + - ~ - 7", QVariant(qlonglong(-6))}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
 struct Failure {
     const char* name;
     const char* sql;
@@ -223,6 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"DoubleQuotesAreNames", "SELECT \"x\" FROM T", "no such column: x"},
         Failure{"ArgumentCount", "SELECT SUBSTRING('abc', 1)", "The substring function requires 3 argument(s)."},
         Failure{"UnknownType", "SELECT CAST(1 AS uniqueidentifier)", "Type uniqueidentifier is not a defined system type."},
+        Failure{"TextOfAColumnToBinary", "SELECT CAST(B AS binary varying(4)) FROM T",
+                "Conversion from nvarchar to binary is not supported on the embedded engine."},
         Failure{"UnknownHint", "SELECT A FROM T WITH (FASTFIRSTROW)",
                 "Unsupported table hint on the embedded engine: FASTFIRSTROW"},
         Failure{"UnknownStyle", "SELECT CONVERT(varchar(20), GETDATE(), 999)",
@@ -260,6 +335,104 @@ INSTANTIATE_TEST_SUITE_P(
                 "WITH c (n) AS (SELECT 1 UNION ALL SELECT c.n FROM c, c AS d WHERE c.n < 3) SELECT * FROM c",
                 "Recursive member of a common table expression 'c' has multiple recursive references."}),
     [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+// A statement fails with the same message on its own and between two writes of a batch, which
+// it takes back with it.
+class ErrorsAloneAndInABatch : public EmbeddedSql, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(ErrorsAloneAndInABatch, NameTheProblem) {
+    const Failure& c = GetParam();
+    const QString sql = QString::fromUtf8(c.sql);
+    EXPECT_EQ(error(sql).toStdString(), c.message) << c.sql;
+    const QString batch = "INSERT INTO T (A) VALUES (99) ; " + sql + " ;\nINSERT INTO T (A) VALUES (100)";
+    EXPECT_EQ(error(batch).toStdString(), c.message) << batch.toStdString();
+    EXPECT_EQ(count("T WHERE A >= 99"), 0);
+}
+
+const char* kDivideByZero = "Divide by zero error encountered.";
+
+INSTANTIATE_TEST_SUITE_P(
+    DivideByZero, ErrorsAloneAndInABatch,
+    ::testing::Values(Failure{"IntegerLiterals", "SELECT 1/0", kDivideByZero},
+                      Failure{"IntegerModulo", "SELECT 5 % 0", kDivideByZero},
+                      Failure{"FloatByInteger", "SELECT 1e0/0", kDivideByZero},
+                      Failure{"IntegerByFloat", "SELECT 2 / 0e0", kDivideByZero},
+                      Failure{"DecimalByDecimal", "SELECT 1.5 / 0.0", kDivideByZero},
+                      Failure{"DecimalModulo", "SELECT 5.5 % 0", kDivideByZero},
+                      Failure{"NegativeByZero", "SELECT -1 / 0", kDivideByZero},
+                      Failure{"ByAZeroSum", "SELECT 1 / (1 - 1)", kDivideByZero},
+                      Failure{"ModuloByAZeroDifference", "SELECT 7 % (2 - 2)", kDivideByZero},
+                      Failure{"ByANegativeZero", "SELECT 4 / -0", kDivideByZero},
+                      Failure{"TextByZero", "SELECT '6' / 0", kDivideByZero},
+                      Failure{"ColumnModulo", "SELECT A % 0 FROM T WHERE A = 1", kDivideByZero},
+                      Failure{"InTheWhere", "SELECT A FROM T WHERE A = 1 / 0", kDivideByZero}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+// Division of literals that SQL Server answers.
+INSTANTIATE_TEST_SUITE_P(
+    Division, AloneAndInABatch,
+    ::testing::Values(Case{"IntegerDivisionOfLiterals", "SELECT 7 / 2", QVariant(qlonglong(3))},
+                      Case{"NegativeTowardsZero", "SELECT -7 / 2", QVariant(qlonglong(-3))},
+                      Case{"ModuloOfLiterals", "SELECT 7 % 3", QVariant(qlonglong(1))},
+                      Case{"ModuloOfANegative", "SELECT -7 % 3", QVariant(qlonglong(-1))},
+                      Case{"ByZeroInABranchNotTaken", "SELECT CASE WHEN 1 = 0 THEN 1 / 0 ELSE 2 END", QVariant(qlonglong(2))},
+                      Case{"ByZeroOfNoRow", "SELECT 1 / 0 FROM T WHERE 1 = 0", QVariant("<no row>")}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Arithmetic nests as deep translated as SQLite takes it plain: parenthesised additions each of
+// which adds to the one inside, and a chain of additions of columns, at the deepest SQLite parses.
+TEST_F(EmbeddedSql, ArithmeticNestsAsDeepAsPlainSqlite) {
+    using Sql = std::string (*)(int n);
+    const struct {
+        const char* shape;
+        Sql sql;
+        qlonglong (*answer)(int n);
+    } shapes[] = {
+        {"parenthesised additions to a column",
+         [](int n) { return "SELECT " + std::string(size_t(n), '(') + "A" + repeated(" + 1)", n) + " FROM T WHERE A = 2"; },
+         [](int n) { return qlonglong(2 + n); }},
+        {"parenthesised additions of literals",
+         [](int n) { return "SELECT " + std::string(size_t(n), '(') + "1" + repeated(" + 1)", n); },
+         [](int n) { return qlonglong(1 + n); }},
+        {"parenthesised products and sums",
+         [](int n) { return "SELECT " + std::string(size_t(n), '(') + "A" + repeated(" * 1 - 1 + 1)", n) + " FROM T WHERE A = 3"; },
+         [](int) { return qlonglong(3); }},
+        {"a chain of additions of columns",
+         [](int n) { return "SELECT A" + repeated(" + A", n - 1) + " FROM T WHERE A = 3"; },
+         [](int n) { return qlonglong(3 * n); }},
+        {"a chain of additions and subtractions of columns",
+         [](int n) { return "SELECT A" + repeated(" - A + A", (n - 1) / 2) + " FROM T WHERE A = 4"; },
+         [](int) { return qlonglong(4); }},
+    };
+    sqlite3* handle = sqlite()->handle();
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.shape);
+        auto plainTakes = [&](int n) {
+            sqlite3_stmt* stmt = nullptr;
+            const std::string sql = shape.sql(n);
+            const bool ok = sqlite3_prepare_v2(handle, sql.c_str(), int(sql.size()), &stmt, nullptr) == SQLITE_OK;
+            sqlite3_finalize(stmt);
+            return ok;
+        };
+        int depth = 1;  // the deepest plain SQLite takes
+        for (int top = 5000; depth < top;) {
+            const int mid = (depth + top + 1) / 2;
+            if (plainTakes(mid)) depth = mid;
+            else top = mid - 1;
+        }
+        ASSERT_GT(depth, 20);
+        const QString sql = QString::fromStdString(shape.sql(depth));
+        for (const QString& batch : {sql, "UPDATE T SET F = F WHERE A = 0 ; " + sql + " ;"}) {
+            QVariant got;
+            try {
+                got = scalar(batch);
+            } catch (const db::Error& e) {
+                got = e.message();
+            }
+            EXPECT_EQ(got, QVariant(shape.answer(depth))) << "at " << depth << ": " << got.toString().toStdString();
+        }
+    }
+}
 
 TEST_F(EmbeddedSql, CourierGridCountsVehiclesWithCorrelatedSubquery) {
     const db::ResultSet r = connection->query(

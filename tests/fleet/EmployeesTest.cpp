@@ -214,6 +214,28 @@ TEST_F(EmployeesTest, UpdateAndDeleteOnAnEmptyListDoNothing) {
     EXPECT_EQ(forms(), 1);
 }
 
+TEST_F(EmployeesTest, AnIdNumberTooLongIsRefusedByNameAndTheEditorKeepsWhatWasTyped) {
+    const QString id = QString::number(8001015009087LL).repeated(21).left(263);  // the column holds 30
+    nextForm<TfrmFLT201>([&](TfrmFLT201& e) {
+        e.edtEmplNo->setText("E010");
+        e.edtSurName->setText("O'Neill");
+        e.edtFirstName->setText("Sean");
+        e.edtIDNo->setText(id);
+        pressKey(Qt::Key_F10);
+        ASSERT_EQ(recorder.count(RecordingDialogs::Kind::MessageBox), 1);
+        EXPECT_EQ(recorder.last().message.toStdString(),
+                  "SQL Error\rString or binary data would be truncated in table 'VelmoraCompany.dbo.FLTEmployees', "
+                  "column 'IDNo'. Truncated value: '" + id.left(30).toStdString() + "'.");
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(QStringList({e.edtEmplNo->text(), e.edtSurName->text(), e.edtFirstName->text(), e.edtIDNo->text()}),
+                  (QStringList{"E010", "O'Neill", "Sean", id}));
+        pressKey(Qt::Key_Escape);
+    });
+    pressKey(Qt::Key_Insert);
+    ASSERT_EQ(forms(), 1);
+    EXPECT_EQ(count("FLTEmployees", "EmplNo = 'E010'"), 0);
+}
+
 TEST_F(EmployeesTest, FailedReadsAreReportedByTheListAndTheEditorsQuery) {
     const int id = recID("E001");
     companyRows("DROP TABLE FLTEmployees ;");

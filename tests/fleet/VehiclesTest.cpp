@@ -170,7 +170,9 @@ TEST_F(VehiclesTest, AFailedSaveShowsTheErrorAndKeepsTheEditorOpenWithWhatWasTyp
         e.edtFuelCapacity->setText("45");
         pressKey(Qt::Key_F10);
         ASSERT_EQ(recorder.count(RecordingDialogs::Kind::MessageBox), 1);
-        EXPECT_EQ(recorder.last().message, "SQL Error\rString or binary data would be truncated.");
+        EXPECT_EQ(recorder.last().message,
+                  "SQL Error\rString or binary data would be truncated in table 'VelmoraCompany.dbo.FLTVehicles', "
+                  "column 'Make'. Truncated value: 'MERCED'.");
         EXPECT_TRUE(e.isVisible());
         EXPECT_EQ(QStringList({e.edtRegisterNo->text(), e.edtLicenseNo->text(), e.edtDescription->text(),
                                e.edtMake->text(), e.edtFuelCapacity->text(), fld_ComboCode(e.cbxVehicleType)}),

@@ -272,7 +272,9 @@ TEST_F(SysTillDBMods, OlderTablesReachThePresentColumnsKeepingTheirRows) {
     EXPECT_TRUE(statementsWith(narrowCompany).size() == 1);
     const QString log = readSqlFile("SQLUpgrade-TILL.log");
     EXPECT_TRUE(log.startsWith("Failed statement 1:\n" + narrowCompany + "\nReason: ")) << log.toStdString();
-    EXPECT_TRUE(log.contains("String or binary data would be truncated.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("String or binary data would be truncated in table 'VelmoraTill.dbo.SYSBranch', column "
+                             "'CO'. Truncated value: 'COMPANY-00'."))
+        << log.toStdString();
 
     struct Case {
         const char* what;
