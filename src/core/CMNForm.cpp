@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -230,6 +231,17 @@ void cmn_CentreOnOwner(QWidget* form) {
     }
     // An owner near the edge of the screen must not push the form off it.
     cmn_FitToScreen(form);
+}
+
+int cmn_ExecOver(QWidget* Owner, QDialog& Form) {
+    const QPointer<QWidget> window = Owner->window();
+    const QPointer<QWidget> had = window->focusWidget();
+    const int result = dialogs().execForm(Form);
+    if (window && window->isVisible()) {
+        window->activateWindow();
+        if (had && had->isVisible() && had->isEnabled()) had->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return result;
 }
 
 QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password, int maxLength) {

@@ -82,6 +82,11 @@ void cmn_AddSideButton(QWidget* group, QAction* action);
 // form stays wholly on the screen.
 void cmn_CentreOnOwner(QWidget* form);
 
+// Shows Form modally through the dialogs object; when it closes, the window of Owner is the active
+// one again with the focus on the control of it that had the focus, so that the next key goes on
+// where the user was. What the form's showing returned.
+int cmn_ExecOver(QWidget* Owner, QDialog& Form);
+
 // An entry box whose text is kept in upper case as it is typed (the cursor stays where it was);
 // a password box shows "#" for each character. maxLength 0 leaves the length free.
 QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password, int maxLength);
