@@ -96,8 +96,9 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(QStringLiteral("FLT101"),
     edtFinanceBy = finance.add(QStringLiteral("Financed by"), text(100, false));
     edtFinanceNo = finance.add(QStringLiteral("Contract No."), text(50, false));
     edtFinancePeriod = finance.add(QStringLiteral("Finance Period"), whole(), QStringLiteral(" Months"));
-    dtpPurchased = finance.add(QStringLiteral("Purchased"), date());
-    edtPurchasePrice = finance.add(QStringLiteral("Purchase Price"), amount());
+    dtpPurchased = finance.add(QStringLiteral("Purchased"), slif_MakeShownBox(this, QStringLiteral("dtpPurchased")));
+    edtPurchasePrice =
+        finance.add(QStringLiteral("Purchase Price"), slif_MakeShownBox(this, QStringLiteral("edtPurchasePrice")));
 
     TFormGrid service(group(right, QStringLiteral("[ Service Details ]")));
     edtServiceIntervals = service.add(QStringLiteral("Service Intervals"), whole(), QStringLiteral(" km"));

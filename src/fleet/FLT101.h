@@ -42,8 +42,9 @@ public:
     QLineEdit* edtFinanceBy;
     QLineEdit* edtFinanceNo;
     QLineEdit* edtFinancePeriod;
-    TDateBox* dtpPurchased;        // shown only; no column holds it
-    QLineEdit* edtPurchasePrice;  // shown only; no column holds it
+    // The purchase date and price: no column holds them, so they are shown only, as the stamps are.
+    QLineEdit* dtpPurchased;
+    QLineEdit* edtPurchasePrice;
     QLineEdit* edtServiceIntervals;
     TDateBox* dtpLastServiceDate;
     QLineEdit* edtLastServiceKM;

@@ -199,6 +199,24 @@ TEST_F(VehiclesTest, AFailedSaveShowsTheErrorAndKeepsTheEditorOpenWithWhatWasTyp
     EXPECT_EQ(listedPlates(), (QStringList{"CA 050", "CA 100", "CA 200", "CB 300"}));
 }
 
+TEST_F(VehiclesTest, PurchaseDetailsAreShownOnlyAsTheStampBoxesAre) {
+    // No column holds the purchase date and price: the editor shows them and takes no typing.
+    for (const int function : {1, 2}) {
+        auto e = editor(function, function == 1 ? 0 : recID("R100"));
+        for (QLineEdit* box : {e->dtpPurchased, e->edtPurchasePrice, e->edtDTOUser}) {
+            SCOPED_TRACE(box->objectName().toStdString() + " in mode " + std::to_string(function));
+            EXPECT_TRUE(box->isReadOnly());
+            EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+            QTest::keyClicks(box, "2024/01/31 5");
+            EXPECT_EQ(box->text().toStdString(), "");
+        }
+        // Tab leaves them out, as it does the stamp boxes.
+        e->edtFinancePeriod->setFocus();
+        QTest::keyClick(e->edtFinancePeriod, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), e->edtServiceIntervals);
+    }
+}
+
 TEST_F(VehiclesTest, AStoredBlankRegisterNumberStaysEditable) {
     companyRows("UPDATE FLTVehicles SET RegisterNo = '' WHERE RegisterNo = 'R200' ;");
     auto e = editor(2, recID(""));
