@@ -27,26 +27,75 @@ class ResultSet;
 // for "/", or the eight digits "yyyymmdd"; an invalid date when the text is no date.
 QDate fld_ParseDate(const QString& Text);
 
+// A box whose typed text is read when the box is left (Tab, Shift+Tab, Enter, a click elsewhere)
+// or its value is asked for. A text that reads is taken as the box's value; one that does not is
+// refused: it stays in the box as typed, selected, with the focus, and the form's status bar says
+// why (panel 1, kind "Error") until the box holds a text that reads or is emptied. Empty is a
+// valid value (none); a text the box was given (setValueText) stands as it is until it is changed.
+class TReadBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TReadBox(QWidget* parent = nullptr);
+
+    // The box's value; what is typed and not yet taken is taken first.
+    QString valueText();
+    void setValueText(const QString& Text);
+    // The value last taken, without taking what is typed.
+    const QString& takenText() const { return accepted_; }
+    // Takes what is typed; false when it is refused (shown as above).
+    bool take();
+
+    // Where a refusal is shown (panel 1); nullptr: the status bar "StatusBar1" of the box's form.
+    TStatusBar* StatusBar = nullptr;
+    // The caption of the box's line (the label whose buddy it is), for the messages that name it.
+    QString caption() const;
+
+signals:
+    // A typed text that did not read, refused.
+    void refused(const QString& Typed);
+
+protected:
+    // What Typed (trimmed, not empty) reads as: the value in the box's own text form, or the
+    // message that refuses it.
+    struct TReading {
+        bool Read = false;
+        QString Value;
+        QString Refusal;
+    };
+    virtual TReading read(const QString& Typed) const = 0;
+    // Enter moves on to the next field once the text is taken (the date boxes).
+    bool EnterMovesOn = false;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void refuse(const QString& Message);
+    void withdrawRefusal();
+    TStatusBar* statusBar() const;
+
+    QString accepted_;
+    QString refusal_;  // the message of the refusal on show, if any
+};
+
 // The date box of every editor: a date typed as fld_ParseDate reads it, or picked from its
 // calendar (the button at its end, F4 or Alt+Down), shown as "yyyy/mm/dd"; empty is a valid value
-// (no date). A text that is no date is refused when the box is left: the box takes its previous
-// value back and the form's status bar says so. A stored text that is no date reads back as it
-// was until the user changes it. Enter takes the date and moves to the next field.
-class TDateBox : public QLineEdit {
+// (no date). A text that is no date is refused as TReadBox refuses. A stored text that is no date
+// reads back as it was until the user changes it. Enter takes the date and moves to the next field.
+class TDateBox : public TReadBox {
     Q_OBJECT
 public:
     explicit TDateBox(QWidget* parent = nullptr);
 
     // The box's value, "yyyy/mm/dd" or empty; what is typed and not yet taken is taken first.
-    QString dateText();
-    void setDateText(const QString& Text);
+    QString dateText() { return valueText(); }
+    void setDateText(const QString& Text) { setValueText(Text); }
     // A picked date; an invalid date empties the box.
     void setDate(const QDate& Date);
     // The date of the value; invalid when there is none.
     QDate date() const;
 
-    // Where a refusal is shown (panel 1); nullptr: the status bar "StatusBar1" of the box's form.
-    TStatusBar* StatusBar = nullptr;
     // The date the calendar opens at when the box holds none (the server date unless set).
     std::function<QDate()> Today;
 
@@ -54,19 +103,13 @@ public:
     QFrame* calendarPopup() const { return popup_; }
     QCalendarWidget* calendar() const { return calendar_; }
 
-signals:
-    // A typed text that is no date, refused.
-    void refused(const QString& Typed);
-
 protected:
+    TReading read(const QString& Typed) const override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Takes the typed text; false (the previous value back) when it is no date.
-    bool commit();
     QDate openingDate() const;
 
-    QString accepted_;
     QFrame* popup_ = nullptr;
     QCalendarWidget* calendar_ = nullptr;
 };

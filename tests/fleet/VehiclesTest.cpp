@@ -217,6 +217,19 @@ TEST_F(VehiclesTest, PurchaseDetailsAreShownOnlyAsTheStampBoxesAre) {
     }
 }
 
+TEST_F(VehiclesTest, ARefusedDateStopsTheSaveAndTheStoredDateStays) {
+    auto e = editor(2, recID("R100"));
+    e->dtpLicenseRenewal->setFocus();
+    e->dtpLicenseRenewal->selectAll();
+    QTest::keyClicks(e->dtpLicenseRenewal, "2025/02/30");
+    pressKey(Qt::Key_F10);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(Session.StatusTexts[1].Text.toStdString(), "Invalid Date Entered : 2025/02/30  (yyyy/mm/dd)");
+    EXPECT_EQ(QApplication::focusWidget(), e->dtpLicenseRenewal);
+    EXPECT_EQ(e->dtpLicenseRenewal->text().toStdString(), "2025/02/30");
+    EXPECT_EQ(stored("FLTVehicles", "LicenseRenewal", "RegisterNo = 'R100'").toStdString(), "2024/06/30");
+}
+
 TEST_F(VehiclesTest, AStoredBlankRegisterNumberStaysEditable) {
     companyRows("UPDATE FLTVehicles SET RegisterNo = '' WHERE RegisterNo = 'R200' ;");
     auto e = editor(2, recID(""));
