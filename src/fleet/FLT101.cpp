@@ -39,8 +39,7 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(QStringLiteral("FLT101"),
         return box;
     };
     auto amount = [this, letter] {
-        auto* box = new QLineEdit(this);
-        fld_AmountBox(box);
+        auto* box = new TAmountBox(this);
         box->setMinimumWidth(letter * 8);
         return box;
     };

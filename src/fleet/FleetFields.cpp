@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -260,11 +261,46 @@ void fld_WholeBox(QLineEdit* Box) {
     Box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Box));
 }
 
-void fld_AmountBox(QLineEdit* Box) {
-    Box->setMaxLength(kNumberBoxLength);
-    Box->setAlignment(Qt::AlignRight);
-    Box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]*)?")), Box));
+std::optional<QString> fld_ReadAmount(const QString& Text) {
+    QString s;
+    for (const QChar c : Text)
+        if (!c.isSpace()) s += c;
+    if (s.startsWith(QLatin1Char('R'), Qt::CaseInsensitive)) s.remove(0, 1);
+    const qsizetype commas = s.count(QLatin1Char(','));
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    if (commas == 1 && point < 0) {
+        // "12,5" and "250000,50": the comma is the decimal point.
+        const qsizetype at = s.indexOf(QLatin1Char(','));
+        const qsizetype decimals = s.size() - at - 1;
+        if (decimals == 1 || decimals == 2) s[at] = QLatin1Char('.');
+    }
+    // Every other comma stands between a digit and exactly three digits, before any ".".
+    for (qsizetype at = s.indexOf(QLatin1Char(',')); at >= 0; at = s.indexOf(QLatin1Char(','))) {
+        const QStringView group = QStringView(s).mid(at + 1, 3);
+        const QChar after = at + 4 < s.size() ? s[at + 4] : QChar();
+        const bool grouped = at > 0 && s[at - 1].isDigit() && group.size() == 3 &&
+                             std::all_of(group.begin(), group.end(), [](QChar c) { return c.isDigit(); }) &&
+                             (after.isNull() || after == QLatin1Char(',') || after == QLatin1Char('.')) &&
+                             (point < 0 || at < point);
+        if (!grouped) return std::nullopt;
+        s.remove(at, 1);
+    }
+    static const QRegularExpression number(QStringLiteral("^[0-9]*(\\.[0-9]*)?$"));
+    if (!number.match(s).hasMatch() || !std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    return s;
+}
+
+TAmountBox::TAmountBox(QWidget* parent) : TReadBox(parent) { setAlignment(Qt::AlignRight); }
+
+TReadBox::TReading TAmountBox::read(const QString& Typed) const {
+    const std::optional<QString> number = fld_ReadAmount(Typed);
+    if (!number) return {false, {}, "Invalid Amount Entered for " + caption() + " : " + Typed};
+    if (number->size() > MaxNumberLength)
+        return {false, {},
+                "Amount too Long for " + caption() + " : " + *number + "  (at most " +
+                    QString::number(MaxNumberLength) + " characters)"};
+    return {true, *number, {}};
 }
 
 void fld_SetText(QLineEdit* Box, const QString& Text) {
@@ -283,7 +319,7 @@ QString fld_FloatText(double Value) { return db::valueText(QVariant(Value)); }
 
 QString fld_AmountText(const QString& Text) {
     bool ok = false;
-    const double value = Text.trimmed().toDouble(&ok);  // C locale: "." is the separator
+    const double value = fld_ReadAmount(Text).value_or(QString()).toDouble(&ok);  // C locale: "." is the separator
     return fld_FloatText(ok && std::isfinite(value) ? value : 0.0);
 }
 

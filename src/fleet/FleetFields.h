@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCalendarWidget;
@@ -118,15 +119,37 @@ private:
 void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper);
 // A new text box of Owner as fld_TextBox makes it, wide enough for up to 20 characters of it.
 QLineEdit* fld_NewTextBox(QWidget* Owner, int MaxLength, bool Upper);
-// Whole-number boxes take digits only, amount boxes a decimal number with "."; ten characters.
+// Whole-number boxes take digits only, ten of them.
 void fld_WholeBox(QLineEdit* Box);
-void fld_AmountBox(QLineEdit* Box);
+
+// An amount as its users write it: blanks anywhere (no-break blanks too) and a leading "R" are
+// dropped; a "," followed by exactly three digits groups thousands; a single "," followed by one
+// or two digits at the end is the decimal point when there is no "."; what is left must be digits
+// with at most one "." and at least one digit. The number as digits with "." as written
+// ("R 250 000,50" is "250000.50"); nullopt when the text is no amount.
+std::optional<QString> fld_ReadAmount(const QString& Text);
+
+// The amount box of every editor (a number with decimals): whatever is typed or pasted stands in
+// the box until it is left or saved, and is then read by fld_ReadAmount; the number read, of at
+// most ten characters, takes the place of the text, and anything else is refused as TReadBox
+// refuses, with a message that names the box.
+class TAmountBox : public TReadBox {
+    Q_OBJECT
+public:
+    explicit TAmountBox(QWidget* parent = nullptr);
+    // The longest number the box takes, in characters of the number read.
+    static constexpr int MaxNumberLength = 10;
+
+protected:
+    TReading read(const QString& Typed) const override;
+};
 // Shows a stored text in full: a box whose limit is shorter takes the longer text as its limit,
 // so an unchanged save writes back what was read.
 void fld_SetText(QLineEdit* Box, const QString& Text);
 
-// Whole numbers as decimal text ("0" for an empty box); amounts as the shortest decimal that
-// reads back as the same value, "." as separator, no exponent, no grouping.
+// Whole numbers as decimal text ("0" for an empty box); amounts (read by fld_ReadAmount, "0" for
+// a text that is none) as the shortest decimal that reads back as the same value, "." as
+// separator, no exponent, no grouping.
 QString fld_WholeText(const QString& Text);
 QString fld_AmountText(const QString& Text);
 QString fld_FloatText(double Value);
