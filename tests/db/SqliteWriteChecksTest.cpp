@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
              kTruncated, "SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE COLUMN_NAME = 'Code'", 5LL},
         Case{"NarrowingThatWouldCutIsRefused",
              "INSERT INTO Widths (Code) VALUES ('ABCDE') ;\nALTER TABLE [dbo].[Widths]  ALTER COLUMN [Code] nvarchar(4)",
-             kTruncated, kRows, 1}));
+             kTruncated, kRows, 1}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST_F(WriteChecks, BoundValuesAndUnlimitedColumns) {
     const QString insert = "INSERT INTO Widths (Code, Memo, Qty) VALUES (:Code, :Memo, :Qty)";

@@ -1,8 +1,12 @@
 #include "MessagingFixture.h"
 
+#include "support/CaseNames.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <string>
 
 using testsupport::HttpAnswer;
 using testsupport::HttpRequest;
@@ -33,9 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"082--1234567", false}, NumberCase{"082-.123-4567", false},
                       NumberCase{"0821234567\n", false}, NumberCase{" 0821234567", false},
                       NumberCase{QStringLiteral("082\u2022123\u20224567"), false},
-                      NumberCase{QStringLiteral("\uFF10821234567"), false}));
+                      NumberCase{QStringLiteral("\uFF10821234567"), false}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) {
+        return testsupport::spelledName(info.param.number) + (info.param.valid ? "_Valid" : "_Refused");
+    });
 
 struct MemberCase {
+    const char* title;
     QString reply;
     QString name;
     QString value;
@@ -49,14 +57,20 @@ TEST_P(ReplyMembers, AreReadByExactNameAsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyMembers,
-    ::testing::Values(MemberCase{R"({"status":"1","message":"ok"})", "status", "1"},
-                      MemberCase{R"({"status":1})", "status", "1"}, MemberCase{R"({"status":12.5})", "status", "12.5"},
-                      MemberCase{R"({"Status":"1"})", "status", ""}, MemberCase{R"({"ok":true})", "ok", "True"},
-                      MemberCase{R"({"ok":false})", "ok", "False"}, MemberCase{R"({"ok":null})", "ok", ""},
-                      MemberCase{R"({"ok":{"a":1}})", "ok", ""}, MemberCase{R"({"a":1})", "b", ""},
-                      MemberCase{"status=1", "status", ""}, MemberCase{R"(["status"])", "status", ""},
-                      MemberCase{QStringLiteral("{\"message\":\"caf\u00e9\"}"), "message", "caf?"},
-                      MemberCase{"", "status", ""}));
+    ::testing::Values(MemberCase{"TextAmongOthers", R"({"status":"1","message":"ok"})", "status", "1"},
+                      MemberCase{"WholeNumber", R"({"status":1})", "status", "1"},
+                      MemberCase{"DecimalNumber", R"({"status":12.5})", "status", "12.5"},
+                      MemberCase{"OtherLetterCase", R"({"Status":"1"})", "status", ""},
+                      MemberCase{"True", R"({"ok":true})", "ok", "True"},
+                      MemberCase{"False", R"({"ok":false})", "ok", "False"},
+                      MemberCase{"Null", R"({"ok":null})", "ok", ""},
+                      MemberCase{"AnObject", R"({"ok":{"a":1}})", "ok", ""},
+                      MemberCase{"Missing", R"({"a":1})", "b", ""},
+                      MemberCase{"NotJSON", "status=1", "status", ""},
+                      MemberCase{"AnArray", R"(["status"])", "status", ""},
+                      MemberCase{"NonAsciiText", QStringLiteral("{\"message\":\"caf\u00e9\"}"), "message", "caf?"},
+                      MemberCase{"EmptyReply", "", "status", ""}),
+    [](const ::testing::TestParamInfo<MemberCase>& info) { return std::string(info.param.title); });
 
 class Gateways : public MessagingFixture {
 protected:
@@ -119,6 +133,7 @@ TEST_F(Gateways, FormPostKeepsTheCallersSender) {
 }
 
 struct FormReply {
+    const char* name;
     HttpAnswer answer;
     QString error;  // empty: sent
 };
@@ -136,21 +151,22 @@ TEST_P(FormPostReplies, SucceedOnlyOnStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, FormPostReplies,
     ::testing::Values(
-        FormReply{HttpAnswer::reply(200, "OK", R"({"status":1})"), {}},
-        FormReply{HttpAnswer::reply(200, "OK", R"({"Status":"1"})"),
+        FormReply{"StatusOne", HttpAnswer::reply(200, "OK", R"({"status":1})"), {}},
+        FormReply{"StatusInOtherLetterCase", HttpAnswer::reply(200, "OK", R"({"Status":"1"})"),
                   "SMS Not Sent\r\rResponse Status = \rMessage = \rDetail = "},
-        FormReply{HttpAnswer::reply(200, "OK", R"({"status":"0","message":"Refused","details":"No credit"})"),
+        FormReply{"StatusZeroWithItsReason", HttpAnswer::reply(200, "OK", R"({"status":"0","message":"Refused","details":"No credit"})"),
                   "SMS Not Sent\r\rResponse Status = 0\rMessage = Refused\rDetail = No credit"},
-        FormReply{HttpAnswer::reply(200, "OK", "<html>sent</html>", "text/html"),
+        FormReply{"NotJSON", HttpAnswer::reply(200, "OK", "<html>sent</html>", "text/html"),
                   "SMS Not Sent\r\rResponse Status = \rMessage = \rDetail = "},
         // A reply naming no charset is UTF-8: "é" is one character, and so one "?".
-        FormReply{HttpAnswer::reply(200, "OK", "{\"status\":\"2\",\"message\":\"caf\xC3\xA9\"}", ""),
+        FormReply{"UTF8WithoutCharset", HttpAnswer::reply(200, "OK", "{\"status\":\"2\",\"message\":\"caf\xC3\xA9\"}", ""),
                   "SMS Not Sent\r\rResponse Status = 2\rMessage = caf?\rDetail = "},
-        FormReply{HttpAnswer::reply(200, "OK", "{\"status\":\"2\",\"message\":\"caf\xE9\"}",
+        FormReply{"Latin1Charset", HttpAnswer::reply(200, "OK", "{\"status\":\"2\",\"message\":\"caf\xE9\"}",
                                     "application/json; charset=ISO-8859-1"),
                   "SMS Not Sent\r\rResponse Status = 2\rMessage = caf?\rDetail = "},
-        FormReply{HttpAnswer::reply(500, "Internal Server Error", R"({"status":"1"})"),
-                  "Error Sending Text Message\rHTTP Error: 500 - Internal Server Error"}));
+        FormReply{"ServerError", HttpAnswer::reply(500, "Internal Server Error", R"({"status":"1"})"),
+                  "Error Sending Text Message\rHTTP Error: 500 - Internal Server Error"}),
+    [](const ::testing::TestParamInfo<FormReply>& info) { return std::string(info.param.name); });
 
 TEST_F(Gateways, FormPostTransportFailuresAndBadURLs) {
     server.answer(QStringLiteral("/http/send"), HttpAnswer::hold());
@@ -217,7 +233,10 @@ TEST_P(GatewayChoice, OnlyAnUpperCaseCChoosesREST) {
 
 INSTANTIATE_TEST_SUITE_P(Parameter238, GatewayChoice,
                          ::testing::Values(Choice{"C", "/rest/Authentication"}, Choice{"c", "/http/send"},
-                                           Choice{"", "/http/send"}, Choice{"C ", "/http/send"}));
+                                           Choice{"", "/http/send"}, Choice{"C ", "/http/send"}),
+                         [](const ::testing::TestParamInfo<Choice>& info) {
+                             return testsupport::spelledName(info.param.parameter);
+                         });
 
 TEST_F(Gateways, ARefusedNumberReachesNoServer) {
     for (const QString& gateway : {QStringLiteral("C"), QStringLiteral("F")}) {
