@@ -517,6 +517,7 @@ TEST_F(SignInForms, EachFormAsksForTheDatabaseListInItsOwnWords) {
         EXPECT_EQ(lists.join("\n").toStdString(), c.sql.toStdString()) << c.form;
     }
     platform::setFingerprintDevices(nullptr);
+    common->ConnectDB_Common();  // the plain connection again, before the notes go
 }
 
 TEST_F(SignInForms, BoxesTakeTheFocusColour) {
