@@ -34,14 +34,15 @@ namespace {
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
 
-bool isPopup(const QWidget* w) { return w->windowType() == Qt::Popup; }
+// Popups and tooltips lie over the windows and have no frame of their own.
+bool isPopup(const QWidget* w) { return w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip; }
 
 // The windows on the screen, the lowest first: the main window, then each window after the ones
-// it was opened over, popups last.
+// it was opened over, popups and tooltips last.
 QList<QWidget*> stackedWindows(QWidget* main) {
     QList<QWidget*> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w != main && w->windowType() != Qt::ToolTip) windows << w;
+        if (w->isVisible() && w != main) windows << w;
     const auto depth = [](const QWidget* w) {
         int n = 0;
         for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) ++n;

@@ -10,17 +10,21 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------------------------------------
@@ -230,6 +234,60 @@ void cmn_CentreOnOwner(QWidget* form) {
     }
     // An owner near the edge of the screen must not push the form off it.
     cmn_FitToScreen(form);
+}
+
+namespace {
+
+// The tooltips of a view's cells that their columns cut (cmn_TipCutCells).
+class TCutCellTips final : public QObject {
+public:
+    explicit TCutCellTips(QAbstractItemView* View) : QObject(View), view_(View) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = view_->indexAt(help->pos());
+        if (!isCut(index)) return false;  // the view's own tooltip, none for these cells
+        QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), view_->viewport(),
+                           view_->visualRect(index));
+        return true;
+    }
+
+private:
+    // Whether the style elides the cell's text in the room it gives the text, as it paints it.
+    bool isCut(const QModelIndex& index) const {
+        if (!index.isValid()) return false;
+        QStyleOptionViewItem cell;
+        cell.initFrom(view_);
+        cell.rect = view_->visualRect(index);
+        cell.text = index.data(Qt::DisplayRole).toString();
+        if (cell.text.isEmpty()) return false;
+        cell.features = QStyleOptionViewItem::HasDisplay;
+        const QVariant font = index.data(Qt::FontRole);
+        cell.font = font.isValid() ? qvariant_cast<QFont>(font) : view_->font();
+        cell.fontMetrics = QFontMetrics(cell.font);
+        const QStyle* style = view_->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view_);
+        return cell.fontMetrics.horizontalAdvance(cell.text) > room.width() - 2 * margin;
+    }
+
+    QAbstractItemView* view_;
+};
+
+}  // namespace
+
+void cmn_TipCutCells(QAbstractItemView* View) { View->viewport()->installEventFilter(new TCutCellTips(View)); }
+
+int cmn_ExecOver(QWidget* Owner, QDialog& Form) {
+    const QPointer<QWidget> window = Owner->window();
+    const QPointer<QWidget> had = window->focusWidget();
+    const int result = dialogs().execForm(Form);
+    if (window && window->isVisible()) {
+        window->activateWindow();
+        if (had && had->isVisible() && had->isEnabled()) had->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return result;
 }
 
 QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password, int maxLength) {

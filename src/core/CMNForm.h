@@ -17,6 +17,7 @@
 #include <QMargins>
 #include <QRect>
 
+class QAbstractItemView;
 class QAction;
 class QKeySequence;
 class QLabel;
@@ -81,6 +82,15 @@ void cmn_AddSideButton(QWidget* group, QAction* action);
 // Centres a form over its owner's window, or on the screen when it has no owner; either way the
 // form stays wholly on the screen.
 void cmn_CentreOnOwner(QWidget* form);
+
+// A cell of View whose text its column cuts shows the whole text as its tooltip while the mouse
+// rests on it; the columns keep their widths.
+void cmn_TipCutCells(QAbstractItemView* View);
+
+// Shows Form modally through the dialogs object; when it closes, the window of Owner is the active
+// one again with the focus on the control of it that had the focus, so that the next key goes on
+// where the user was. What the form's showing returned.
+int cmn_ExecOver(QWidget* Owner, QDialog& Form);
 
 // An entry box whose text is kept in upper case as it is typed (the cursor stays where it was);
 // a password box shows "#" for each character. maxLength 0 leaves the length free.

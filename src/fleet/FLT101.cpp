@@ -39,8 +39,7 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(QStringLiteral("FLT101"),
         return box;
     };
     auto amount = [this, letter] {
-        auto* box = new QLineEdit(this);
-        fld_AmountBox(box);
+        auto* box = new TAmountBox(this);
         box->setMinimumWidth(letter * 8);
         return box;
     };
@@ -96,8 +95,9 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(QStringLiteral("FLT101"),
     edtFinanceBy = finance.add(QStringLiteral("Financed by"), text(100, false));
     edtFinanceNo = finance.add(QStringLiteral("Contract No."), text(50, false));
     edtFinancePeriod = finance.add(QStringLiteral("Finance Period"), whole(), QStringLiteral(" Months"));
-    dtpPurchased = finance.add(QStringLiteral("Purchased"), date());
-    edtPurchasePrice = finance.add(QStringLiteral("Purchase Price"), amount());
+    dtpPurchased = finance.add(QStringLiteral("Purchased"), slif_MakeShownBox(this, QStringLiteral("dtpPurchased")));
+    edtPurchasePrice =
+        finance.add(QStringLiteral("Purchase Price"), slif_MakeShownBox(this, QStringLiteral("edtPurchasePrice")));
 
     TFormGrid service(group(right, QStringLiteral("[ Service Details ]")));
     edtServiceIntervals = service.add(QStringLiteral("Service Intervals"), whole(), QStringLiteral(" km"));

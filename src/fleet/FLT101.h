@@ -25,25 +25,26 @@ public:
     QComboBox* cbxFuelType;
     QLineEdit* edtFuelCapacity;
     QComboBox* cbxTransType;
-    QLineEdit* edtTonnage;
+    TAmountBox* edtTonnage;
     QLineEdit* edtTrackingID;
     QLineEdit* edtTollTagID;
     TDateBox* dtpLicenseRenewal;
     QComboBox* cbxCostCenter;
-    QLineEdit* edtAssetValue;
+    TAmountBox* edtAssetValue;
     TDateBox* dtpAssetValueDate;
     QLineEdit* edtInsuredBy;
     QLineEdit* edtInsurePolNo;
     TDateBox* dtpInsurePolRenewal;
-    QLineEdit* edtInsureValue;
+    TAmountBox* edtInsureValue;
     QLineEdit* edtMaintPlanBy;
     QLineEdit* edtMaintPlanNo;
     TDateBox* dtpMaintPlanExpDate;
     QLineEdit* edtFinanceBy;
     QLineEdit* edtFinanceNo;
     QLineEdit* edtFinancePeriod;
-    TDateBox* dtpPurchased;        // shown only; no column holds it
-    QLineEdit* edtPurchasePrice;  // shown only; no column holds it
+    // The purchase date and price: no column holds them, so they are shown only, as the stamps are.
+    QLineEdit* dtpPurchased;
+    QLineEdit* edtPurchasePrice;
     QLineEdit* edtServiceIntervals;
     TDateBox* dtpLastServiceDate;
     QLineEdit* edtLastServiceKM;

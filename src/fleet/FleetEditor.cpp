@@ -6,6 +6,7 @@
 #include "core/SysFuncGlobal.h"
 #include "core/SysQuery.h"
 #include "core/SysStatusBar.h"
+#include "fleet/FleetFields.h"
 
 #include <QAction>
 #include <QColor>
@@ -89,6 +90,16 @@ db::ResultSet flt_ReadRow(const QString& SQL, const QString& Table, const QStrin
         .value_or(db::ResultSet{});
 }
 
+bool TFleetEditor::TakeTypedValues() {
+    for (TReadBox* box : pnlInput->findChildren<TReadBox*>()) {
+        if (!box->isEnabled() || box->isReadOnly() || box->take()) continue;
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
+}
+
 bool TFleetEditor::Refuse(const QString& Message, QWidget* Focus) {
     sg_StatusMessage(QStringLiteral("Error"), Message, StatusBar1, 1);
     Focus->setFocus();
@@ -99,7 +110,7 @@ void TFleetEditor::SaveExecute() {
     flt_Guarded(this, [&] {
         if (xFunction != 3 || ValidatesDelete) {
             sg_ClearStatusMessage(StatusBar1, 1);
-            if (!ValidateData()) return;
+            if (!TakeTypedValues() || !ValidateData()) return;
         }
         sg_ClearSQL();
         switch (xFunction) {

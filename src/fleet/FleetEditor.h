@@ -81,6 +81,9 @@ protected:
 
     // A stored key: read-only in Colour; out of the tab order unless Tabbed.
     static void LockKeyField(QLineEdit* Box, QRgb Colour, bool Tabbed = false);
+    // Takes what is typed in the boxes that read it (dates, amounts): false, with the first
+    // refusal shown and the focus on its box, when one does not read; nothing is saved then.
+    bool TakeTypedValues();
     // A failed check: Message on status panel 1 with kind "Error", the focus on Focus; false.
     bool Refuse(const QString& Message, QWidget* Focus);
 

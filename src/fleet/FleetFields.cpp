@@ -1,6 +1,7 @@
 #include "fleet/FleetFields.h"
 
 #include "core/SysFuncGlobal.h"
+#include "core/SysGlobals.h"
 #include "core/SysStatusBar.h"
 #include "db/Connection.h"
 
@@ -17,8 +18,10 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -55,7 +58,104 @@ QDate fld_ParseDate(const QString& Text) {
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
-TDateBox::TDateBox(QWidget* parent) : QLineEdit(parent) {
+TReadBox::TReadBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& Text) {
+        if (refusal_.isEmpty()) return;
+        const QString typed = Text.trimmed();
+        if (typed.isEmpty() || typed == accepted_.trimmed() || read(typed).Read) withdrawRefusal();
+    });
+}
+
+QString TReadBox::valueText() {
+    take();
+    return accepted_;
+}
+
+void TReadBox::setValueText(const QString& Text) {
+    accepted_ = Text;
+    setText(Text);
+    setCursorPosition(0);  // a text longer than the box shows from its start
+}
+
+bool TReadBox::take() {
+    const QString typed = text().trimmed();
+    TReading reading;
+    if (typed == accepted_.trimmed()) {
+        withdrawRefusal();
+        return true;  // unchanged, also a given text that would not read
+    }
+    if (!typed.isEmpty()) {
+        reading = read(typed);
+        if (!reading.Read) {
+            refuse(reading.Refusal);
+            emit refused(typed);
+            return false;
+        }
+    }
+    withdrawRefusal();
+    setValueText(reading.Value);
+    return true;
+}
+
+QString TReadBox::caption() const {
+    for (const QLabel* label : window()->findChildren<QLabel*>())
+        if (label->buddy() == this) return label->text().remove(QLatin1Char('&'));
+    return objectName();
+}
+
+TStatusBar* TReadBox::statusBar() const {
+    return StatusBar ? StatusBar : window()->findChild<TStatusBar*>(QStringLiteral("StatusBar1"));
+}
+
+void TReadBox::refuse(const QString& Message) {
+    refusal_ = Message;
+    if (TStatusBar* bar = statusBar()) sg_StatusMessage(QStringLiteral("Error"), Message, bar, 1);
+    selectAll();
+}
+
+void TReadBox::withdrawRefusal() {
+    if (refusal_.isEmpty()) return;
+    // Only the refusal goes: a message written since stays.
+    if (TStatusBar* bar = statusBar(); bar && Session.StatusTexts[1].Text == refusal_) sg_ClearStatusMessage(bar, 1);
+    refusal_.clear();
+}
+
+void TReadBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const bool taken = take();
+        if (!taken || EnterMovesOn) {
+            if (taken) focusNextChild();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+bool TReadBox::focusNextPrevChild(bool next) {
+    if (!take()) return true;  // Tab and Shift+Tab stay on a refused text
+    return QLineEdit::focusNextPrevChild(next);
+}
+
+void TReadBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    // Another window or a popup (the calendar, a menu) takes the keys for a while: nothing is left.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    if (take()) return;
+    // The user clicked or pressed a key elsewhere: the refused text keeps the focus. A focus the
+    // program moved stays where it was put.
+    if (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason || reason == Qt::TabFocusReason ||
+        reason == Qt::BacktabFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() || !isEnabled() || refusal_.isEmpty()) return;
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        });
+}
+
+TDateBox::TDateBox(QWidget* parent) : TReadBox(parent) {
+    EnterMovesOn = true;
     setMaxLength(10);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.-]*")), this));
     setPlaceholderText(QStringLiteral("yyyy/mm/dd"));
@@ -64,7 +164,6 @@ TDateBox::TDateBox(QWidget* parent) : QLineEdit(parent) {
     QAction* pick = addAction(calendarIcon(), QLineEdit::TrailingPosition);
     pick->setToolTip(QStringLiteral("Calendar (F4)"));
     connect(pick, &QAction::triggered, this, &TDateBox::showCalendar);
-    connect(this, &QLineEdit::editingFinished, this, [this] { commit(); });
     Today = [] {
         try {
             return QDate::fromString(sg_GetServerDate(0), kDateFormat);
@@ -74,39 +173,14 @@ TDateBox::TDateBox(QWidget* parent) : QLineEdit(parent) {
     };
 }
 
-QString TDateBox::dateText() {
-    commit();
-    return accepted_;
-}
-
-void TDateBox::setDateText(const QString& Text) {
-    accepted_ = Text;
-    setText(Text);
-    setCursorPosition(0);
-}
-
 void TDateBox::setDate(const QDate& Date) { setDateText(Date.isValid() ? Date.toString(kDateFormat) : QString()); }
 
-QDate TDateBox::date() const { return fld_ParseDate(accepted_); }
+QDate TDateBox::date() const { return fld_ParseDate(takenText()); }
 
-bool TDateBox::commit() {
-    const QString typed = text().trimmed();
-    if (typed == accepted_.trimmed()) return true;  // unchanged, also a stored text that is no date
-    if (typed.isEmpty()) {
-        setDateText(QString());
-        return true;
-    }
-    const QDate d = fld_ParseDate(typed);
-    if (!d.isValid()) {
-        setText(accepted_);
-        TStatusBar* bar = StatusBar ? StatusBar : window()->findChild<TStatusBar*>(QStringLiteral("StatusBar1"));
-        if (bar)
-            sg_StatusMessage(QStringLiteral("Error"), "Invalid Date Entered : " + typed + "  (yyyy/mm/dd)", bar, 1);
-        emit refused(typed);
-        return false;
-    }
-    setDate(d);
-    return true;
+TReadBox::TReading TDateBox::read(const QString& Typed) const {
+    const QDate d = fld_ParseDate(Typed);
+    if (!d.isValid()) return {false, {}, "Invalid Date Entered : " + Typed + "  (yyyy/mm/dd)"};
+    return {true, d.toString(kDateFormat), {}};
 }
 
 QDate TDateBox::openingDate() const {
@@ -154,21 +228,12 @@ void TDateBox::showCalendar() {
 }
 
 void TDateBox::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter) {
-        if (commit())
-            focusNextChild();
-        else
-            selectAll();
-        event->accept();
-        return;
-    }
     if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers() & Qt::AltModifier)) {
         showCalendar();
         event->accept();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    TReadBox::keyPressEvent(event);
 }
 
 void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper) {
@@ -196,11 +261,46 @@ void fld_WholeBox(QLineEdit* Box) {
     Box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), Box));
 }
 
-void fld_AmountBox(QLineEdit* Box) {
-    Box->setMaxLength(kNumberBoxLength);
-    Box->setAlignment(Qt::AlignRight);
-    Box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]*)?")), Box));
+std::optional<QString> fld_ReadAmount(const QString& Text) {
+    QString s;
+    for (const QChar c : Text)
+        if (!c.isSpace()) s += c;
+    if (s.startsWith(QLatin1Char('R'), Qt::CaseInsensitive)) s.remove(0, 1);
+    const qsizetype commas = s.count(QLatin1Char(','));
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    if (commas == 1 && point < 0) {
+        // "12,5" and "250000,50": the comma is the decimal point.
+        const qsizetype at = s.indexOf(QLatin1Char(','));
+        const qsizetype decimals = s.size() - at - 1;
+        if (decimals == 1 || decimals == 2) s[at] = QLatin1Char('.');
+    }
+    // Every other comma stands between a digit and exactly three digits, before any ".".
+    for (qsizetype at = s.indexOf(QLatin1Char(',')); at >= 0; at = s.indexOf(QLatin1Char(','))) {
+        const QStringView group = QStringView(s).mid(at + 1, 3);
+        const QChar after = at + 4 < s.size() ? s[at + 4] : QChar();
+        const bool grouped = at > 0 && s[at - 1].isDigit() && group.size() == 3 &&
+                             std::all_of(group.begin(), group.end(), [](QChar c) { return c.isDigit(); }) &&
+                             (after.isNull() || after == QLatin1Char(',') || after == QLatin1Char('.')) &&
+                             (point < 0 || at < point);
+        if (!grouped) return std::nullopt;
+        s.remove(at, 1);
+    }
+    static const QRegularExpression number(QStringLiteral("^[0-9]*(\\.[0-9]*)?$"));
+    if (!number.match(s).hasMatch() || !std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    return s;
+}
+
+TAmountBox::TAmountBox(QWidget* parent) : TReadBox(parent) { setAlignment(Qt::AlignRight); }
+
+TReadBox::TReading TAmountBox::read(const QString& Typed) const {
+    const std::optional<QString> number = fld_ReadAmount(Typed);
+    if (!number) return {false, {}, "Invalid Amount Entered for " + caption() + " : " + Typed};
+    if (number->size() > MaxNumberLength)
+        return {false, {},
+                "Amount too Long for " + caption() + " : " + *number + "  (at most " +
+                    QString::number(MaxNumberLength) + " characters)"};
+    return {true, *number, {}};
 }
 
 void fld_SetText(QLineEdit* Box, const QString& Text) {
@@ -219,7 +319,7 @@ QString fld_FloatText(double Value) { return db::valueText(QVariant(Value)); }
 
 QString fld_AmountText(const QString& Text) {
     bool ok = false;
-    const double value = Text.trimmed().toDouble(&ok);  // C locale: "." is the separator
+    const double value = fld_ReadAmount(Text).value_or(QString()).toDouble(&ok);  // C locale: "." is the separator
     return fld_FloatText(ok && std::isfinite(value) ? value : 0.0);
 }
 
@@ -291,6 +391,16 @@ void TFormGrid::setLineVisible(const QWidget* Field, bool Visible) {
 
 void TFormGrid::finish() { layout_->setRowStretch(row_, 1); }
 
+namespace {
+
+// The value of a box: what it has taken (and takes now) when it reads what is typed, else its text.
+QString fld_TypedValue(QLineEdit* Box) {
+    if (auto* read = qobject_cast<TReadBox*>(Box)) return read->valueText();
+    return Box->text();
+}
+
+}  // namespace
+
 QString fld_Value(const TFieldBinding& Field) {
     switch (Field.Kind) {
     case TFieldKind::Text:
@@ -298,9 +408,9 @@ QString fld_Value(const TFieldBinding& Field) {
     case TFieldKind::Whole:
         return fld_WholeText(static_cast<QLineEdit*>(Field.Widget)->text());
     case TFieldKind::Amount:
-        return fld_AmountText(static_cast<QLineEdit*>(Field.Widget)->text());
+        return fld_AmountText(fld_TypedValue(static_cast<QLineEdit*>(Field.Widget)));
     case TFieldKind::Date:
-        return static_cast<TDateBox*>(Field.Widget)->dateText();
+        return fld_TypedValue(static_cast<QLineEdit*>(Field.Widget));
     case TFieldKind::Code:
         return fld_ComboCode(static_cast<QComboBox*>(Field.Widget));
     case TFieldKind::Flag:

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QCalendarWidget;
@@ -27,26 +28,75 @@ class ResultSet;
 // for "/", or the eight digits "yyyymmdd"; an invalid date when the text is no date.
 QDate fld_ParseDate(const QString& Text);
 
+// A box whose typed text is read when the box is left (Tab, Shift+Tab, Enter, a click elsewhere)
+// or its value is asked for. A text that reads is taken as the box's value; one that does not is
+// refused: it stays in the box as typed, selected, with the focus, and the form's status bar says
+// why (panel 1, kind "Error") until the box holds a text that reads or is emptied. Empty is a
+// valid value (none); a text the box was given (setValueText) stands as it is until it is changed.
+class TReadBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TReadBox(QWidget* parent = nullptr);
+
+    // The box's value; what is typed and not yet taken is taken first.
+    QString valueText();
+    void setValueText(const QString& Text);
+    // The value last taken, without taking what is typed.
+    const QString& takenText() const { return accepted_; }
+    // Takes what is typed; false when it is refused (shown as above).
+    bool take();
+
+    // Where a refusal is shown (panel 1); nullptr: the status bar "StatusBar1" of the box's form.
+    TStatusBar* StatusBar = nullptr;
+    // The caption of the box's line (the label whose buddy it is), for the messages that name it.
+    QString caption() const;
+
+signals:
+    // A typed text that did not read, refused.
+    void refused(const QString& Typed);
+
+protected:
+    // What Typed (trimmed, not empty) reads as: the value in the box's own text form, or the
+    // message that refuses it.
+    struct TReading {
+        bool Read = false;
+        QString Value;
+        QString Refusal;
+    };
+    virtual TReading read(const QString& Typed) const = 0;
+    // Enter moves on to the next field once the text is taken (the date boxes).
+    bool EnterMovesOn = false;
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void refuse(const QString& Message);
+    void withdrawRefusal();
+    TStatusBar* statusBar() const;
+
+    QString accepted_;
+    QString refusal_;  // the message of the refusal on show, if any
+};
+
 // The date box of every editor: a date typed as fld_ParseDate reads it, or picked from its
 // calendar (the button at its end, F4 or Alt+Down), shown as "yyyy/mm/dd"; empty is a valid value
-// (no date). A text that is no date is refused when the box is left: the box takes its previous
-// value back and the form's status bar says so. A stored text that is no date reads back as it
-// was until the user changes it. Enter takes the date and moves to the next field.
-class TDateBox : public QLineEdit {
+// (no date). A text that is no date is refused as TReadBox refuses. A stored text that is no date
+// reads back as it was until the user changes it. Enter takes the date and moves to the next field.
+class TDateBox : public TReadBox {
     Q_OBJECT
 public:
     explicit TDateBox(QWidget* parent = nullptr);
 
     // The box's value, "yyyy/mm/dd" or empty; what is typed and not yet taken is taken first.
-    QString dateText();
-    void setDateText(const QString& Text);
+    QString dateText() { return valueText(); }
+    void setDateText(const QString& Text) { setValueText(Text); }
     // A picked date; an invalid date empties the box.
     void setDate(const QDate& Date);
     // The date of the value; invalid when there is none.
     QDate date() const;
 
-    // Where a refusal is shown (panel 1); nullptr: the status bar "StatusBar1" of the box's form.
-    TStatusBar* StatusBar = nullptr;
     // The date the calendar opens at when the box holds none (the server date unless set).
     std::function<QDate()> Today;
 
@@ -54,19 +104,13 @@ public:
     QFrame* calendarPopup() const { return popup_; }
     QCalendarWidget* calendar() const { return calendar_; }
 
-signals:
-    // A typed text that is no date, refused.
-    void refused(const QString& Typed);
-
 protected:
+    TReading read(const QString& Typed) const override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Takes the typed text; false (the previous value back) when it is no date.
-    bool commit();
     QDate openingDate() const;
 
-    QString accepted_;
     QFrame* popup_ = nullptr;
     QCalendarWidget* calendar_ = nullptr;
 };
@@ -75,15 +119,37 @@ private:
 void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper);
 // A new text box of Owner as fld_TextBox makes it, wide enough for up to 20 characters of it.
 QLineEdit* fld_NewTextBox(QWidget* Owner, int MaxLength, bool Upper);
-// Whole-number boxes take digits only, amount boxes a decimal number with "."; ten characters.
+// Whole-number boxes take digits only, ten of them.
 void fld_WholeBox(QLineEdit* Box);
-void fld_AmountBox(QLineEdit* Box);
+
+// An amount as its users write it: blanks anywhere (no-break blanks too) and a leading "R" are
+// dropped; a "," followed by exactly three digits groups thousands; a single "," followed by one
+// or two digits at the end is the decimal point when there is no "."; what is left must be digits
+// with at most one "." and at least one digit. The number as digits with "." as written
+// ("R 250 000,50" is "250000.50"); nullopt when the text is no amount.
+std::optional<QString> fld_ReadAmount(const QString& Text);
+
+// The amount box of every editor (a number with decimals): whatever is typed or pasted stands in
+// the box until it is left or saved, and is then read by fld_ReadAmount; the number read, of at
+// most ten characters, takes the place of the text, and anything else is refused as TReadBox
+// refuses, with a message that names the box.
+class TAmountBox : public TReadBox {
+    Q_OBJECT
+public:
+    explicit TAmountBox(QWidget* parent = nullptr);
+    // The longest number the box takes, in characters of the number read.
+    static constexpr int MaxNumberLength = 10;
+
+protected:
+    TReading read(const QString& Typed) const override;
+};
 // Shows a stored text in full: a box whose limit is shorter takes the longer text as its limit,
 // so an unchanged save writes back what was read.
 void fld_SetText(QLineEdit* Box, const QString& Text);
 
-// Whole numbers as decimal text ("0" for an empty box); amounts as the shortest decimal that
-// reads back as the same value, "." as separator, no exponent, no grouping.
+// Whole numbers as decimal text ("0" for an empty box); amounts (read by fld_ReadAmount, "0" for
+// a text that is none) as the shortest decimal that reads back as the same value, "." as
+// separator, no exponent, no grouping.
 QString fld_WholeText(const QString& Text);
 QString fld_AmountText(const QString& Text);
 QString fld_FloatText(double Value);

@@ -41,12 +41,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -204,6 +207,31 @@ Form* as(QWidget* w) {
     return qobject_cast<Form*>(w);
 }
 
+// Text typed into Box as the user types it over what it holds, and Tab pressed to leave it.
+void typeAndTab(QLineEdit* Box, const QString& Text) {
+    Box->setFocus(Qt::TabFocusReason);
+    Box->selectAll();
+    Box->insert(Text);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(Box, &tab);
+}
+
+// The mouse resting on the first parameter name its column cuts, so that its tooltip shows.
+void restOnACutName(TfrmVEL950* Viewer) {
+    QTableWidget* grid = Viewer->grdOTParams;
+    constexpr int kName = 3;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem* cell = grid->item(row, kName);
+        if (!cell || grid->fontMetrics().horizontalAdvance(cell->text()) < grid->columnWidth(kName)) continue;
+        grid->scrollToItem(cell);
+        grid->setCurrentItem(grid->item(row, 0));
+        const QPoint at = grid->visualItemRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        return;
+    }
+}
+
 }  // namespace
 
 // The screens, one line each: the names of their pictures, how the user opens them, and what the
@@ -228,6 +256,12 @@ const std::vector<TFormEntry>& flt_FormCatalogue() {
          [](QWidget* f) { as<TfrmFLT101>(f)->cbxTransType->showPopup(); }},
         {{"FLT101-Calendar"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 2); },
          [](QWidget* f) { as<TfrmFLT101>(f)->dtpLicenseRenewal->showCalendar(); }},
+        {{"FLT101-Amount"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 2); },
+         [](QWidget* f) { typeAndTab(as<TfrmFLT101>(f)->edtAssetValue, QStringLiteral("R 250 000,50")); }},
+        {{"FLT101-AmountRefused"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 2); },
+         [](QWidget* f) { typeAndTab(as<TfrmFLT101>(f)->edtAssetValue, QStringLiteral("1,23,4")); }},
+        {{"FLT101-DateRefused"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 2); },
+         [](QWidget* f) { typeAndTab(as<TfrmFLT101>(f)->dtpLicenseRenewal, QStringLiteral("2025/02/30")); }},
         {{"FLT101-Delete"}, [](TfrmMAIN000& m) { listEditor(vehicleList(m), 3); }, {}},
         {{"FLT200"}, [](TfrmMAIN000& m) { employeeList(m); }, {}},
         {{"FLT201-Add"}, [](TfrmMAIN000& m) { listEditor(employeeList(m), 1); }, {}},
@@ -310,6 +344,12 @@ const std::vector<TFormEntry>& flt_FormCatalogue() {
              footer->chkHighlight->setChecked(true);
              footer->edSearch->setText(QStringLiteral("SYS"));
          }},
+        {{"VEL950-ToolTip"},
+         [](TfrmMAIN000& m) {
+             TfrmVEL950 viewer(&m);
+             dialogs().execForm(viewer);
+         },
+         [](QWidget* f) { restOnACutName(as<TfrmVEL950>(f)); }},
         {{"CMN999A"}, [](TfrmMAIN000&) { passwordChange<TfrmCMN999A>(); }, {}},
         {{"CMN999B"}, [](TfrmMAIN000&) { passwordChange<TfrmCMN999B>(); }, {}},
         {{"LogInProcess"},
@@ -466,6 +506,9 @@ QStringList flt_VisitForms(TfrmMAIN000& Main, const TFormVisitor& Visit, const Q
         TEntryWalk walk(entry, Visit);
         walk.run(Main);
         problems << walk.problems;
+        // A tooltip shown for one picture does not stay over the next.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowType() == Qt::ToolTip) w->hide();
     }
     return problems;
 }

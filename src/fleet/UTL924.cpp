@@ -120,7 +120,7 @@ TfrmUTL924::TfrmUTL924(QWidget* parent)
         {QStringLiteral("UserFld3"), c.xCaption3, K::Text, optional(flagged(c.xUserFld3), kWideColumn), kWideColumn},
         {QStringLiteral("AllowVAT"), QStringLiteral("Allow VAT"), K::Text,
          optional(flagged(c.xShowAllowVAT), kNarrowColumn), kNarrowColumn, Qt::AlignHCenter},
-        {QStringLiteral("TxTp"), QStringLiteral("Txan.Type"), K::Text, optional(flagged(c.xShowTxTp), kNarrowColumn),
+        {QStringLiteral("TxTp"), QStringLiteral("TxTp"), K::Text, optional(flagged(c.xShowTxTp), kNarrowColumn),
          kNarrowColumn},
     };
     for (TVelGridColumn& column : columns) column = fit(column);

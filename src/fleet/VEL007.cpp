@@ -49,7 +49,7 @@ TfrmVEL007::TfrmVEL007(QWidget* parent) : TCMNForm(parent) {
          {{"A", "Asset"}, {"L", "Liability"}, {"I", "Income"}, {"E", "Expense"}}},
         {QStringLiteral("AllowJnls"), QStringLiteral("Allow Jnls"), TVelColumnKind::Text, true, 70, Qt::AlignHCenter},
         {QStringLiteral("GLCategory"), QStringLiteral("Category"), TVelColumnKind::Text, true, 80},
-        {QStringLiteral("GroupDescription"), QStringLiteral("Group Description"), TVelColumnKind::Text, true, 200},
+        {QStringLiteral("GroupDescription"), QStringLiteral("GroupDescription"), TVelColumnKind::Text, true, 200},
     });
     cxGrid1->setFindPanelOnTyping(true);
     connect(cxGrid1, &TVelGrid::enterPressed, this, &TfrmVEL007::SelectExecute);

@@ -89,7 +89,7 @@ void TfrmCMN994::Load_DatabaseCombo() {
     grdDatabases->setItem(0, 0, new QTableWidgetItem());
     db::ResultSet rows;
     try {
-        rows = dm_Common().query(slif_DatabaseListSQL(QStringLiteral("[DisplayName]")));
+        rows = dm_Common().query(slif_DatabaseListSQL(TDatabaseList::Picker));
     } catch (const std::exception& e) {
         sg_ShowSystemError(QStringLiteral("900001"), "SQL Error on Table: zcSettings\r" + dm_ErrorText(e), kProgram,
                            kRoutine);

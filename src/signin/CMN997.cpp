@@ -158,7 +158,7 @@ void TfrmCMN997::btnCancelClick() { reject(); }
 
 void TfrmCMN997::btnSHBranchClick() {
     TfrmCMN997A form(this);
-    dialogs().execForm(form);
+    cmn_ExecOver(this, form);
 }
 
 bool TfrmCMN997::SwopBranch() {

@@ -204,7 +204,7 @@ void TfrmCMN999::LoadSettings() {
     QString categories;
     if (!sg_Trim(Session.SvrCatList).isEmpty())
         categories = " AND [SvrCatCode] IN (" + quotedCategoryList(Session.SvrCatList) + ")";
-    const auto last = slif_LoadDatabaseList(cmbDatabase, slif_DatabaseListSQL(QStringLiteral("*"), categories));
+    const auto last = slif_LoadDatabaseList(cmbDatabase, slif_DatabaseListSQL(TDatabaseList::SignIn, categories));
     if (!last) return;
     sLastLogIn = *last;
     LoadLogInImages();

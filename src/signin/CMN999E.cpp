@@ -51,7 +51,7 @@ void TfrmCMN999E::showEvent(QShowEvent* event) {
     TCMNForm::showEvent(event);
     xDBName.clear();
     try {
-        cxGrid1->setRows(sg_OpenQuery(dm_Common, slif_DatabaseListSQL(QStringLiteral("[DisplayName]")),
+        cxGrid1->setRows(sg_OpenQuery(dm_Common, slif_DatabaseListSQL(TDatabaseList::Picker),
                                       QStringLiteral("zcSettings"), QStringLiteral("999999"), QStringLiteral("Uni"),
                                       QStringLiteral("FormShow")));
     } catch (const db::Error&) {

@@ -40,7 +40,7 @@ void TBiometricForm::showEvent(QShowEvent* event) {
 }
 
 void TBiometricForm::LoadSettings() {
-    slif_LoadDatabaseList(cmbDatabase, slif_DatabaseListSQL(QStringLiteral("*")));
+    slif_LoadDatabaseList(cmbDatabase, slif_DatabaseListSQL(TDatabaseList::Fingerprint));
 }
 
 bool TBiometricForm::prepareMatch() {

@@ -140,10 +140,14 @@ bool slif_PasswordRulesMet(QWidget* Parent, const QString& UserCode, const QStri
     return true;
 }
 
-QString slif_DatabaseListSQL(const QString& Columns, const QString& AndWhere) {
-    QString sql = "SELECT " + Columns + " FROM zcSettings WITH (NOLOCK) WHERE [Suite] = " + sg_QuotedStr(Session.Suite);
+QString slif_DatabaseListSQL(TDatabaseList Form, const QString& AndWhere) {
+    QString sql = Form == TDatabaseList::Picker ? QStringLiteral("SELECT [DisplayName] FROM zcSettings WITH (NOLOCK) ")
+                                                : QStringLiteral("SELECT * FROM zcSettings WITH (NOLOCK)");
+    sql += " WHERE [Suite] = " + sg_QuotedStr(Session.Suite);
     if (!sg_Trim(Session.SvrCat).isEmpty()) sql += " AND [SvrCatCode] = " + sg_QuotedStr(Session.SvrCat);
-    return sql + AndWhere + QStringLiteral(" ORDER BY [DisplaySeq] ");
+    return sql + AndWhere +
+           (Form == TDatabaseList::Fingerprint ? QStringLiteral(" ORDER BY [DisplaySeq]")
+                                               : QStringLiteral(" ORDER BY [DisplaySeq] "));
 }
 
 std::optional<QString> slif_LoadDatabaseList(QComboBox* Box, const QString& SQL) {

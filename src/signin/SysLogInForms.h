@@ -57,9 +57,14 @@ void slif_RunBusy(const std::function<void()>& Action);
 // password or the session's password has expired; True when the sign-in may complete.
 bool slif_PasswordRulesMet(QWidget* Parent, const QString& UserCode, const QString& Password);
 
-// The suite's databases a sign-in form lists, in their display order: those of Session.Suite, of
+// The forms that list the suite's databases, each with its own wording of the query: the
+// password form reads whole rows, the fingerprint forms the same without the blank after the
+// order, the database pickers the display names only. The texts stay as the suite's other
+// modules send them, blanks included, so that a server trace shows one statement for each form.
+enum class TDatabaseList { SignIn, Fingerprint, Picker };
+// The suite's databases Form lists, in their display order: those of Session.Suite, of
 // Session.SvrCat when it is set, narrowed further by AndWhere (" AND …") when given.
-QString slif_DatabaseListSQL(const QString& Columns, const QString& AndWhere = QString());
+QString slif_DatabaseListSQL(TDatabaseList Form, const QString& AndWhere = QString());
 
 // Fills Box with the DisplayName of each row SQL gives (on the common connection) and selects
 // the database last signed into on this workstation, or the first; the system error when the

@@ -46,6 +46,8 @@ QTableWidget* makeGrid(QWidget* owner, const char* name, GridColumns columns) {
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Names longer than their column stay cut in it and show whole in the cell's tooltip.
+    cmn_TipCutCells(grid);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setHighlightSections(false);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 
@@ -116,7 +117,12 @@ TEST_P(CMN005CloseTest, KeysCloseWithWhatTheCallerIsToDo) {
 INSTANTIATE_TEST_SUITE_P(Keys, CMN005CloseTest,
                          ::testing::Values(CloseCase{Qt::Key_F10, 1, 1, 0, QDialog::Accepted},
                                            CloseCase{Qt::Key_Escape, 0, 0, 0, QDialog::Rejected},
-                                           CloseCase{Qt::Key_F9, 0, 0, 1, QDialog::Accepted}));
+                                           CloseCase{Qt::Key_F9, 0, 0, 1, QDialog::Accepted}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                             const CloseCase& c = info.param;
+                             return QKeySequence(c.key).toString().toStdString() +
+                                    (c.remove ? "Deletes" : c.save ? "AppliesAndSaves" : "ClosesWithNothingToDo");
+                         });
 
 TEST_F(CMN005Test, TheWindowsCloseButtonLeavesAllAtZero) {
     form.close();

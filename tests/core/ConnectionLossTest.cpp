@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,6 +30,11 @@ TEST_P(ConnectionLossAnswer, FollowsTheTable) {
 
 using C = TConnLostCause;
 using R = TRetryMode;
+std::string causeName(C Cause) {
+    static const char* const names[] = {"Unknown",    "Execute",         "Open",   "Refresh", "Apply", "ServiceQuery",
+                                        "TransStart", "ConnectionApply", "Connect"};
+    return names[int(Cause)];
+}
 INSTANTIATE_TEST_SUITE_P(
     EveryCause, ConnectionLossAnswer,
     ::testing::Values(AnswerCase{C::clExecute, false, R::rmReconnectExecute}, AnswerCase{C::clOpen, false, R::rmReconnect},
@@ -41,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{C::clUnknown, true, R::rmRaise}, AnswerCase{C::clRefresh, true, R::rmRaise},
                       AnswerCase{C::clApply, true, R::rmRaise}, AnswerCase{C::clServiceQuery, true, R::rmRaise},
                       AnswerCase{C::clTransStart, true, R::rmRaise}, AnswerCase{C::clConnectionApply, true, R::rmRaise},
-                      AnswerCase{C::clConnect, true, R::rmRaise}));
+                      AnswerCase{C::clConnect, true, R::rmRaise}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) {
+        return causeName(info.param.cause) + (info.param.inTransaction ? "InATransaction" : "");
+    });
 
 // ---- the connection that applies it ----
 

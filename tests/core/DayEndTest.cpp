@@ -50,6 +50,7 @@ TEST_F(DayEndTest, ModulesWithoutDayEndReadNothing) {
 }
 
 struct MonthEndCase {
+    const char* name;
     const char* serverDate;
     const char* periods;  // SYSAP rows of company 01
     const char* runDate;
@@ -90,18 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
     Periods, DayEndMonthEndTest,
     ::testing::Values(
         // 29 February of a leap year closes February.
-        MonthEndCase{"2024/03/01", "INSERT INTO SYSAP (CO, AP, FromDate, ToDate) VALUES ('01', 202402, '2024/02/01', '2024/02/29') ;",
+        MonthEndCase{"LeapDayClosesFebruary", "2024/03/01", "INSERT INTO SYSAP (CO, AP, FromDate, ToDate) VALUES ('01', 202402, '2024/02/01', '2024/02/29') ;",
                      "2024/02/29", "Y"},
-        MonthEndCase{"2023/03/01", "INSERT INTO SYSAP (CO, AP, FromDate, ToDate) VALUES ('01', 202302, '2023/02/01', '2023/02/28') ;",
+        MonthEndCase{"February28ClosesFebruary", "2023/03/01", "INSERT INTO SYSAP (CO, AP, FromDate, ToDate) VALUES ('01', 202302, '2023/02/01', '2023/02/28') ;",
                      "2023/02/28", "Y"},
         // The day before 29 February is no period's last day.
-        MonthEndCase{"2024/02/29", "INSERT INTO SYSAP (CO, AP, FromDate, ToDate) VALUES ('01', 202402, '2024/02/01', '2024/02/29') ;",
+        MonthEndCase{"DayBeforeTheLeapDayClosesNothing", "2024/02/29", "INSERT INTO SYSAP (CO, AP, FromDate, ToDate) VALUES ('01', 202402, '2024/02/01', '2024/02/29') ;",
                      "2024/02/28", "N"},
-        MonthEndCase{"2025/01/01", "INSERT INTO SYSAP (CO, AP, FromDate, ToDate) VALUES ('01', 202412, '2024/12/01', '2024/12/31') ;",
+        MonthEndCase{"NewYearsEveClosesDecember", "2025/01/01", "INSERT INTO SYSAP (CO, AP, FromDate, ToDate) VALUES ('01', 202412, '2024/12/01', '2024/12/31') ;",
                      "2024/12/31", "Y"},
         // Another company's period does not count, and no period of ours covers the day.
-        MonthEndCase{"2024/03/01", "INSERT INTO SYSAP (CO, AP, FromDate, ToDate) VALUES ('02', 202402, '2024/02/01', '2024/02/29') ;",
-                     "2024/02/29", "N"}));
+        MonthEndCase{"AnotherCompanysPeriodCountsNot", "2024/03/01", "INSERT INTO SYSAP (CO, AP, FromDate, ToDate) VALUES ('02', 202402, '2024/02/01', '2024/02/29') ;",
+                     "2024/02/29", "N"}),
+    [](const ::testing::TestParamInfo<MonthEndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DayEndTest, ASecondCheckFindsTheRunAndStartsNothing) {
     EXPECT_TRUE(End_Of_Day_Check());

@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Whole numbers by value, not as text; NULL first.
         SortCase{"LastKM", Qt::AscendingOrder, {3, 5, 4, 1, 2}},
         SortCase{"AssetValue", Qt::DescendingOrder, {1, 3, 4, 5, 2}},
-        SortCase{"VehicleType", Qt::AscendingOrder, {2, 5, 1, 3, 4}}));
+        SortCase{"VehicleType", Qt::AscendingOrder, {2, 5, 1, 3, 4}}),
+    [](const ::testing::TestParamInfo<SortCase>& info) {
+        return std::string(info.param.field) + (info.param.order == Qt::AscendingOrder ? "Ascending" : "Descending");
+    });
 
 TEST_F(VelGridTest, HeaderClickSortsThenReversesAndKeepsTheCurrentRecord) {
     grid.locateRecID(3);

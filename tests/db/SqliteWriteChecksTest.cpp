@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
              truncated("Code", "ABC"), "SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE COLUMN_NAME = 'Code'", 5LL},
         Case{"NarrowingThatWouldCutIsRefused",
              "INSERT INTO Widths (Code) VALUES ('ABCDE') ;\nALTER TABLE [dbo].[Widths]  ALTER COLUMN [Code] nvarchar(4)",
-             truncated("Code", "ABCD"), kRows, 1}));
+             truncated("Code", "ABCD"), kRows, 1}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 struct Refusal {
     const char* name;

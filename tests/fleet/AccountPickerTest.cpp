@@ -69,6 +69,9 @@ TEST_F(AccountPickerTest, TypesAndDescriptionNarrowTheCompanysAccounts) {
         QList<int> accounts;
         nextPicker([&](TfrmVEL007& p) {
             EXPECT_EQ(p.windowTitle(), "Select a General Ledger Account");
+            // The group column is captioned by its field's name, as the other lists show Make and Model.
+            EXPECT_EQ(shownCaptions(p.cxGrid1),
+                      (QStringList{"Account No.", "Description", "Type", "Allow Jnls", "Category", "GroupDescription"}));
             sql = p.sMainSQL;
             accounts = listed(p);
             EXPECT_EQ(p.sMainOrdBy, " ORDER BY [GLAccNo] ");

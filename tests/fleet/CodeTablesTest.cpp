@@ -131,7 +131,7 @@ TEST_F(CodeTables, EachOptionalColumnShowsAndWidensTheList) {
     const int narrow = openList({"FLTVHT"})->width();
     TfrmUTL924* wide = openList(allFlags("FLTVHT"));
     EXPECT_EQ(shownColumns(wide),
-              (QStringList{"Code", "Description", "GL. Acc.No", "Kind", "Function", "Spare", "Allow VAT", "Txan.Type"}));
+              (QStringList{"Code", "Description", "GL. Acc.No", "Kind", "Function", "Spare", "Allow VAT", "TxTp"}));
     EXPECT_EQ(wide->width() - narrow, 4 * 80 + 2 * 70);
     // One flag, one column.
     TfrmUTL924* one = openList({"FLTVHT", "NNNNYN"});

@@ -8,7 +8,10 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -72,24 +75,77 @@ TEST_F(DateBoxTest, TakesATypedDateShowsItAsYyyyMmDdAndRefusesAnImpossibleOne) {
     } cases[] = {
         {"2027/3/31", "2027/03/31", false},
         {"20270331", "2027/03/31", false},
-        {"2027/02/30", "2024/06/30", true},
+        {"2027/02/30", "2024/06/30", true},  // the value stays; the box keeps the text as typed
         {"", "", false},  // no date is a valid value
     };
     for (const auto& c : cases) {
         box->setDateText("2024/06/30");
         Session.StatusTexts[1] = {};
         type(c.typed);
-        EXPECT_EQ(box->dateText(), c.value) << c.typed;
-        EXPECT_EQ(box->text(), c.value) << c.typed;  // what the box shows
+        EXPECT_EQ(box->date(), fld_ParseDate(c.value)) << c.typed;
         if (c.refused) {
+            EXPECT_EQ(box->text().toStdString(), c.typed);  // as typed, selected, to be mended
+            EXPECT_EQ(box->selectedText().toStdString(), c.typed);
             EXPECT_EQ(Session.StatusTexts[1].Kind, "Error") << c.typed;
             EXPECT_TRUE(Session.StatusTexts[1].Text.contains(c.typed)) << c.typed;
             EXPECT_EQ(QApplication::focusWidget(), box) << c.typed;  // to type it again
-        } else {
+            box->setDateText(c.value);
+            continue;
+        }
+        EXPECT_EQ(box->dateText(), c.value) << c.typed;
+        EXPECT_EQ(box->text(), c.value) << c.typed;  // what the box shows
+        {
             EXPECT_EQ(Session.StatusTexts[1].Text, "") << c.typed;
             EXPECT_EQ(QApplication::focusWidget(), next) << c.typed;  // Enter moves on
         }
     }
+}
+
+TEST_F(DateBoxTest, ARefusedDateKeepsItsTextAndTheFocusUntilItIsMendedOrEmptied) {
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Tab", [this] { QTest::keyClick(box, Qt::Key_Tab); }},
+        {"Shift+Tab", [this] { QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"Enter", [this] { QTest::keyClick(box, Qt::Key_Return); }},
+        {"a click on the next field", [this] {
+             QTest::mouseClick(next, Qt::LeftButton);
+             QApplication::processEvents();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        box->setDateText("");  // no date yet
+        box->setFocus();
+        QTest::keyClicks(box, "2025/02/30");
+        way.leave();
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text().toStdString(), "2025/02/30");
+        EXPECT_EQ(box->selectedText().toStdString(), "2025/02/30");
+        EXPECT_EQ(bar->shownText(1).toStdString(), "Invalid Date Entered : 2025/02/30  (yyyy/mm/dd)");
+        // Mended, the message goes, and the box is left as usual.
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, "28");
+        EXPECT_EQ(bar->shownText(1).toStdString(), "");
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+        EXPECT_EQ(box->dateText().toStdString(), "2025/02/28");
+    }
+    // Emptied, the message goes too, and the box holds no date.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "2025/13/01");
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_FALSE(bar->shownText(1).isEmpty());
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(bar->shownText(1).toStdString(), "");
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(box->dateText().toStdString(), "");
 }
 
 TEST_F(DateBoxTest, LeavingTheBoxTakesWhatWasTypedAndAStoredTextThatIsNoDateStays) {

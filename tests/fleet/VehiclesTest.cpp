@@ -9,6 +9,7 @@
 #include "fleet/FLT100.h"
 #include "fleet/FLT101.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -199,6 +200,102 @@ TEST_F(VehiclesTest, AFailedSaveShowsTheErrorAndKeepsTheEditorOpenWithWhatWasTyp
     EXPECT_EQ(stored("FLTVehicles", "Make", "RegisterNo = 'R300'"), "MERC");
     EXPECT_EQ(stored("FLTVehicles", "FuelCapacity", "RegisterNo = 'R300'"), "80");
     EXPECT_EQ(listedPlates(), (QStringList{"CA 050", "CA 100", "CA 200", "CB 300"}));
+}
+
+TEST_F(VehiclesTest, PurchaseDetailsAreShownOnlyAsTheStampBoxesAre) {
+    // No column holds the purchase date and price: the editor shows them and takes no typing.
+    for (const int function : {1, 2}) {
+        auto e = editor(function, function == 1 ? 0 : recID("R100"));
+        for (QLineEdit* box : {e->dtpPurchased, e->edtPurchasePrice, e->edtDTOUser}) {
+            SCOPED_TRACE(box->objectName().toStdString() + " in mode " + std::to_string(function));
+            EXPECT_TRUE(box->isReadOnly());
+            EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+            QTest::keyClicks(box, "2024/01/31 5");
+            EXPECT_EQ(box->text().toStdString(), "");
+        }
+        // Tab leaves them out, as it does the stamp boxes.
+        e->edtFinancePeriod->setFocus();
+        QTest::keyClick(e->edtFinancePeriod, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), e->edtServiceIntervals);
+    }
+}
+
+TEST_F(VehiclesTest, AmountsAreReadAsUsersWriteThemTypedOrPasted) {
+    const struct {
+        const char* text;
+        bool pasted;
+        const char* read;    // the number the box shows once left; empty: refused
+        const char* stored;  // AssetValue afterwards
+    } cases[] = {
+        {"R 250 000,50", false, "250000.50", "250000.5"},
+        {"R 250 000,50", true, "250000.50", "250000.5"},
+        {"1,234,567.89", false, "1234567.89", "1234567.89"},
+        {"12,5", false, "12.5", "12.5"},
+        {"12,50", true, "12.50", "12.5"},
+        {"1,234", false, "1234", "1234"},
+        {"r1 234 567,89", true, "1234567.89", "1234567.89"},  // longer than ten characters, read whole
+        {"\u00a0250\u00a0000.5 ", true, "250000.5", "250000.5"},
+        {"99999.1", false, "99999.1", "99999.1"},
+        {"1,23,4", false, "", ""},
+        {"12,3456", false, "", ""},
+        {"1.234,56", true, "", ""},
+        {"12,34,56", true, "", ""},
+        {"R 12 345 678 901", true, "", ""},  // a number of eleven digits
+        {"ZAR 100", true, "", ""},
+        {"-5", false, "", ""},
+        {"R", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(text.toStdString() + (c.pasted ? " pasted" : " typed"));
+        const bool refused = !*c.read;
+        Session.StatusTexts[1] = {};
+        auto e = editor(1, 0);
+        fillNew(*e, "R301", "CX 301");
+        QLineEdit* box = e->edtAssetValue;
+        box->setFocus();
+        if (c.pasted) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(box, text);
+        }
+        QTest::keyClick(box, Qt::Key_Tab);
+        if (refused) {
+            EXPECT_EQ(box->text().toStdString(), text.toStdString());  // as typed, never changed unseen
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(Session.StatusTexts[1].Kind.toStdString(), "Error");
+            EXPECT_TRUE(Session.StatusTexts[1].Text.contains("Asset Value")) << Session.StatusTexts[1].Text.toStdString();
+        } else {
+            EXPECT_EQ(box->text().toStdString(), c.read);  // what will be stored, seen
+            EXPECT_EQ(QApplication::focusWidget(), e->dtpAssetValueDate);
+            EXPECT_EQ(Session.StatusTexts[1].Text.toStdString(), "");
+        }
+        // F10 stores what was read; a refused amount stops the save with its message.
+        box->setFocus();
+        const QString message = Session.StatusTexts[1].Text;
+        pressKey(Qt::Key_F10);
+        EXPECT_EQ(e->isVisible(), refused);
+        EXPECT_EQ(stored("FLTVehicles", "AssetValue", "RegisterNo = 'R301'").toStdString(), refused ? "<none>" : c.stored);
+        if (refused) {
+            EXPECT_EQ(Session.StatusTexts[1].Text, message);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+        }
+        companyRows("DELETE FROM FLTVehicles WHERE RegisterNo = 'R301' ;");
+    }
+}
+
+TEST_F(VehiclesTest, ARefusedDateStopsTheSaveAndTheStoredDateStays) {
+    auto e = editor(2, recID("R100"));
+    e->dtpLicenseRenewal->setFocus();
+    e->dtpLicenseRenewal->selectAll();
+    QTest::keyClicks(e->dtpLicenseRenewal, "2025/02/30");
+    pressKey(Qt::Key_F10);
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(Session.StatusTexts[1].Text.toStdString(), "Invalid Date Entered : 2025/02/30  (yyyy/mm/dd)");
+    EXPECT_EQ(QApplication::focusWidget(), e->dtpLicenseRenewal);
+    EXPECT_EQ(e->dtpLicenseRenewal->text().toStdString(), "2025/02/30");
+    EXPECT_EQ(stored("FLTVehicles", "LicenseRenewal", "RegisterNo = 'R100'").toStdString(), "2024/06/30");
 }
 
 TEST_F(VehiclesTest, AStoredBlankRegisterNumberStaysEditable) {
@@ -408,6 +505,8 @@ TEST(FleetFields, NumbersGoOutAsPlainDecimalText) {
         {"", "0", "0"},         {"007", "7", "7"},       {"0.1", "0", "0.1"},
         {"1234567.89", "0", "1234567.89"}, {".", "0", "0"}, {"9999999999", "9999999999", "9999999999"},
         {"0.0000001", "0", "0.0000001"},
+        {"R 250 000,50", "0", "250000.5"},  // amounts through the boxes' own reader
+        {"1,23,4", "0", "0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fld_WholeText(c.in), c.whole) << c.in;

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <string>
+
 using testsupport::HttpAnswer;
 using testsupport::HttpRequest;
 
@@ -79,6 +81,7 @@ TEST_F(MyMobileAPI, AuthenticatePostsTheLoginAsBasicAndJSONAndKeepsTheToken) {
 }
 
 struct AuthCase {
+    const char* name;
     int status;
     QByteArray reason;
     QByteArray body;
@@ -103,19 +106,20 @@ TEST_P(AuthenticateAnswers, OnlyAStatus200WithATokenSignsIn) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, AuthenticateAnswers,
     ::testing::Values(
-        AuthCase{200, "OK", R"({"token":"T1"})", {}},
-        AuthCase{401, "Unauthorized", R"({"error":"bad login"})",
+        AuthCase{"Status200WithAToken", 200, "OK", R"({"token":"T1"})", {}},
+        AuthCase{"Status401", 401, "Unauthorized", R"({"error":"bad login"})",
                  R"(HTTP Error: 401 - Unauthorized. Server Response: {"error":"bad login"})"},
-        AuthCase{202, "Accepted", R"({"token":"T1"})", R"(HTTP Error: 202 - Accepted. Server Response: {"token":"T1"})"},
-        AuthCase{302, "Found", "", "HTTP Error: 302 - Found. Server Response: "},
-        AuthCase{200, "OK", R"({"token":""})", "Authentication successful, but no API key was returned."},
-        AuthCase{200, "OK", R"({"token":null})", R"(Failed to parse "token" from JSON response.)"},
-        AuthCase{200, "OK", R"({"key":"T1"})", R"(Failed to parse "token" from JSON response.)"},
-        AuthCase{200, "OK", R"({"token":{"v":"T1"}})", R"(Failed to parse "token" from JSON response.)"},
-        AuthCase{200, "OK", "<html>signed in</html>", "Failed to parse JSON response from server."},
-        AuthCase{200, "OK", R"(["T1"])", "Failed to parse JSON response from server."},
+        AuthCase{"Status202", 202, "Accepted", R"({"token":"T1"})", R"(HTTP Error: 202 - Accepted. Server Response: {"token":"T1"})"},
+        AuthCase{"RedirectNotFollowed", 302, "Found", "", "HTTP Error: 302 - Found. Server Response: "},
+        AuthCase{"EmptyToken", 200, "OK", R"({"token":""})", "Authentication successful, but no API key was returned."},
+        AuthCase{"NullToken", 200, "OK", R"({"token":null})", R"(Failed to parse "token" from JSON response.)"},
+        AuthCase{"NoTokenMember", 200, "OK", R"({"key":"T1"})", R"(Failed to parse "token" from JSON response.)"},
+        AuthCase{"TokenAnObject", 200, "OK", R"({"token":{"v":"T1"}})", R"(Failed to parse "token" from JSON response.)"},
+        AuthCase{"NotJSON", 200, "OK", "<html>signed in</html>", "Failed to parse JSON response from server."},
+        AuthCase{"JSONArray", 200, "OK", R"(["T1"])", "Failed to parse JSON response from server."},
         // Control characters of the status line show as blanks: no line of the text is forged.
-        AuthCase{401, "Bad\rInjected: 1", "no", "HTTP Error: 401 - Bad Injected: 1. Server Response: no"}));
+        AuthCase{"ForgedReasonPhrase", 401, "Bad\rInjected: 1", "no", "HTTP Error: 401 - Bad Injected: 1. Server Response: no"}),
+    [](const ::testing::TestParamInfo<AuthCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MyMobileAPI, AChallengeOn401IsReadAsTheStatusWithItsBody) {
     HttpAnswer challenge = HttpAnswer::reply(401, "Unauthorized", "denied", "text/plain");
@@ -142,6 +146,7 @@ TEST_F(MyMobileAPI, KeyOperationsBeforeAuthenticateSendNothing) {
 }
 
 struct KeyCase {
+    const char* name;
     const char* operation;  // "check" or "balance"
     int status;
     QByteArray body;
@@ -178,18 +183,19 @@ TEST_P(KeyAnswers, ReadTheirMemberWithTheKeyAsBasicUser) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, KeyAnswers,
     ::testing::Values(
-        KeyCase{"check", 200, R"({"authenticated":true})", true, {}, 0},
-        KeyCase{"check", 202, R"({"authenticated":true})", true, {}, 0},
-        KeyCase{"check", 200, R"({"authenticated":false})", false, "Authentication check returned false.", 0},
-        KeyCase{"check", 200, R"({"authenticated":"yes"})", false, "Authentication check returned false.", 0},
-        KeyCase{"check", 200, "yes", false, "Failed to parse JSON response for CheckAPIKeyValid.", 0},
-        KeyCase{"balance", 200, R"({"balance":"12.50"})", true, {}, 12.5},
-        KeyCase{"balance", 202, R"({"balance":7.25,"currency":"ZAR"})", true, {}, 7.25},
-        KeyCase{"balance", 200, R"({"balance":"abc"})", true, {}, 0},
-        KeyCase{"balance", 200, R"({"balance":true})", true, {}, 0},
-        KeyCase{"balance", 200, R"({"credit":5})", false, "Balance field not found in response.", 0},
-        KeyCase{"balance", 200, "5", false, "Failed to parse JSON response for GetBalance.", 0},
-        KeyCase{"balance", 403, "no", false, "HTTP Error: 403 - Forbidden. Server Response: no", 0}));
+        KeyCase{"CheckTrue", "check", 200, R"({"authenticated":true})", true, {}, 0},
+        KeyCase{"CheckTrueOn202", "check", 202, R"({"authenticated":true})", true, {}, 0},
+        KeyCase{"CheckFalse", "check", 200, R"({"authenticated":false})", false, "Authentication check returned false.", 0},
+        KeyCase{"CheckNotABoolean", "check", 200, R"({"authenticated":"yes"})", false, "Authentication check returned false.", 0},
+        KeyCase{"CheckNotJSON", "check", 200, "yes", false, "Failed to parse JSON response for CheckAPIKeyValid.", 0},
+        KeyCase{"BalanceAsText", "balance", 200, R"({"balance":"12.50"})", true, {}, 12.5},
+        KeyCase{"BalanceAsNumberOn202", "balance", 202, R"({"balance":7.25,"currency":"ZAR"})", true, {}, 7.25},
+        KeyCase{"BalanceNotANumber", "balance", 200, R"({"balance":"abc"})", true, {}, 0},
+        KeyCase{"BalanceABoolean", "balance", 200, R"({"balance":true})", true, {}, 0},
+        KeyCase{"BalanceMissing", "balance", 200, R"({"credit":5})", false, "Balance field not found in response.", 0},
+        KeyCase{"BalanceNotJSON", "balance", 200, "5", false, "Failed to parse JSON response for GetBalance.", 0},
+        KeyCase{"BalanceForbidden", "balance", 403, "no", false, "HTTP Error: 403 - Forbidden. Server Response: no", 0}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MyMobileAPI, MessagesTravelAsPureASCIIJSONWithMessageIdOnlyWhenGiven) {
     signIn();

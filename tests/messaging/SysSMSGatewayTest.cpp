@@ -1,12 +1,14 @@
 #include "MessagingFixture.h"
 
+#include "support/CaseNames.h"
 #include "support/PeakResident.h"
 
 #include <QElapsedTimer>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <string>
 
 using testsupport::HttpAnswer;
 using testsupport::HttpRequest;
@@ -37,9 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"082--1234567", false}, NumberCase{"082-.123-4567", false},
                       NumberCase{"0821234567\n", false}, NumberCase{" 0821234567", false},
                       NumberCase{QStringLiteral("082\u2022123\u20224567"), false},
-                      NumberCase{QStringLiteral("\uFF10821234567"), false}));
+                      NumberCase{QStringLiteral("\uFF10821234567"), false}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) {
+        return testsupport::spelledName(info.param.number) + (info.param.valid ? "_Valid" : "_Refused");
+    });
 
 struct MemberCase {
+    const char* title;
     QString reply;
     QString name;
     QString value;
@@ -53,14 +59,20 @@ TEST_P(ReplyMembers, AreReadByExactNameAsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyMembers,
-    ::testing::Values(MemberCase{R"({"status":"1","message":"ok"})", "status", "1"},
-                      MemberCase{R"({"status":1})", "status", "1"}, MemberCase{R"({"status":12.5})", "status", "12.5"},
-                      MemberCase{R"({"Status":"1"})", "status", ""}, MemberCase{R"({"ok":true})", "ok", "True"},
-                      MemberCase{R"({"ok":false})", "ok", "False"}, MemberCase{R"({"ok":null})", "ok", ""},
-                      MemberCase{R"({"ok":{"a":1}})", "ok", ""}, MemberCase{R"({"a":1})", "b", ""},
-                      MemberCase{"status=1", "status", ""}, MemberCase{R"(["status"])", "status", ""},
-                      MemberCase{QStringLiteral("{\"message\":\"caf\u00e9\"}"), "message", "caf?"},
-                      MemberCase{"", "status", ""}));
+    ::testing::Values(MemberCase{"TextAmongOthers", R"({"status":"1","message":"ok"})", "status", "1"},
+                      MemberCase{"WholeNumber", R"({"status":1})", "status", "1"},
+                      MemberCase{"DecimalNumber", R"({"status":12.5})", "status", "12.5"},
+                      MemberCase{"OtherLetterCase", R"({"Status":"1"})", "status", ""},
+                      MemberCase{"True", R"({"ok":true})", "ok", "True"},
+                      MemberCase{"False", R"({"ok":false})", "ok", "False"},
+                      MemberCase{"Null", R"({"ok":null})", "ok", ""},
+                      MemberCase{"AnObject", R"({"ok":{"a":1}})", "ok", ""},
+                      MemberCase{"Missing", R"({"a":1})", "b", ""},
+                      MemberCase{"NotJSON", "status=1", "status", ""},
+                      MemberCase{"AnArray", R"(["status"])", "status", ""},
+                      MemberCase{"NonAsciiText", QStringLiteral("{\"message\":\"caf\u00e9\"}"), "message", "caf?"},
+                      MemberCase{"EmptyReply", "", "status", ""}),
+    [](const ::testing::TestParamInfo<MemberCase>& info) { return std::string(info.param.title); });
 
 struct ScanCase {
     const char* title;
@@ -162,6 +174,7 @@ TEST_F(Gateways, FormPostKeepsTheCallersSender) {
 }
 
 struct FormReply {
+    const char* name;
     HttpAnswer answer;
     QString error;  // empty: sent
 };
@@ -179,37 +192,38 @@ TEST_P(FormPostReplies, SucceedOnlyOnStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, FormPostReplies,
     ::testing::Values(
-        FormReply{HttpAnswer::reply(200, "OK", R"({"status":1})"), {}},
-        FormReply{HttpAnswer::reply(200, "OK", R"({"Status":"1"})"),
+        FormReply{"StatusOne", HttpAnswer::reply(200, "OK", R"({"status":1})"), {}},
+        FormReply{"StatusInOtherLetterCase", HttpAnswer::reply(200, "OK", R"({"Status":"1"})"),
                   "SMS Not Sent\r\rResponse Status = \rMessage = \rDetail = "},
-        FormReply{HttpAnswer::reply(200, "OK", R"({"status":"0","message":"Refused","details":"No credit"})"),
+        FormReply{"StatusZeroWithItsReason", HttpAnswer::reply(200, "OK", R"({"status":"0","message":"Refused","details":"No credit"})"),
                   "SMS Not Sent\r\rResponse Status = 0\rMessage = Refused\rDetail = No credit"},
-        FormReply{HttpAnswer::reply(200, "OK", "<html>sent</html>", "text/html"),
+        FormReply{"NotJSON", HttpAnswer::reply(200, "OK", "<html>sent</html>", "text/html"),
                   "SMS Not Sent\r\rResponse Status = \rMessage = \rDetail = "},
         // A reply naming no charset is UTF-8: "é" is one character, and so one "?".
-        FormReply{HttpAnswer::reply(200, "OK", "{\"status\":\"2\",\"message\":\"caf\xC3\xA9\"}", ""),
+        FormReply{"UTF8WithoutCharset", HttpAnswer::reply(200, "OK", "{\"status\":\"2\",\"message\":\"caf\xC3\xA9\"}", ""),
                   "SMS Not Sent\r\rResponse Status = 2\rMessage = caf?\rDetail = "},
-        FormReply{HttpAnswer::reply(200, "OK", "{\"status\":\"2\",\"message\":\"caf\xE9\"}",
+        FormReply{"Latin1Charset", HttpAnswer::reply(200, "OK", "{\"status\":\"2\",\"message\":\"caf\xE9\"}",
                                     "application/json; charset=ISO-8859-1"),
                   "SMS Not Sent\r\rResponse Status = 2\rMessage = caf?\rDetail = "},
-        FormReply{HttpAnswer::reply(500, "Internal Server Error", R"({"status":"1"})"),
+        FormReply{"ServerError", HttpAnswer::reply(500, "Internal Server Error", R"({"status":"1"})"),
                   "Error Sending Text Message\rHTTP Error: 500 - Internal Server Error"},
         // Only a 2xx reply is the gateway's answer.
-        FormReply{HttpAnswer::reply(302, "Found", R"({"status":"1"})"), "Error Sending Text Message\rHTTP Error: 302 - Found"},
-        FormReply{HttpAnswer::reply(304, "Not Modified", ""), "Error Sending Text Message\rHTTP Error: 304 - Not Modified"},
+        FormReply{"RedirectIsNoAnswer", HttpAnswer::reply(302, "Found", R"({"status":"1"})"), "Error Sending Text Message\rHTTP Error: 302 - Found"},
+        FormReply{"NotModifiedIsNoAnswer", HttpAnswer::reply(304, "Not Modified", ""), "Error Sending Text Message\rHTTP Error: 304 - Not Modified"},
         // Control characters of the status line show as blanks: no line of the text is forged.
-        FormReply{HttpAnswer::reply(400, "Bad\rInjected: 1\tx", R"({"status":"1"})"),
+        FormReply{"ForgedReasonPhrase", HttpAnswer::reply(400, "Bad\rInjected: 1\tx", R"({"status":"1"})"),
                   "Error Sending Text Message\rHTTP Error: 400 - Bad Injected: 1 x"},
         // The first "status" counts, and a number is read as written.
-        FormReply{HttpAnswer::reply(200, "OK", R"({"status":"0","status":"1","message":"first"})"),
+        FormReply{"FirstStatusCounts", HttpAnswer::reply(200, "OK", R"({"status":"0","status":"1","message":"first"})"),
                   "SMS Not Sent\r\rResponse Status = 0\rMessage = first\rDetail = "},
-        FormReply{HttpAnswer::reply(200, "OK", R"({"status":1.0})"),
+        FormReply{"NumberAsWritten", HttpAnswer::reply(200, "OK", R"({"status":1.0})"),
                   "SMS Not Sent\r\rResponse Status = 1.0\rMessage = \rDetail = "},
         // A long member shows with its first 2,000 characters.
-        FormReply{HttpAnswer::reply(200, "OK", R"({"status":"0","message":")" + QByteArray(5000, 'm') + R"(","details":")" +
+        FormReply{"LongMembersCut", HttpAnswer::reply(200, "OK", R"({"status":"0","message":")" + QByteArray(5000, 'm') + R"(","details":")" +
                                                    QByteArray(3000, 'd') + "\"}"),
                   "SMS Not Sent\r\rResponse Status = 0\rMessage = " + QString(2000, u'm') + "\rDetail = " +
-                      QString(2000, u'd')}));
+                      QString(2000, u'd')}),
+    [](const ::testing::TestParamInfo<FormReply>& info) { return std::string(info.param.name); });
 
 TEST_F(Gateways, FormPostTransportFailuresAndBadURLs) {
     server.answer(QStringLiteral("/http/send"), HttpAnswer::hold());
@@ -406,7 +420,10 @@ TEST_P(GatewayChoice, OnlyAnUpperCaseCChoosesREST) {
 
 INSTANTIATE_TEST_SUITE_P(Parameter238, GatewayChoice,
                          ::testing::Values(Choice{"C", "/rest/Authentication"}, Choice{"c", "/http/send"},
-                                           Choice{"", "/http/send"}, Choice{"C ", "/http/send"}));
+                                           Choice{"", "/http/send"}, Choice{"C ", "/http/send"}),
+                         [](const ::testing::TestParamInfo<Choice>& info) {
+                             return testsupport::spelledName(info.param.parameter);
+                         });
 
 TEST_F(Gateways, ARefusedNumberReachesNoServer) {
     for (const QString& gateway : {QStringLiteral("C"), QStringLiteral("F")}) {

@@ -4,6 +4,7 @@
 #include "messaging/SysSMSGateway.h"
 #include "messaging/SysSendSMS.h"
 #include "platform/WindowsPaths.h"
+#include "support/CaseNames.h"
 #include "support/SmsGatewayServer.h"
 
 #include <QDir>
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                      SmsRequest.DocNo = QStringLiteral(" D2");
                      SmsRequest.Details = QStringLiteral("note  ");
                  },
-                 "  1990/03/01  / 2024/03/01 / 2024/03/01 08:30:05 / CLERK / R1 / D2 / note "}));
+                 "  1990/03/01  / 2024/03/01 / 2024/03/01 08:30:05 / CLERK / R1 / D2 / note "}),
+    [](const ::testing::TestParamInfo<FillCase>& info) { return testsupport::caseName(info.param.name); });
 
 TEST_F(SendSMS, APlainRequestSendsEveryTypeButOTPToItsRecipients) {
     templates(

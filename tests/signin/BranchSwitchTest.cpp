@@ -6,12 +6,14 @@
 #include "signin/CMN997.h"
 #include "signin/CMN997A.h"
 #include "signin/SysLogIn.h"
+#include "support/Keys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -277,6 +279,35 @@ TEST_F(BranchSwitch, KeysOfTheDialog) {
     press(cancelled.cmbCompany, Qt::Key_Escape);
     EXPECT_FALSE(cancelled.isVisible());
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+}
+
+TEST_F(BranchSwitch, ClosingTheSharedBranchesGivesTheFocusBackSoTheNextEnterSelects) {
+    companyRows("INSERT INTO SysBRShare ([CO], [Branch], [SHSTK], [SHCRD], [SHDEB], [SHGLG], [SHPUR], [SHVIP])"
+                " VALUES ('01', 'HQ', 'HQ', 'HQ', 'HQ', 'HQ', 'HQ', 'HQ') ;");
+    // The shared branches shown over the dialog as the program shows them, and closed with Esc.
+    recorder.formScripts.push_back([](QDialog& dialog) {
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_TRUE(dialog.isVisible());
+        testsupport::pressKeys(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result();
+    });
+    TfrmCMN997 form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.cmbCompany->setCurrentIndex(sg_FindComboIndex("02", form.cmbCompany, true));
+    form.cmbBranch->setCurrentIndex(sg_FindComboIndex("B2", form.cmbBranch, true));
+    form.cmbBranch->setFocus();
+    testsupport::pressKeys(&form, Qt::Key_F2);
+    QApplication::processEvents();  // the window system's answers, before the next key
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.last().formClass, "TfrmCMN997A");
+    EXPECT_EQ(QApplication::focusWidget(), form.cmbBranch);
+    testsupport::pressKeys(&form, Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Session.Branch, "B2");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,8 +7,12 @@
 #include "localdb/SysDBVod.h"
 #include "localdb/SysTillDBMods.h"
 #include "platform/Launcher.h"
+#include "platform/FingerprintFakes.h"
+#include "signin/CMN994.h"
 #include "signin/CMN999.h"
 #include "signin/CMN999A.h"
+#include "signin/CMN999C.h"
+#include "signin/CMN999D.h"
 #include "signin/CMN999E.h"
 #include "signin/SysLogInForms.h"
 #include "support/Pictures.h"
@@ -24,7 +28,9 @@
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -75,6 +81,29 @@ protected:
                               : rows.text(0, "DBVersion") + "|" + rows.text(0, "LastUpgrade");
     }
     platform::FakeLauncher launcher;
+};
+
+// A connection that notes the text of every read it passes on.
+class NotingConnection final : public db::Connection {
+public:
+    NotingConnection(std::unique_ptr<db::Connection> inner, std::vector<QString>& reads)
+        : inner_(std::move(inner)), reads_(reads) {}
+    void execBatch(const QString& text) override { inner_->execBatch(text); }
+    void exec(const QString& sql, const db::Params& params) override { inner_->exec(sql, params); }
+    db::ResultSet query(const QString& sql, const db::Params& params) override {
+        reads_.push_back(sql);
+        return inner_->query(sql, params);
+    }
+    void begin() override { inner_->begin(); }
+    void commit() override { inner_->commit(); }
+    void rollback() override { inner_->rollback(); }
+    bool inTransaction() const override { return inner_->inTransaction(); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    void close() override { inner_->close(); }
+
+private:
+    std::unique_ptr<db::Connection> inner_;
+    std::vector<QString>& reads_;
 };
 
 TEST(LocalSchemaLevel, ComparedAsTextCodeUnitByCodeUnit) {
@@ -447,6 +476,48 @@ TEST_F(SignInForms, PickerFindsAndTakesADatabase) {
         EXPECT_EQ(form.focusWidget(), form.edUserCode);
     });
     EXPECT_EQ(formsOf("TfrmCMN999E"), 2);
+}
+
+TEST_F(SignInForms, EachFormAsksForTheDatabaseListInItsOwnWords) {
+    // The common connection again, its reads noted.
+    std::vector<QString> reads;
+    dm_SetConnectionOpener([&reads](const db::ConnectionSettings& settings) -> std::unique_ptr<db::Connection> {
+        return std::make_unique<NotingConnection>(db::openConnection(settings), reads);
+    });
+    common->ConnectDB_Common();
+    dm_SetConnectionOpener({});
+    platform::FakeFingerprintDevices readers;
+    platform::setFingerprintDevices(&readers);
+    Session.SvrCat = QStringLiteral("LIVE");
+    Session.SvrCatList = QStringLiteral("LIVE");
+    const QString where = "WHERE [Suite] = 'VELMORA' AND [SvrCatCode] = 'LIVE'";
+    const struct {
+        const char* form;
+        std::function<void()> show;
+        QString sql;
+    } cases[] = {
+        {"TfrmCMN999",
+         [] { TfrmCMN999().show(); },
+         "SELECT * FROM zcSettings WITH (NOLOCK) " + where + " AND [SvrCatCode] IN ('LIVE') ORDER BY [DisplaySeq] "},
+        {"TfrmCMN999C", [] { TfrmCMN999C().show(); },
+         "SELECT * FROM zcSettings WITH (NOLOCK) " + where + " ORDER BY [DisplaySeq]"},
+        {"TfrmCMN999D", [] { TfrmCMN999D().show(); },
+         "SELECT * FROM zcSettings WITH (NOLOCK) " + where + " ORDER BY [DisplaySeq]"},
+        {"TfrmCMN999E", [] { TfrmCMN999E().show(); },
+         "SELECT [DisplayName] FROM zcSettings WITH (NOLOCK)  " + where + " ORDER BY [DisplaySeq] "},
+        {"TfrmCMN994", [] { TfrmCMN994().show(); },
+         "SELECT [DisplayName] FROM zcSettings WITH (NOLOCK)  " + where + " ORDER BY [DisplaySeq] "},
+    };
+    for (const auto& c : cases) {
+        reads.clear();
+        c.show();
+        QStringList lists;
+        for (const QString& sql : reads)
+            if (sql.contains("FROM zcSettings")) lists << sql;
+        EXPECT_EQ(lists.join("\n").toStdString(), c.sql.toStdString()) << c.form;
+    }
+    platform::setFingerprintDevices(nullptr);
+    common->ConnectDB_Common();  // the plain connection again, before the notes go
 }
 
 TEST_F(SignInForms, BoxesTakeTheFocusColour) {

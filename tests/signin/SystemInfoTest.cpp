@@ -13,6 +13,7 @@
 #include "support/Keys.h"
 #include "support/Pictures.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QToolTip>
 
 #include <functional>
 #include <stdexcept>
@@ -408,6 +410,40 @@ TEST_F(SystemInfo, ViewerOfEmptyListsShowsTheHeadersAndOneEmptyRow) {
         EXPECT_TRUE(rowText(grid, 0).remove('|').remove("<none>").isEmpty());
     }
     EXPECT_EQ(viewer.grdOTParams->horizontalHeaderItem(4)->text(), "Default");
+}
+
+TEST_F(SystemInfo, ViewerKeepsItsColumnWidthsAndShowsACutCellWhole) {
+    const QString longName = "Print Branch Details in place of Company Details on every Invoice Header";
+    Session.Parameters.clear();
+    Session.Parameters.add({"BRANCH", 7, longName, "Y"});
+    Session.Parameters.add({"SYS", 106, "Gateway password and a name a little too long for it", "gwpass"});
+    Session.Parameters.add({"CO", 20, "Short", "B"});
+    TfrmVEL950 viewer;
+    viewer.show();
+    QTableWidget* grid = viewer.grdOTParams;
+    ASSERT_EQ(grid->columnWidth(3), 234);
+    // The tooltip the grid shows for a cell when the mouse rests on it; empty when it shows none.
+    const auto tip = [grid](int row, int column) {
+        const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const struct {
+        int row, column;
+        QString tip;
+    } cases[] = {
+        {0, 3, longName},  // cut by its column
+        {2, 3, ""},        // whole
+        {0, 0, ""},
+        {1, 3, "Gateway password and a name a little too long for it"},
+        {1, 2, ""},  // the mask, whole; never the password
+    };
+    for (const auto& c : cases) EXPECT_EQ(tip(c.row, c.column).toStdString(), c.tip.toStdString()) << c.row << "/" << c.column;
+    // Widened by the user, the column shows it whole and the tooltip goes.
+    grid->setColumnWidth(3, 900);
+    EXPECT_EQ(tip(0, 3).toStdString(), "");
+    QToolTip::hideText();
 }
 
 TEST_F(SystemInfo, ViewerSearchAndCloseKeysWorkOnTheFootersFirst) {
