@@ -320,6 +320,13 @@ void cmn_ShowOnly(QLineEdit* Box, QRgb Colour, bool Tabbed) {
     Box->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; }").arg(QColor(Colour).name()));
 }
 
+QLineEdit* cmn_MakeShownBox(QWidget* Owner, const QString& Name, QRgb Colour, bool Tabbed) {
+    auto* box = new QLineEdit(Owner);
+    box->setObjectName(Name);
+    cmn_ShowOnly(box, Colour, Tabbed);
+    return box;
+}
+
 void cmn_SetMemoText(QTextEdit* memo, const QString& text) {
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');

@@ -108,6 +108,9 @@ inline constexpr QRgb cmn_ShowOnlyColour = 0xFFFAE6;
 // Makes Box one that shows a value and takes no typing, and looks so: read-only, on Colour. Out of
 // the tab order unless Tabbed; a click on a box out of the tab order leaves the focus where it is.
 void cmn_ShowOnly(QLineEdit* Box, QRgb Colour = cmn_ShowOnlyColour, bool Tabbed = false);
+// A new box of Owner named Name, made one that shows a value as cmn_ShowOnly makes it.
+QLineEdit* cmn_MakeShownBox(QWidget* Owner, const QString& Name, QRgb Colour = cmn_ShowOnlyColour,
+                            bool Tabbed = false);
 
 // A memo shows a text whose carriage returns push it down by lines.
 void cmn_SetMemoText(QTextEdit* memo, const QString& text);

@@ -394,25 +394,48 @@ void TVelGrid::hideFindPanel() {
     view_->setFocus();
 }
 
+bool TVelGrid::isGridBox(const QObject* watched) const {
+    if (watched == findEditor_) return true;
+    for (const QLineEdit* box : filterEditors_)
+        if (watched == box) return true;
+    return false;
+}
+
+void TVelGrid::leaveBox(QObject* box) {
+    if (box == findEditor_)
+        hideFindPanel();  // as a search bar closes first
+    else
+        view_->setFocus(Qt::ShortcutFocusReason);  // the filter stays as typed
+}
+
 bool TVelGrid::eventFilter(QObject* watched, QEvent* event) {
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (!key) return QWidget::eventFilter(watched, event);
+    auto* press = static_cast<QKeyEvent*>(event);
+    // Esc in one of the grid's boxes leaves the box for the rows; it is no shortcut of the screen
+    // there, so the next Esc, in the rows, is the screen's own.
+    if (press->key() == Qt::Key_Escape && press->modifiers() == Qt::NoModifier && isGridBox(watched)) {
+        if (event->type() == QEvent::KeyPress) leaveBox(watched);
+        event->accept();
+        return true;
+    }
     // The rows' keys are the grid's own only where typing opens the find panel.
     if (event->type() != QEvent::KeyPress || (watched != findEditor_ && (watched != view_ || !findOnTyping_)))
         return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    if (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter) {
         emit enterPressed();
         return true;
     }
     if (watched == findEditor_) {
         // Down goes back to the rows, keeping the panel and its text.
-        if (key->key() == Qt::Key_Down) {
+        if (press->key() == Qt::Key_Down) {
             view_->setFocus();
             return true;
         }
         return false;
     }
-    const QString typed = key->text();
-    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+    const QString typed = press->text();
+    if (!(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
         !typed.isEmpty() && typed.at(0).isPrint()) {
         showFindPanel(typed);
         return true;
@@ -520,6 +543,7 @@ void TVelGrid::rebuildFilterEditors() {
         if (!editor) {
             editor = new QLineEdit(filterPanel_);
             editor->setObjectName(QStringLiteral("Filter") + col.FieldName);
+            editor->installEventFilter(this);
             const QString field = col.FieldName;
             connect(editor, &QLineEdit::textChanged, this, [this, field](const QString& text) {
                 keepingCurrent([&] { model_->setFilter(field, text); });

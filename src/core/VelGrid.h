@@ -4,7 +4,8 @@
 // (VelGridModel.h), whose column store keeps an open list at little more than its text; with
 // sorting by a column, column filters, grouping into group rows (drawn across the row with their
 // caption, value, count and expand arrow), row navigation, and the lines that printing and the
-// Excel export walk.
+// Excel export walk. Esc in one of its boxes (a column filter, the find box) leaves the box for
+// the rows before it reaches the screen.
 
 #include "core/VelGridModel.h"
 
@@ -127,6 +128,10 @@ private:
     void rebuildFilterEditors();
     void layoutFilterEditors();
     bool moveToPosition(int position);
+    // Whether watched is one of the grid's boxes (the find box, a column filter), and leaving one
+    // for the rows.
+    bool isGridBox(const QObject* watched) const;
+    void leaveBox(QObject* box);
 
     TVelGridModel* model_;
     QTreeView* view_;

@@ -7,7 +7,6 @@
 #include "core/SysGlobals.h"
 #include "core/SysLoadData.h"
 #include "core/SysQuery.h"
-#include "signin/SysLogInForms.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -95,9 +94,9 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(QStringLiteral("FLT101"),
     edtFinanceBy = finance.add(QStringLiteral("Financed by"), text(100, false));
     edtFinanceNo = finance.add(QStringLiteral("Contract No."), text(50, false));
     edtFinancePeriod = finance.add(QStringLiteral("Finance Period"), whole(), QStringLiteral(" Months"));
-    dtpPurchased = finance.add(QStringLiteral("Purchased"), slif_MakeShownBox(this, QStringLiteral("dtpPurchased")));
+    dtpPurchased = finance.add(QStringLiteral("Purchased"), cmn_MakeShownBox(this, QStringLiteral("dtpPurchased")));
     edtPurchasePrice =
-        finance.add(QStringLiteral("Purchase Price"), slif_MakeShownBox(this, QStringLiteral("edtPurchasePrice")));
+        finance.add(QStringLiteral("Purchase Price"), cmn_MakeShownBox(this, QStringLiteral("edtPurchasePrice")));
 
     TFormGrid service(group(right, QStringLiteral("[ Service Details ]")));
     edtServiceIntervals = service.add(QStringLiteral("Service Intervals"), whole(), QStringLiteral(" km"));
@@ -106,9 +105,9 @@ TfrmFLT101::TfrmFLT101(QWidget* parent) : TFleetEditor(QStringLiteral("FLT101"),
     edtLastKM = service.add(QStringLiteral("Last KM Reading"), whole());
 
     TFormGrid stamp(group(right, QStringLiteral("[ Last Updated ]")));
-    edtDTODateTime = stamp.add(QStringLiteral("Date/Time"), slif_MakeShownBox(this, QStringLiteral("edtDTODateTime")));
-    edtDTOUser = stamp.add(QStringLiteral("User"), slif_MakeShownBox(this, QStringLiteral("edtDTOUser")));
-    edtDTOMacID = stamp.add(QStringLiteral("Machine ID"), slif_MakeShownBox(this, QStringLiteral("edtDTOMacID")));
+    edtDTODateTime = stamp.add(QStringLiteral("Date/Time"), cmn_MakeShownBox(this, QStringLiteral("edtDTODateTime")));
+    edtDTOUser = stamp.add(QStringLiteral("User"), cmn_MakeShownBox(this, QStringLiteral("edtDTOUser")));
+    edtDTOMacID = stamp.add(QStringLiteral("Machine ID"), cmn_MakeShownBox(this, QStringLiteral("edtDTOMacID")));
     right->addStretch();
 
     using K = TFieldKind;

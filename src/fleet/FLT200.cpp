@@ -9,7 +9,7 @@
 // No tool-bar button reaches the list while it is active; after an editor the list starts again
 // from its first row.
 TfrmFLT200::TfrmFLT200(QWidget* parent)
-    : TListScreen(QStringLiteral("FLT200"), QStringLiteral("NNNNNNNNNN"), {TAfterEditor::FirstRow, true}, parent) {
+    : TListScreen(QStringLiteral("FLT200"), QStringLiteral("NNNNNNNNNN"), {TAfterEditor::FirstRow}, parent) {
     setWindowTitle(QStringLiteral("Employee Master"));
     resize(760, 520);
     cxGrid1->setColumns({

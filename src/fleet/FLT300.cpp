@@ -12,7 +12,7 @@
 // Print, the grid buttons and Excel of the tool bar are on while the list is active; after the
 // courier editor the list goes back to the courier only when it was changed.
 TfrmFLT300::TfrmFLT300(QWidget* parent)
-    : TListScreen(QStringLiteral("FLT300"), QStringLiteral("YYY"), {TAfterEditor::ChangedRow, true}, parent) {
+    : TListScreen(QStringLiteral("FLT300"), QStringLiteral("YYY"), {TAfterEditor::ChangedRow}, parent) {
     setWindowTitle(QStringLiteral("Fleet Management - Courier Master"));
     resize(900, 520);
     cxGrid1->setColumns({
@@ -40,8 +40,7 @@ void TfrmFLT300::BuildGrid() {
 }
 
 void TfrmFLT300::VehiclesExecute() {
-    Guarded([&] {
-        if (!HasCurrentRow()) return;
+    OnCurrentRow([&] {
         {
             TfrmFLT300B vehicles(this);
             vehicles.xCourierCode = cxGrid1->value(QStringLiteral("CourierCode")).toString();

@@ -1,23 +1,23 @@
 #include "fleet/FLT300B.h"
 
+#include "core/CMNForm.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
 #include "core/VelGrid.h"
 #include "fleet/FLT300C.h"
-#include "signin/SysLogInForms.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 TfrmFLT300B::TfrmFLT300B(QWidget* parent)
-    : TListDialog(QStringLiteral("FLT300B"), {TAfterEditor::EditedRow, true}, parent) {
+    : TListDialog(QStringLiteral("FLT300B"), {TAfterEditor::EditedRow}, parent) {
     setWindowTitle(QStringLiteral("Fleet Management - Courier Vehicles"));
     resize(760, 460);
     // The courier above the grid, shown only.
     auto* courier = new QWidget(this);
     TFormGrid form(courier);
-    edtCourierCode = form.add(QStringLiteral("Courier Code"), slif_MakeShownBox(this, QStringLiteral("edtCourierCode")));
-    edtCourierName = form.add(QStringLiteral("Courier Name"), slif_MakeShownBox(this, QStringLiteral("edtCourierName")));
+    edtCourierCode = form.add(QStringLiteral("Courier Code"), cmn_MakeShownBox(this, QStringLiteral("edtCourierCode")));
+    edtCourierName = form.add(QStringLiteral("Courier Name"), cmn_MakeShownBox(this, QStringLiteral("edtCourierName")));
     form.layout()->setContentsMargins(0, 0, 0, 0);
     GridColumn->insertWidget(0, courier);
 

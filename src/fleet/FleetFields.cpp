@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -187,7 +188,7 @@ QDate TDateBox::date() const { return fld_ParseDate(takenText()); }
 
 TReadBox::TReading TDateBox::read(const QString& Typed) const {
     const QDate d = fld_ParseDate(Typed);
-    if (!d.isValid()) return {false, {}, "Invalid Date Entered : " + Typed + "  (yyyy/mm/dd)"};
+    if (!d.isValid()) return {false, {}, "Invalid Date Entered for " + caption() + " : " + Typed + "  (yyyy/mm/dd)"};
     return {true, d.toString(kDateFormat), {}};
 }
 
@@ -447,20 +448,11 @@ void TFormGrid::finish() { layout_->setRowStretch(row_, 1); }
 
 namespace {
 
-// What the row gets from a box: its row value when it reads what is typed, else its text in the
-// column's form (Plain).
-QString fld_BoxValue(QWidget* Widget, QString (*Plain)(const QString&)) {
-    if (auto* read = qobject_cast<TReadBox*>(Widget)) return read->rowValue();
-    const QString text = static_cast<QLineEdit*>(Widget)->text();
-    return Plain ? Plain(text) : text;
-}
-
-// Shows a value of the row in a box: as stored when the box reads what is typed, else as it is.
-void fld_LoadBox(QWidget* Widget, const QString& Shown, const QString& Stored) {
-    if (auto* read = qobject_cast<TReadBox*>(Widget))
-        read->setStoredText(Shown, Stored);
-    else
-        fld_SetText(static_cast<QLineEdit*>(Widget), Shown);
+// The box of a whole-number, amount or date field: every such field reads what is typed.
+TReadBox* fld_ReadBoxOf(const TFieldBinding& Field) {
+    auto* box = qobject_cast<TReadBox*>(Field.Widget);
+    if (!box) throw std::logic_error("The field " + Field.Column.toStdString() + " has no box that reads its value");
+    return box;
 }
 
 }  // namespace
@@ -470,11 +462,9 @@ QString fld_Value(const TFieldBinding& Field) {
     case TFieldKind::Text:
         return static_cast<QLineEdit*>(Field.Widget)->text();
     case TFieldKind::Whole:
-        return fld_BoxValue(Field.Widget, fld_WholeText);
     case TFieldKind::Amount:
-        return fld_BoxValue(Field.Widget, fld_AmountText);
     case TFieldKind::Date:
-        return fld_BoxValue(Field.Widget, nullptr);
+        return fld_ReadBoxOf(Field)->rowValue();
     case TFieldKind::Code:
         return fld_ComboCode(static_cast<QComboBox*>(Field.Widget));
     case TFieldKind::Flag:
@@ -491,17 +481,17 @@ void fld_Load(const TFieldList& Fields, const db::ResultSet& Rows, int Row) {
             break;
         case TFieldKind::Whole: {
             const QString number = QString::number(Rows.integer(Row, f.Column));
-            fld_LoadBox(f.Widget, number, number);
+            fld_ReadBoxOf(f)->setStoredText(number, number);
             break;
         }
         case TFieldKind::Amount: {
             const double value = Rows.number(Row, f.Column);
-            fld_LoadBox(f.Widget, fld_AmountDisplay(value, f.Decimals), fld_FloatText(value));
+            fld_ReadBoxOf(f)->setStoredText(fld_AmountDisplay(value, f.Decimals), fld_FloatText(value));
             break;
         }
         case TFieldKind::Date: {
             const QString date = Rows.text(Row, f.Column);
-            fld_LoadBox(f.Widget, date, date);
+            fld_ReadBoxOf(f)->setStoredText(date, date);
             break;
         }
         case TFieldKind::Code:

@@ -93,8 +93,9 @@ private:
 
 // The date box of every editor: a date typed as fld_ParseDate reads it, or picked from its
 // calendar (the button at its end, F4 or Alt+Down), shown as "yyyy/mm/dd"; empty is a valid value
-// (no date). A text that is no date is refused as TReadBox refuses. A stored text that is no date
-// reads back as it was until the user changes it. Enter takes the date and moves to the next field.
+// (no date). A text that is no date is refused as TReadBox refuses, with a message that names the
+// box. A stored text that is no date reads back as it was until the user changes it. Enter takes
+// the date and moves to the next field.
 class TDateBox : public TReadBox {
     Q_OBJECT
 public:

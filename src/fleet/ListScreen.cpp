@@ -104,6 +104,12 @@ void TListPattern::LoadGrid(const QString& SQL, const QString& Table, const QStr
 
 bool TListPattern::HasCurrentRow() const { return cxGrid1->currentSourceRow() >= 0; }
 
+void TListPattern::OnCurrentRow(const std::function<void()>& Command) {
+    Guarded([&] {
+        if (HasCurrentRow()) Command();
+    });
+}
+
 void TListPattern::GridCommand(int Key) {
     switch (Key) {
     case 124:
@@ -132,11 +138,9 @@ void TListPattern::GridCommand(int Key) {
 }
 
 void TListPattern::OpenEditor(int Function) {
-    Guarded([&] {
+    const auto open = [&] {
         if (!rules_.Editors) return;
-        if (Function != 1 && rules_.NeedsRow && !HasCurrentRow()) return;
-        int recID = 0;
-        if (Function != 1) recID = cxGrid1->value(QStringLiteral("RecID")).toInt();
+        const int recID = Function == 1 ? 0 : cxGrid1->value(QStringLiteral("RecID")).toInt();
         {
             std::unique_ptr<TFleetEditor> editor = CreateEditor();
             editor->xFunction = Function;
@@ -147,7 +151,11 @@ void TListPattern::OpenEditor(int Function) {
         const bool back = rules_.After == TAfterEditor::EditedRow ||
                           (rules_.After == TAfterEditor::ChangedRow && Function == 2);
         if (back && recID != 0) cxGrid1->locateRecID(recID);
-    });
+    };
+    if (Function == 1)
+        Guarded(open);
+    else
+        OnCurrentRow(open);
 }
 
 void TListPattern::AddExecute() { OpenEditor(1); }

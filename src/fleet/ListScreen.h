@@ -3,7 +3,9 @@
 // The pattern every fleet list follows: a read-only grid of the list's rows, a side bar "Options"
 // (Add, Update, Delete, Exit on Insert, Enter, Delete, Esc), the grid commands (print, customise,
 // Excel, restore, row navigation, group box, column filtering), and modal editors that follow the
-// editor protocol; after an editor the rows are read again. TListPattern is the pattern itself,
+// editor protocol; after an editor the rows are read again. What acts on the current row (Update,
+// Delete, a view of the row) does nothing unless a record is current: never on a group row, an
+// empty list or a list whose filter hides every row; Add always opens. TListPattern is the pattern itself,
 // whatever window holds it; TListScreen holds it in an MDI child of the main window, which takes
 // the main tool bar's commands, and TListDialog in a modal dialog.
 
@@ -32,9 +34,6 @@ enum class TAfterEditor {
 // A list's choice for its editors.
 struct TEditorRules {
     TAfterEditor After = TAfterEditor::EditedRow;
-    // Update and Delete do nothing while the list has no current row; when false they open the
-    // editor with RecID 0.
-    bool NeedsRow = false;
     // A list without editors has no Add, Update and Delete and none of their keys (actAdd,
     // actUpdate and actDelete are null); its side bar "Options" holds Exit and what it adds.
     bool Editors = true;
@@ -66,10 +65,14 @@ public:
     // Reads the list's rows into the grid; a read error is shown and leaves the grid empty.
     virtual void BuildGrid() = 0;
     // Opens the editor in mode Function (1 add, 2 change, 3 delete) for the current row, reads the
-    // rows again and moves as the list's rules say.
+    // rows again and moves as the list's rules say; a change or a delete opens nothing while no
+    // record is current.
     void OpenEditor(int Function);
     // Whether the grid has a current record (not a group row, not an empty list).
     bool HasCurrentRow() const;
+    // Runs Command for the current record, guarded as every command is; nothing while no record
+    // is current. Every command of a list that acts on its current row goes through it.
+    void OnCurrentRow(const std::function<void()>& Command);
     // The grid commands of the main tool bar: 124 print, 125 customise, 126 Excel, 127 restore,
     // 129 to 132 first/previous/next/last row, 133 group box, 134 column filtering; others do nothing.
     void GridCommand(int Key);

@@ -21,7 +21,7 @@ const std::vector<std::pair<QString, QString>>& vel126_StatusTexts() {
 
 // Print, the grid buttons and Excel are on while the list is active, and its grid commands run.
 TfrmVEL126::TfrmVEL126(QWidget* parent)
-    : TListScreen(QStringLiteral("VEL126"), QStringLiteral("YYY"), {TAfterEditor::FirstRow, true, false}, parent) {
+    : TListScreen(QStringLiteral("VEL126"), QStringLiteral("YYY"), {TAfterEditor::FirstRow, false}, parent) {
     setWindowTitle(QStringLiteral("View Day-End Processes"));
     resize(800, 460);
     cxGrid1->setColumns({
@@ -55,8 +55,7 @@ void TfrmVEL126::BuildGrid() {
 }
 
 void TfrmVEL126::ViewLogsExecute() {
-    Guarded([&] {
-        if (!HasCurrentRow()) return;
+    OnCurrentRow([&] {
         TfrmVEL126A view(this);
         view.xRecID = cxGrid1->value(QStringLiteral("RECID")).toInt();
         dialogs().execForm(view);
@@ -64,8 +63,7 @@ void TfrmVEL126::ViewLogsExecute() {
 }
 
 void TfrmVEL126::DeleteRunExecute() {
-    Guarded([&] {
-        if (!HasCurrentRow()) return;
+    OnCurrentRow([&] {
         sg_AddSQL(QStringLiteral("DELETE FROM SysEODLog ") + " WHERE RecID = " +
                       sg_QuotedStr(cxGrid1->value(QStringLiteral("RecID")).toString()),
                   QStringLiteral("NEW"));

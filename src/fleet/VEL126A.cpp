@@ -1,11 +1,11 @@
 #include "fleet/VEL126A.h"
 
+#include "core/CMNForm.h"
 #include "core/SysFuncGlobal.h"
 #include "db/Connection.h"
 #include "fleet/FleetEditor.h"
 #include "fleet/FleetFields.h"
 #include "fleet/VEL126.h"
-#include "signin/SysLogInForms.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,7 +28,7 @@ QString dateTime(const QString& Date, const QString& Time) {
 TfrmVEL126A::TfrmVEL126A(QWidget* parent) : TCMNForm(parent) {
     setObjectName(QStringLiteral("frmVEL126A"));
     setWindowTitle(QStringLiteral("View Day-End Log"));
-    const auto shownBox = [this](const char* name) { return slif_MakeShownBox(this, QLatin1String(name)); };
+    const auto shownBox = [this](const char* name) { return cmn_MakeShownBox(this, QLatin1String(name)); };
 
     auto* run = new QWidget(this);
     TFormGrid fields(run);

@@ -34,12 +34,9 @@ namespace {
 
 const QString kProgram = QStringLiteral("CMN902");
 
+// Every box of the dialog shows a value; Tab goes through them, so that each can be copied.
 QLineEdit* makeBox(QWidget* owner, const char* name) {
-    auto* box = new QLineEdit(owner);
-    box->setObjectName(QLatin1String(name));
-    // Every box of the dialog shows a value; Tab goes through them, so that each can be copied.
-    cmn_ShowOnly(box, cmn_ShowOnlyColour, true);
-    return box;
+    return cmn_MakeShownBox(owner, QLatin1String(name), cmn_ShowOnlyColour, true);
 }
 
 }  // namespace

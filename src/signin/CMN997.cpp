@@ -1,5 +1,6 @@
 #include "signin/CMN997.h"
 
+#include "core/CMNForm.h"
 #include "core/DataUCMN.h"
 #include "core/DataUVEL.h"
 #include "core/SysDialogs.h"
@@ -48,8 +49,8 @@ TfrmCMN997::TfrmCMN997(QWidget* parent) : TCMNForm(parent) {
     setObjectName(QStringLiteral("frmCMN997"));
     setWindowTitle(QStringLiteral("Change Default Branch"));
 
-    edCompany = slif_MakeShownBox(this, QStringLiteral("edCompany"));
-    edBranch = slif_MakeShownBox(this, QStringLiteral("edBranch"));
+    edCompany = cmn_MakeShownBox(this, QStringLiteral("edCompany"));
+    edBranch = cmn_MakeShownBox(this, QStringLiteral("edBranch"));
     cmbCompany = makeList(this, "cmbCompany");
     cmbBranch = makeList(this, "cmbBranch");
     cmbCompany->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "signin/CMN997A.h"
 
+#include "core/CMNForm.h"
 #include "core/DataUCMN.h"
 #include "core/DataUVEL.h"
 #include "core/SysDialogs.h"
@@ -7,7 +8,6 @@
 #include "core/SysGlobals.h"
 #include "core/SysLoadData.h"
 #include "core/SysStatusBar.h"
-#include "signin/SysLogInForms.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -27,7 +27,7 @@ TfrmCMN997A::TfrmCMN997A(QWidget* parent) : TCMNForm(parent) {
     setObjectName(QStringLiteral("frmCMN997A"));
     setWindowTitle(QStringLiteral("Shard Branches "));
 
-    const auto box = [this](const char* name) { return slif_MakeShownBox(this, QLatin1String(name)); };
+    const auto box = [this](const char* name) { return cmn_MakeShownBox(this, QLatin1String(name)); };
     edCompany = box("edCompany");
     edBranch = box("edBranch");
     edSHSTK = box("edSHSTK");

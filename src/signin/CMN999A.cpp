@@ -1,5 +1,6 @@
 #include "signin/CMN999A.h"
 
+#include "core/CMNForm.h"
 #include "core/DataUVEL.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
@@ -47,7 +48,7 @@ TPasswordChangeForm::TPasswordChangeForm(QWidget* parent, const QString& caption
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     escapeCloses = true;
-    edUser = slif_MakeShownBox(this, QStringLiteral("edUser"));
+    edUser = cmn_MakeShownBox(this, QStringLiteral("edUser"));
     edPswd1 = cmn_MakeUpperEntry(this, QStringLiteral("edPswd1"), true, 10);
     edPswd2 = cmn_MakeUpperEntry(this, QStringLiteral("edPswd2"), true, 10);
     btnShowPswd = makeButton(QStringLiteral("btnShowPswd"), QStringLiteral("Show"), false);

@@ -97,13 +97,6 @@ void slif_StartForm(QWidget* Form, TStatusBar* StatusBar, QString& xReturn, QStr
     }
 }
 
-QLineEdit* slif_MakeShownBox(QWidget* Owner, const QString& Name) {
-    auto* box = new QLineEdit(Owner);
-    box->setObjectName(Name);
-    cmn_ShowOnly(box);
-    return box;
-}
-
 void slif_ShowFailure(const QString& Text) { dialogs().messageBox(MsgIcon::Error, QString(), Text, MsgOk); }
 
 void slif_RunBusy(const std::function<void()>& Action) {

@@ -44,8 +44,6 @@ void slif_AddStatusPanels(TStatusBar* StatusBar, const QString& FormCode);
 void slif_StartForm(QWidget* Form, TStatusBar* StatusBar, QString& xReturn, QString& sDBDisplayName,
                     const std::function<void()>& LoadSettings);
 
-// A box of a form that shows a value, takes neither typing nor the focus and looks so (cmn_ShowOnly).
-QLineEdit* slif_MakeShownBox(QWidget* Owner, const QString& Name);
 
 // An error that ended a form's action, shown as the platform shows an unhandled one.
 void slif_ShowFailure(const QString& Text);

@@ -214,6 +214,24 @@ TEST_F(EmployeesTest, UpdateAndDeleteOnAnEmptyListDoNothing) {
     EXPECT_EQ(forms(), 1);
 }
 
+TEST_F(EmployeesTest, ARefusedDateNamesItsBoxAndTheStoredDateStays) {
+    auto e = showEditor<TfrmFLT201>(2, recID("E002"));
+    const struct {
+        TDateBox* box;
+        const char* caption;
+        const char* column;
+        const char* stored;
+    } boxes[] = {
+        {e->dtpLicenseRenewal, "License Renewal", "LicenseRenewal", "2027/04/30"},
+        {e->dtpPDPRenewal, "PDP Renewal", "PDPRenewal", "2025/09/30"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.caption);
+        expectDateRefusedByName(*e, b.box, b.caption);
+        EXPECT_EQ(column("E002", b.column).toStdString(), b.stored);
+    }
+}
+
 TEST_F(EmployeesTest, AnIdNumberTooLongIsRefusedByNameAndTheEditorKeepsWhatWasTyped) {
     const QString id = QString::number(8001015009087LL).repeated(21).left(263);  // the column holds 30
     nextForm<TfrmFLT201>([&](TfrmFLT201& e) {

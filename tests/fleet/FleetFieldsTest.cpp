@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -28,6 +29,9 @@ protected:
         VehicleFixture::SetUp();
         auto* layout = new QVBoxLayout(&form);
         box = new TDateBox(&form);
+        auto* caption = new QLabel(QStringLiteral("License Renewal"), &form);
+        caption->setBuddy(box);
+        layout->addWidget(caption);
         next = new QLineEdit(&form);
         bar = new TStatusBar(&form);
         bar->addPanel("FLT101", 60);
@@ -124,7 +128,7 @@ TEST_F(DateBoxTest, ARefusedDateKeepsItsTextAndTheFocusUntilItIsMendedOrEmptied)
         EXPECT_EQ(QApplication::focusWidget(), box);
         EXPECT_EQ(box->text().toStdString(), "2025/02/30");
         EXPECT_EQ(box->selectedText().toStdString(), "2025/02/30");
-        EXPECT_EQ(bar->shownText(1).toStdString(), "Invalid Date Entered : 2025/02/30  (yyyy/mm/dd)");
+        EXPECT_EQ(bar->shownText(1).toStdString(), "Invalid Date Entered for License Renewal : 2025/02/30  (yyyy/mm/dd)");
         // Mended, the message goes, and the box is left as usual.
         QTest::keyClick(box, Qt::Key_End);
         QTest::keyClick(box, Qt::Key_Backspace);
@@ -176,7 +180,7 @@ TEST_F(DateBoxTest, WhatIsTypedOrPastedStandsAsItIsUntilTheBoxReadsIt) {
         }
         EXPECT_EQ(box->text(), text);
         EXPECT_EQ(QApplication::focusWidget(), box);
-        EXPECT_EQ(bar->shownText(1), "Invalid Date Entered : " + text.trimmed() + "  (yyyy/mm/dd)");
+        EXPECT_EQ(bar->shownText(1), "Invalid Date Entered for License Renewal : " + text.trimmed() + "  (yyyy/mm/dd)");
         box->setDateText("2024/06/30");
     }
 }

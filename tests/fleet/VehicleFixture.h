@@ -8,6 +8,7 @@
 
 #include "core/SysGlobals.h"
 #include "core/VelGrid.h"
+#include "fleet/FleetFields.h"
 #include "platform/Launcher.h"
 
 #include <QApplication>
@@ -138,6 +139,25 @@ protected:
         e->show();
         focusWindow(e.get());
         return e;
+    }
+
+    // A text that is no date typed over Box of the shown editor, and F10: the save stops, the
+    // refusal names the box by Caption, and the box keeps the text with the focus. The box gets
+    // what it showed back.
+    void expectDateRefusedByName(const QWidget& editor, TDateBox* box, const std::string& caption) {
+        const QString shown = box->text();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "31/03/2027");
+        pressKey(Qt::Key_F10);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(Session.StatusTexts[1].Text.toStdString(),
+                  "Invalid Date Entered for " + caption + " : 31/03/2027  (yyyy/mm/dd)");
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text().toStdString(), "31/03/2027");
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, shown);
     }
 
     platform::FakeFileOpener opener;

@@ -435,16 +435,25 @@ TEST_F(VehiclesTest, AStoredValueTheUserRetypesIsCheckedAsTyped) {
     EXPECT_EQ(stored("FLTVehicles", "FuelCapacity", "RegisterNo = 'R100'"), "-5");
 }
 
-TEST_F(VehiclesTest, ARefusedDateStopsTheSaveAndTheStoredDateStays) {
+TEST_F(VehiclesTest, ARefusedDateNamesItsBoxStopsTheSaveAndTheStoredDateStays) {
     auto e = editor(2, recID("R100"));
-    e->dtpLicenseRenewal->setFocus();
-    e->dtpLicenseRenewal->selectAll();
-    QTest::keyClicks(e->dtpLicenseRenewal, "2025/02/30");
-    pressKey(Qt::Key_F10);
-    EXPECT_TRUE(e->isVisible());
-    EXPECT_EQ(Session.StatusTexts[1].Text.toStdString(), "Invalid Date Entered : 2025/02/30  (yyyy/mm/dd)");
-    EXPECT_EQ(QApplication::focusWidget(), e->dtpLicenseRenewal);
-    EXPECT_EQ(e->dtpLicenseRenewal->text().toStdString(), "2025/02/30");
+    const struct {
+        TDateBox* box;
+        const char* caption;
+        const char* column;
+    } boxes[] = {
+        {e->dtpLicenseRenewal, "License Renewal", "LicenseRenewal"},
+        {e->dtpAssetValueDate, "Asset Valued at", "AssetValueDate"},
+        {e->dtpInsurePolRenewal, "Policy Renewal", "InsurePolRenewal"},
+        {e->dtpMaintPlanExpDate, "Expiry Date", "MaintPlanExpDate"},
+        {e->dtpLastServiceDate, "Last Serviced", "LastServiceDate"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.caption);
+        const QString before = stored("FLTVehicles", b.column, "RegisterNo = 'R100'");
+        expectDateRefusedByName(*e, b.box, b.caption);
+        EXPECT_EQ(stored("FLTVehicles", b.column, "RegisterNo = 'R100'"), before);
+    }
     EXPECT_EQ(stored("FLTVehicles", "LicenseRenewal", "RegisterNo = 'R100'").toStdString(), "2024/06/30");
 }
 
@@ -457,18 +466,18 @@ TEST_F(VehiclesTest, AStoredBlankRegisterNumberStaysEditable) {
     EXPECT_EQ(stored("FLTVehicles", "LicenseNo", "RegisterNo = 'R201'"), "CA 100");
 }
 
-TEST_F(VehiclesTest, UpdateOnAnEmptyListChangesNoRow) {
+TEST_F(VehiclesTest, UpdateOnAnEmptyListOpensNothingAndAddStores) {
     companyRows("DELETE FROM FLTVehicleTxans ; DELETE FROM FLTVehicles WHERE CO = '01' ;");
     list->GridRestoreExecute();
     ASSERT_EQ(list->cxGrid1->model()->recordCount(), 0);
+    list->actUpdate->trigger();
+    EXPECT_EQ(forms(), 0);
     nextEditor([](TfrmFLT101& e) {
-        EXPECT_EQ(e.xFunction, 2);
-        EXPECT_EQ(e.xRecID, 0);
-        EXPECT_EQ(e.edtRegisterNo->text(), "");
+        EXPECT_EQ(e.xFunction, 1);
         fillNew(e, "R1", "P1");
     });
-    list->actUpdate->trigger();
-    EXPECT_EQ(count("FLTVehicles"), 1);  // only company 02's
+    list->actAdd->trigger();
+    EXPECT_EQ(count("FLTVehicles", "CO = '01' AND RegisterNo = 'R1'"), 1);
 }
 
 TEST_F(VehiclesTest, DeleteIsRefusedWhileTheVehicleHasTransactionsThenDeletes) {
