@@ -3,6 +3,7 @@
 
 #include "db/Connection.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 using Ids = std::vector<int>;
 
@@ -463,4 +465,45 @@ TEST_F(VelGridTest, TypingInTheRowsOpensTheFindPanelThatKeepsTheRecordsShowingIt
     EXPECT_EQ(grid.findEditor()->text(), "");
     EXPECT_EQ(recIDs(), (Ids{1, 2, 3, 4, 5}));
     EXPECT_TRUE(grid.view()->hasFocus());
+}
+
+TEST_F(VelGridTest, EscInOneOfItsBoxesLeavesTheBoxForTheRowsBeforeTheWindowHasIt) {
+    // The window's own Esc, as a list screen's Exit is.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid.setParent(&window);
+    struct Unparent {
+        TVelGrid& grid;
+        ~Unparent() { grid.setParent(nullptr); }  // the fixture's grid is not the window's to delete
+    } unparent{grid};
+    layout->addWidget(&grid);
+    QAction exit(&window);
+    exit.setShortcut(QKeySequence(Qt::Key_Escape));
+    exit.setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    window.addAction(&exit);
+    QSignalSpy closed(&exit, &QAction::triggered);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto esc = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+
+    grid.setFilteringEnabled(true);
+    QLineEdit* filter = grid.filterEditor("VehicleType");
+    filter->setFocus();
+    QTest::keyClicks(filter, "truck");
+    esc();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(grid.view()->hasFocus());
+    EXPECT_EQ(filter->text(), "truck");  // the filter stays as typed
+    EXPECT_EQ(recIDs(), (Ids{1, 3}));
+
+    grid.setFindPanelOnTyping(true);
+    QTest::keyClick(grid.view(), Qt::Key_R);
+    ASSERT_TRUE(grid.findEditor()->hasFocus());
+    esc();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_FALSE(grid.findPanelVisible());  // closed first, as a search bar is
+    EXPECT_TRUE(grid.view()->hasFocus());
+
+    esc();  // in the rows: the window's own
+    EXPECT_EQ(closed.count(), 1);
 }
