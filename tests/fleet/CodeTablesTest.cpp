@@ -1038,6 +1038,45 @@ TEST_F(CodeTablesOutputFolders, AFullDiskReadsAsWindowsSaysIt) {
     EXPECT_EQ(recorder.count(Kind::Message), 0);
 }
 
+// A user's own file that is named as the export's new files are, in the Logs folder and in each
+// output folder, stays with an export, on a file system with unnamed files and on one without.
+TEST_F(CodeTablesOutputFolders, AUsersFileNamedAsTheNewFilesStaysInEveryFolder) {
+    const struct ResetFileSystem {
+        ~ResetFileSystem() { platform::setUnnamedFilesRefused(false); }
+    } reset;
+    folders("C:\\Scales\\One", "C:\\Scales\\Two");
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    const QString notes = QString(platform::ReplacingFile::kStagedPrefix) + "MyNotes001";
+    QStringList expected = {notes, "BREAK.CSV"};
+    expected.sort();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "named files only" : "unnamed files");
+        platform::setUnnamedFilesRefused(refused);
+        const QStringList places = {appFolder() + "/Logs", driveC() + "/Scales/One", driveC() + "/Scales/Two"};
+        for (const QString& place : places) {
+            ASSERT_TRUE(QDir().mkpath(place));
+            QFile f(place + "/" + notes);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("MY NOTES\r\n");
+        }
+        recorder.clear();
+        recorder.yesNoAnswers = {true};
+        list->ExportCSVExecute();
+        ASSERT_EQ(recorder.count(Kind::Message), 1);
+        EXPECT_EQ(recorder.last().message, "BREAK.CSV Data File : Exported to OutPut Folder");
+        for (const QString& place : places) {
+            SCOPED_TRACE(place.toStdString());
+            const QStringList there = QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            EXPECT_EQ(there.join(u' ').toStdString(), expected.join(u' ').toStdString());
+            QFile f(place + "/" + notes);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("MY NOTES\r\n"));
+        }
+        EXPECT_EQ(copied("One"), "S1,ONE\r\n");
+        EXPECT_EQ(exported(), "S1,ONE\r\n");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Two workstations exporting at once
 
