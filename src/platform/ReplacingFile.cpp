@@ -5,10 +5,12 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -20,9 +22,19 @@ WriteFault& writeFault() {
     return fault;
 }
 
+bool& unnamedFilesRefused() {
+    static bool refused = false;
+    return refused;
+}
+
+LeftoverFound& leftoverFound() {
+    static LeftoverFound found;
+    return found;
+}
+
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// A name for the new file in the folder, short whatever the name it is written for.
+// A name for a new file in the folder, short whatever the name it is written for.
 QString stagedName(const QString& folder) {
     QString name = folder + u'/' + QLatin1String(ReplacingFile::kStagedPrefix);
     for (int i = 0; i < ReplacingFile::kStagedRandom; ++i)
@@ -39,6 +51,19 @@ bool isStagedName(const char* name) {
     for (; *rest; ++rest)
         if (!std::memchr(kLetters, *rest, sizeof kLetters - 1)) return false;
     return true;
+}
+
+// The writer's mark (ReplacingFile::kMark) is set by this writer alone, when it makes the file.
+// Its value names the file by its number in its file system, so a copy of a marked file (another
+// file) carries no mark of its own.
+QByteArray markOf(const struct stat& file) {
+    return "velflt new file " + QByteArray::number(qulonglong(file.st_ino));
+}
+
+bool marked(int fd, const struct stat& file) {
+    char value[64];
+    const ssize_t n = ::fgetxattr(fd, ReplacingFile::kMark, value, sizeof value);
+    return n >= 0 && QByteArray(value, int(n)) == markOf(file);
 }
 
 enum class Lock { Taken, Held, None };
@@ -58,27 +83,66 @@ Lock tryLock(int fd, bool write) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Removes the new files that killed writers left in the folder: a file of the pattern whose lock
-// can be taken has no live writer. Own is this writer's own. A file this user may not open, a
-// link or a folder of the pattern, and anything of another name, are left alone.
-void removeLeftovers(const QByteArray& folder, const QByteArray& own) {
-    DIR* dir = ::opendir(folder.constData());
+// Gives what stands at From the name To when nothing stands there; 0, else the error number
+// (EEXIST: To is taken).
+int renameToNew(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that takes no such rename (a network share) has the name looked at first:
+    // To is a random name in the folder that no other writer knows.
+    struct stat taken {};
+    if (::lstat(to, &taken) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return ::rename(from, to) == 0 ? 0 : errno;
+}
+
+// Removes the file open at fd from its name Path in Folder, only while the name still holds that
+// very file. An unlink of the name could take a file that was put there since it was last looked
+// at; so the name is first moved to a random name of the folder, which no one else knows and
+// which nothing then replaces, and what came with it is compared with the open file. Another
+// file goes back to its name (and keeps the random one, whole, only if the name was taken once
+// more in between).
+bool removeIfStill(const QString& folder, const QByteArray& path, int fd) {
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray aside = QFile::encodeName(stagedName(folder));
+        const int error = renameToNew(path.constData(), aside.constData());
+        if (error == EEXIST) continue;
+        if (error != 0) return false;
+        struct stat moved {};
+        if (::lstat(aside.constData(), &moved) == 0 && sameFile(moved, opened)) return ::unlink(aside.constData()) == 0;
+        renameToNew(aside.constData(), path.constData());
+        return false;
+    }
+    return false;
+}
+
+// Removes the new files that killed writers left in the folder: a plain file of the form
+// stagedName() makes, other than Target (the name written, which may have that form too), that
+// carries a writer's mark and whose lock can be taken (a live writer holds its file's lock). A
+// file without the mark or that this user may not read, a link or a folder of the form, and
+// anything of another name, are left alone.
+void removeLeftovers(const QString& folder, const QByteArray& target, const QByteArray& own) {
+    const QByteArray folderName = QFile::encodeName(folder);
+    DIR* dir = ::opendir(folderName.constData());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isStagedName(entry->d_name)) continue;
-        const QByteArray path = folder + '/' + entry->d_name;
+        if (!isStagedName(entry->d_name) || target == entry->d_name) continue;
+        const QByteArray path = folderName + '/' + entry->d_name;
         struct stat named {};
         // Only a plain file is opened: opening a device or a pipe may do something of its own.
         if (path == own || ::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode)) continue;
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
-        // Still the file that was looked at, and again after the lock: a writer that lost the
-        // race for its new file's lock to this look leaves the file to be removed here and takes
-        // another name.
+        // The mark is looked for before the lock: a writer locks its file before it marks it, so
+        // a look never takes the lock of a file whose writer has not yet locked it.
         struct stat opened {};
-        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && tryLock(fd, false) == Lock::Taken &&
-            ::lstat(path.constData(), &named) == 0 && sameFile(opened, named))
-            ::unlink(path.constData());
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && marked(fd, opened) &&
+            tryLock(fd, false) == Lock::Taken) {
+            if (const LeftoverFound& found = leftoverFound()) found(QFile::decodeName(path));
+            removeIfStill(folder, path, fd);
+        }
         ::close(fd);
     }
     ::closedir(dir);
@@ -124,16 +188,20 @@ QString fileErrorText(int error) {
 
 void setWriteFault(WriteFault fault) { writeFault() = std::move(fault); }
 
+void setUnnamedFilesRefused(bool refused) { unnamedFilesRefused() = refused; }
+
+void setLeftoverFound(LeftoverFound found) { leftoverFound() = std::move(found); }
+
 ReplacingFile::ReplacingFile(const QString& path) : path_(path) {}
 
 ReplacingFile::~ReplacingFile() {
     if (fd_ >= 0)
         ::close(fd_);
-    if (!placed_ && !staged_.isEmpty())
-        ::unlink(QFile::encodeName(staged_).constData());
-    // Released only once the file is gone or has the name.
-    if (lock_ >= 0)
-        ::close(lock_);
+    if (!placed_ && named_)
+        removeIfStill(QFileInfo(path_).path(), QFile::encodeName(staged_), held_);
+    // Released only once the file is gone or has the name; an unnamed file goes with it.
+    if (held_ >= 0)
+        ::close(held_);
 }
 
 bool ReplacingFile::fail(int error) { return fail(fileErrorText(error)); }
@@ -148,13 +216,62 @@ bool ReplacingFile::checkName(struct stat& held) {
     return fault.isEmpty() || fail(fault);
 }
 
-bool ReplacingFile::open() {
-    struct stat held {};
-    if (!checkName(held))
+bool ReplacingFile::hold(int fd, const struct stat& held) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
         return false;
-    // The permissions of the file the name holds; a link's target is none of this file's business.
-    const bool ownFile = S_ISREG(held.st_mode);
-    const QString folder = QFileInfo(path_).path();
+    // The permissions of the file the name holds, else those the new file was made with (the
+    // user's usual ones); a link's target is none of this file's business.
+    mode_ = (S_ISREG(held.st_mode) ? held.st_mode : made.st_mode) & 07777;
+    // While it is written, this user may read it (the export's copies), mark it and remove it
+    // whatever it is to take (a write-only file); others may read it only where they may read the
+    // file it is to be, and no one else may write it.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR | (mode_ & (S_IRGRP | S_IROTH))) != 0)
+        return false;
+    // Locked before it is marked, and both before anything goes into it.
+    const Lock lock = tryLock(fd, true);
+    if (lock == Lock::Held) {
+        errno = EAGAIN;
+        return false;
+    }
+    // The lock stays with a second descriptor of this open when finish() closes the first.
+    if ((held_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0)
+        return false;
+    // Without the lock no look can tell this writer from a killed one, and without marks (a
+    // file system that keeps none) none can tell the file from anyone's: the file stays unmarked,
+    // and is left where a kill leaves it.
+    if (lock == Lock::Taken) {
+        const QByteArray mark = markOf(made);
+        ::fsetxattr(fd, kMark, mark.constData(), size_t(mark.size()), XATTR_CREATE);
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool ReplacingFile::createUnnamed(const QByteArray& folder, const struct stat& held) {
+    if (unnamedFilesRefused())
+        return false;
+    // Where the file system has no unnamed files, the named form says why a file cannot be made
+    // there, if it cannot.
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    // It is read, and later named, through this process's way to it under /proc.
+    const QString proc = QStringLiteral("/proc/self/fd/%1");
+    struct stat seen {}, made {};
+    if (!hold(fd, held) || ::fstat(held_, &made) != 0 ||
+        ::stat(QFile::encodeName(proc.arg(held_)).constData(), &seen) != 0 || !sameFile(seen, made)) {
+        ::close(fd);
+        if (held_ >= 0)
+            ::close(held_);
+        fd_ = held_ = -1;
+        return false;
+    }
+    staged_ = proc.arg(held_);
+    return true;
+}
+
+bool ReplacingFile::createNamed(const QString& folder, const struct stat& held) {
     // A name of its own each time, so that two writers of one name never share the new file.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString staged = stagedName(folder);
@@ -165,26 +282,35 @@ bool ReplacingFile::open() {
                 continue;
             return fail(errno);
         }
-        // Locked before anything goes into it. A look for leftovers that took its lock first has
-        // removed it or is removing it: the next name is tried.
-        const Lock lock = tryLock(fd, true);
-        struct stat opened {}, named {};
-        if (lock == Lock::Held || ::fstat(fd, &opened) != 0 || ::lstat(name.constData(), &named) != 0 ||
-            !sameFile(opened, named)) {
+        if (!hold(fd, held)) {
+            const int error = errno;
+            removeIfStill(folder, name, fd);
             ::close(fd);
-            continue;
+            if (held_ >= 0)
+                ::close(held_);
+            fd_ = held_ = -1;
+            // Locked by someone else at once: another name.
+            if (error == EAGAIN)
+                continue;
+            return fail(error);
         }
-        fd_ = fd;
         staged_ = staged;
-        // The lock stays with a second descriptor of this open when finish() closes the first.
-        if (lock == Lock::Taken && (lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0)) < 0)
-            return fail(errno);
-        if (ownFile && ::fchmod(fd_, held.st_mode & 07777) != 0)
-            return fail(errno);
-        removeLeftovers(QFile::encodeName(folder), name);
+        named_ = true;
         return true;
     }
     return fail(EEXIST);
+}
+
+bool ReplacingFile::open() {
+    struct stat held {};
+    if (!checkName(held))
+        return false;
+    const QString folder = QFileInfo(path_).path();
+    if (!createUnnamed(QFile::encodeName(folder), held) && !createNamed(folder, held))
+        return false;
+    removeLeftovers(folder, QFile::encodeName(QFileInfo(path_).fileName()),
+                    named_ ? QFile::encodeName(staged_) : QByteArray());
+    return true;
 }
 
 bool ReplacingFile::write(const QByteArray& bytes) {
@@ -223,20 +349,37 @@ bool ReplacingFile::finish() {
 }
 
 bool ReplacingFile::replace() {
-    if (staged_.isEmpty() || fd_ >= 0)
+    if (held_ < 0 || fd_ >= 0)
         return fail(EBADF);
     // What stands at the name may have changed since open().
     struct stat held {};
     if (!checkName(held))
         return false;
+    const QString folder = QFileInfo(path_).path();
+    // An unnamed file gets a name only now, to take the name written at once.
+    for (int attempt = 0; !named_; ++attempt) {
+        const QString staged = stagedName(folder);
+        if (::linkat(AT_FDCWD, QFile::encodeName(staged_).constData(), AT_FDCWD, QFile::encodeName(staged).constData(),
+                     AT_SYMLINK_FOLLOW) != 0) {
+            if (errno != EEXIST || attempt == 99)
+                return fail(errno);
+            continue;
+        }
+        staged_ = staged;
+        named_ = true;
+    }
+    // The mark goes before the file takes the name, so that the name written (whatever its
+    // form) never holds a marked file; then the permissions it is to keep.
+    if (::fremovexattr(held_, kMark) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return fail(errno);
+    if (::fchmod(held_, mode_) != 0)
+        return fail(errno);
     // The new file takes the name in its folder: a link there is replaced, not followed.
     if (::rename(QFile::encodeName(staged_).constData(), QFile::encodeName(path_).constData()) != 0)
         return fail(errno);
     placed_ = true;
-    if (lock_ >= 0) {
-        ::close(lock_);
-        lock_ = -1;
-    }
+    ::close(held_);
+    held_ = -1;
     return true;
 }
 

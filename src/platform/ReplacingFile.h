@@ -1,16 +1,23 @@
 #pragma once
 
-// A file written in place of a name, as Windows replaces a file: the bytes go to a new file beside
-// the name, in the name's own folder, and that file takes the name once it is whole. Whatever
-// held the name before (a file, or a symbolic link, which is replaced and never followed) stays
-// as it was until then; a write that fails or is given up leaves it and removes the new file.
+// A file written in place of a name, as Windows replaces a file: the bytes go to a new file in the
+// name's own folder, and that file takes the name once it is whole. Whatever held the name before
+// (a file, or a symbolic link, which is replaced and never followed) stays as it was until then;
+// a write that fails or is given up leaves it and removes the new file.
 //
 // What Windows would not replace is refused before the new file is made: a folder at the name, a
-// read-only file (no write permission for anyone) and a file that this user may not write. The
-// new file has a short name of its own (kStagedPrefix and random letters and digits), so a name
-// as long as the system takes can be written, and it stays locked while its writer holds it.
-// Opening also removes the new files that writers killed on the way left in the folder: those of
-// this pattern that no writer holds locked, of this process or of another workstation.
+// read-only file (no write permission for anyone) and a file that this user may not write.
+//
+// Where the file system has unnamed files, the new file has no name while it is written: it is
+// given one (kStagedPrefix and random letters and digits, short whatever the name written) only
+// to be renamed over the name at once, so a writer killed on the way leaves nothing. Where it has
+// none (a network share), the new file has that short name from the start. Either way it carries
+// this writer's mark (kMark), set when it is made and taken off just before it takes the name,
+// and stays locked while its writer holds it. Opening also removes the new files that writers
+// killed on the way left in the folder: those of that form that carry the mark and that no writer
+// holds locked, of this process or of another workstation, never the name written itself. A file
+// without the mark is never removed, whatever its name; where the file system keeps no marks, a
+// killed writer's named file stays.
 
 #include <QByteArray>
 #include <QString>
@@ -30,23 +37,26 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Checks that the name can be replaced, creates the new file beside it, with the permissions
-    // of the file the name holds (a file of its own, not a link), else the usual ones of a new
-    // file, and removes the folder's leftovers. A name that cannot be replaced fails here, with
-    // nothing made: a folder there, a file without any write permission ("The existing file is
+    // Checks that the name can be replaced, creates the new file (which, while it is written, this
+    // user may read and write, and others only read where they may read the file it is to be),
+    // and removes the folder's leftovers. A name that cannot be replaced fails here, with nothing
+    // made: a folder there, a file without any write permission ("The existing file is
     // read-only."), a file this user may not write or, in a folder where only owners may remove
     // names, one of another owner ("The existing file is not writable by this user."), or the
     // system's reason the name cannot be looked at (too long, a file on the way).
     bool open();
     bool write(const QByteArray& bytes);
-    // The new file on the disk and closed, whole at stagedPath(); the name is not touched yet, and
-    // the new file stays locked until it takes the name or this object goes.
+    // The new file on the disk, whole and readable at stagedPath(); the name is not touched yet,
+    // and the new file stays locked until it takes the name or this object goes.
     bool finish();
-    // Checks the name again; the finished file takes it.
+    // Checks the name again; the finished file takes the permissions of the file the name holds
+    // (a file of its own, not a link), else the usual ones of a new file, and then the name.
     bool replace();
     bool commit() { return finish() && replace(); }
 
     const QString& path() const { return path_; }
+    // Where the new file is read before it takes the name: its own name in the folder, or while
+    // it has none, this process's way to it under /proc.
     const QString& stagedPath() const { return staged_; }
     // Why the last step failed, as the system tells it.
     const QString& errorString() const { return error_; }
@@ -54,6 +64,8 @@ public:
     // The start of the new files' names; the rest is kStagedRandom letters and digits.
     static constexpr const char* kStagedPrefix = ".~rf";
     static constexpr int kStagedRandom = 10;
+    // The writer's mark on its new file: an extended attribute of the user's own kind.
+    static constexpr const char* kMark = "user.velflt.replacing";
 
 private:
     bool fail(int error);
@@ -61,13 +73,20 @@ private:
     // Whether what stands at the name can be replaced now, held receiving what stands there (all
     // zero for nothing); else fails with the reason.
     bool checkName(struct stat& held);
+    // The new file, unnamed or with a name of its own; false with nothing made.
+    bool createUnnamed(const QByteArray& folder, const struct stat& held);
+    bool createNamed(const QString& folder, const struct stat& held);
+    // Locks and marks the new file just made at fd, and notes the mode it is to take.
+    bool hold(int fd, const struct stat& held);
 
     QString path_;
     QString staged_;
     QString error_;
-    int fd_ = -1;
-    int lock_ = -1;  // holds the new file's lock from open() on
+    int fd_ = -1;         // the new file as written, until finish()
+    int held_ = -1;       // holds the new file, and its lock, from open() on
+    bool named_ = false;  // the new file has a name in the folder (staged_)
     bool placed_ = false;
+    unsigned mode_ = 0;   // the permissions the new file takes just before its rename
 };
 
 // The text of a system error number as Windows words it where the suite's users read it (a full
@@ -78,5 +97,14 @@ QString fileErrorText(int error);
 // name being written; an error number other than 0 fails that write as the system would.
 using WriteFault = std::function<int(const QString& path)>;
 void setWriteFault(WriteFault fault);  // an empty function: writes go to the disk
+
+// For tests: a file system without unnamed files, as a network share. While set, every new file
+// has a name of its own from the start.
+void setUnnamedFilesRefused(bool refused);
+
+// For tests: called with the name of a killed writer's file once it was found to be one, just
+// before it is removed, so that a test can change what stands at the name then.
+using LeftoverFound = std::function<void(const QString& path)>;
+void setLeftoverFound(LeftoverFound found);  // an empty function: nothing is called
 
 }  // namespace platform

@@ -1038,6 +1038,45 @@ TEST_F(CodeTablesOutputFolders, AFullDiskReadsAsWindowsSaysIt) {
     EXPECT_EQ(recorder.count(Kind::Message), 0);
 }
 
+// A user's own file that is named as the export's new files are, in the Logs folder and in each
+// output folder, stays with an export, on a file system with unnamed files and on one without.
+TEST_F(CodeTablesOutputFolders, AUsersFileNamedAsTheNewFilesStaysInEveryFolder) {
+    const struct ResetFileSystem {
+        ~ResetFileSystem() { platform::setUnnamedFilesRefused(false); }
+    } reset;
+    folders("C:\\Scales\\One", "C:\\Scales\\Two");
+    TfrmUTL924* list = scaleCodes({"ONE"});
+    const QString notes = QString(platform::ReplacingFile::kStagedPrefix) + "MyNotes001";
+    QStringList expected = {notes, "BREAK.CSV"};
+    expected.sort();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "named files only" : "unnamed files");
+        platform::setUnnamedFilesRefused(refused);
+        const QStringList places = {appFolder() + "/Logs", driveC() + "/Scales/One", driveC() + "/Scales/Two"};
+        for (const QString& place : places) {
+            ASSERT_TRUE(QDir().mkpath(place));
+            QFile f(place + "/" + notes);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("MY NOTES\r\n");
+        }
+        recorder.clear();
+        recorder.yesNoAnswers = {true};
+        list->ExportCSVExecute();
+        ASSERT_EQ(recorder.count(Kind::Message), 1);
+        EXPECT_EQ(recorder.last().message, "BREAK.CSV Data File : Exported to OutPut Folder");
+        for (const QString& place : places) {
+            SCOPED_TRACE(place.toStdString());
+            const QStringList there = QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            EXPECT_EQ(there.join(u' ').toStdString(), expected.join(u' ').toStdString());
+            QFile f(place + "/" + notes);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("MY NOTES\r\n"));
+        }
+        EXPECT_EQ(copied("One"), "S1,ONE\r\n");
+        EXPECT_EQ(exported(), "S1,ONE\r\n");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Two workstations exporting at once
 
@@ -1045,9 +1084,20 @@ TEST_F(CodeTablesOutputFolders, AFullDiskReadsAsWindowsSaysIt) {
 // peer), share one program folder and export each to two folders of its own. The diagnostic
 // card's box after each copy holds an export wherever the parent says, so the two interleave the
 // same way every round: the first copies to its first folder, the second does the same, then
-// each finishes in turn.
-class CodeTablesTwoWorkstations : public CodeTablesOutputFolders {
+// each finishes in turn. The folders are on a file system with unnamed files, as a local disk, or
+// on one without (true), as a network share; a peer runs on the same as its test.
+class CodeTablesTwoWorkstations : public CodeTablesOutputFolders, public ::testing::WithParamInterface<bool> {
 protected:
+    void SetUp() override {
+        CodeTablesOutputFolders::SetUp();
+        platform::setUnnamedFilesRefused(namedFilesOnly());
+    }
+    void TearDown() override {
+        platform::setUnnamedFilesRefused(false);
+        CodeTablesOutputFolders::TearDown();
+    }
+    static bool namedFilesOnly() { return GetParam(); }
+
     static QStringList descriptionsOf(const QString& workstation) {
         return {"SCALE " + workstation, "CATEGORY " + workstation, "SHELF " + workstation};
     }
@@ -1101,7 +1151,7 @@ protected:
     static inline const QString kNames[2] = {QStringLiteral("A"), QStringLiteral("B")};
 };
 
-TEST_F(CodeTablesTwoWorkstations, TwoExportsAtOnceEachCopyTheirOwnCodes) {
+TEST_P(CodeTablesTwoWorkstations, TwoExportsAtOnceEachCopyTheirOwnCodes) {
     if (const std::optional<QString> part = TestPeer::role()) {
         workstation(part->split(u'\t'));
         return;
@@ -1141,10 +1191,11 @@ TEST_F(CodeTablesTwoWorkstations, TwoExportsAtOnceEachCopyTheirOwnCodes) {
         << "no file left beside it";
 }
 
-// A workstation switched off in the middle of its export leaves its new file beside the export
-// file. The next export, here of this process, removes it and leaves the new file of the
-// workstation that is still exporting, which then finishes as usual.
-TEST_F(CodeTablesTwoWorkstations, AKilledExportsFileGoesWithTheNextExportAndALiveOnesStays) {
+// A workstation switched off in the middle of its export leaves nothing where the new files have
+// no name while they are written; where they have one, it leaves its new file beside the export
+// file, and the next export, here of this process, removes it and leaves the new file of the
+// workstation that is still exporting. That workstation then finishes as usual.
+TEST_P(CodeTablesTwoWorkstations, AKilledExportsFileGoesWithTheNextExportAndALiveOnesStays) {
     if (const std::optional<QString> part = TestPeer::role()) {
         workstation(part->split(u'\t'));
         return;
@@ -1163,10 +1214,11 @@ TEST_F(CodeTablesTwoWorkstations, AKilledExportsFileGoesWithTheNextExportAndALiv
         w->send(QStringLiteral("export"));
         ASSERT_EQ(w->receive(), "box") << w->output().toStdString();  // copied to its first folder
     }
-    ASSERT_EQ(beside().size(), 2);
+    const int named = namedFilesOnly() ? 1 : 0;
+    ASSERT_EQ(beside().size(), 2 * named);
     a.kill();
     const QStringList left = beside();
-    ASSERT_EQ(left.size(), 2) << "the killed export's file stays";
+    ASSERT_EQ(left.size(), 2 * named) << "the killed export's file stays";
 
     Session.AppFolder = shared;
     QDir(temp.path()).mkpath("P/One");
@@ -1178,8 +1230,10 @@ TEST_F(CodeTablesTwoWorkstations, AKilledExportsFileGoesWithTheNextExportAndALiv
     ASSERT_EQ(recorder.count(Kind::Message), 1);
     EXPECT_EQ(recorder.last().message, "BREAK.CSV Data File : Exported to OutPut Folder");
     const QStringList live = beside();
-    ASSERT_EQ(live.size(), 1) << live.join(u' ').toStdString();
-    EXPECT_TRUE(left.contains(live[0]));
+    ASSERT_EQ(live.size(), named) << live.join(u' ').toStdString();
+    if (named) {
+        EXPECT_TRUE(left.contains(live[0]));
+    }
 
     b.send(QStringLiteral("on"));
     ASSERT_EQ(b.receive(), "box") << b.output().toStdString();  // copied to its second folder
@@ -1194,5 +1248,10 @@ TEST_F(CodeTablesTwoWorkstations, AKilledExportsFileGoesWithTheNextExportAndALiv
     EXPECT_EQ(beside(), QStringList{});
     EXPECT_EQ(b.finish(), 0) << b.output().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, CodeTablesTwoWorkstations, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "NamedFilesOnly" : "UnnamedFiles");
+                         });
 
 }  // namespace

@@ -11,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 
 using platform::ReplacingFile;
@@ -54,6 +58,63 @@ QString replaceWith(const QString& path, const QByteArray& bytes) {
 
 const char* const kReadOnly = "open: The existing file is read-only.";
 const char* const kNotWritable = "open: The existing file is not writable by this user.";
+
+// The file systems a file is written on: one with unnamed files, as a local disk, where the new
+// file has no name until it takes the one written, and one without, as a network share, where it
+// has a name of its own from the start.
+struct FileSystemCase {
+    const char* name;
+    bool unnamedRefused;
+};
+
+void PrintTo(const FileSystemCase& c, std::ostream* os) { *os << c.name; }
+
+const FileSystemCase kFileSystems[] = {{"UnnamedFiles", false}, {"NamedFilesOnly", true}};
+
+// What the folder's file system lacks of what the case needs (unnamed files, marks on files): empty
+// when nothing.
+QString missingIn(const QString& folder, const FileSystemCase& c) {
+    const QByteArray name = QFile::encodeName(folder);
+    if (!c.unnamedRefused) {
+        const int fd = ::open(name.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) return QStringLiteral("no unnamed files in ") + folder;
+        ::close(fd);
+    }
+    const QByteArray probe = name + "/mark-probe";
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool marks = fd >= 0 && ::fsetxattr(fd, "user.probe", "1", 1, 0) == 0;
+    if (fd >= 0) ::close(fd);
+    ::unlink(probe.constData());
+    return marks ? QString() : QStringLiteral("no marks on files in ") + folder;
+}
+
+// Sets the file system for the test, and sets every test hook back at its end.
+class FileSystemFixture {
+protected:
+    void use(const FileSystemCase& c) { platform::setUnnamedFilesRefused(c.unnamedRefused); }
+    ~FileSystemFixture() {
+        platform::setUnnamedFilesRefused(false);
+        platform::setWriteFault({});
+        platform::setLeftoverFound({});
+    }
+};
+
+// A writer of Target killed after writing half of its file, on the test's file system or on one
+// without unnamed files: what it left in the folder.
+QStringList killedWriter(const QString& target, bool named = false) {
+    const QString folder = QFileInfo(target).path();
+    const QStringList before = entries(folder);
+    const QString said = testsupport::runInChild([&] {
+        if (named) platform::setUnnamedFilesRefused(true);
+        ReplacingFile file(target);
+        if (file.open() && file.write("HALF")) ::raise(SIGKILL);
+        return QStringLiteral("not killed: ") + file.errorString();
+    });
+    if (said != "<child failed: signal 9>") return {said};
+    QStringList left = entries(folder);
+    for (const QString& name : before) left.removeAll(name);
+    return left;
+}
 
 // ---------------------------------------------------------------------------------------------
 // What stands at the name: what Windows would replace is replaced, the rest is refused before
@@ -99,6 +160,12 @@ const NameCase kNameCases[] = {
          ownedByOtherUser(f + "/BREAK.CSV");
      },
      "replaced", "BREAK.CSV", 0600},
+    {"OtherUserOwnWriteOnlyFile", true,
+     [](const QString& f) {
+         put(f + "/BREAK.CSV", "OLD", 0200);
+         ownedByOtherUser(f + "/BREAK.CSV");
+     },
+     "replaced", "BREAK.CSV", 0200},
     {"OtherUserOwnReadOnlyFile", true,
      [](const QString& f) {
          put(f + "/BREAK.CSV", "OLD", 0444);
@@ -138,10 +205,29 @@ const NameCase kNameCases[] = {
      "open: Permission denied", "roots/BREAK.CSV"},
 };
 
-class ReplacingFileName : public ::testing::TestWithParam<NameCase> {};
+// The cases of a table, each on each file system.
+template <typename Case>
+class OnEachFileSystem : public ::testing::TestWithParam<std::tuple<Case, FileSystemCase>>, public FileSystemFixture {
+protected:
+    const Case& testCase() const { return std::get<0>(this->GetParam()); }
+    // Sets the case's file system; what the folder lacks for it, as missingIn().
+    QString onFileSystemIn(const QString& folder) {
+        use(std::get<1>(this->GetParam()));
+        return missingIn(folder, std::get<1>(this->GetParam()));
+    }
+};
+
+struct CaseOnFileSystem {
+    template <typename Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    }
+};
+
+class ReplacingFileName : public OnEachFileSystem<NameCase> {};
 
 TEST_P(ReplacingFileName, IsReplacedAsWindowsWouldOrRefusedBeforeAnythingIsMade) {
-    const NameCase& c = GetParam();
+    const NameCase& c = testCase();
     if (c.otherUser && !testsupport::canRunAsOtherUser()) GTEST_SKIP() << "only root can become another user";
     std::optional<QTemporaryDir> temp;
     std::optional<testsupport::OtherUserFolder> other;
@@ -150,6 +236,7 @@ TEST_P(ReplacingFileName, IsReplacedAsWindowsWouldOrRefusedBeforeAnythingIsMade)
     else
         ASSERT_TRUE(temp.emplace().isValid());
     const QString folder = c.otherUser ? other->path() : temp->path();
+    ASSERT_EQ(onFileSystemIn(folder), "");
     c.prepare(folder);
     if (HasFatalFailure()) return;
     const QString target = folder + "/" + c.target;
@@ -181,7 +268,9 @@ TEST_P(ReplacingFileName, IsReplacedAsWindowsWouldOrRefusedBeforeAnythingIsMade)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileName, ::testing::ValuesIn(kNameCases), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileName,
+                         ::testing::Combine(::testing::ValuesIn(kNameCases), ::testing::ValuesIn(kFileSystems)),
+                         CaseOnFileSystem());
 
 // ---------------------------------------------------------------------------------------------
 // Names as long as a folder entry may be (255 bytes) are written, new or in place of a file; one
@@ -203,12 +292,13 @@ const LengthCase kLengthCases[] = {
     {"New256", 256, false, "open: File name too long"},
 };
 
-class ReplacingFileLongName : public ::testing::TestWithParam<LengthCase> {};
+class ReplacingFileLongName : public OnEachFileSystem<LengthCase> {};
 
 TEST_P(ReplacingFileLongName, IsWrittenUpToTheLongestNameTheSystemTakes) {
-    const LengthCase& c = GetParam();
+    const LengthCase& c = testCase();
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
+    ASSERT_EQ(onFileSystemIn(temp.path()), "");
     const QString name = QString(c.length - 4, u'B') + ".CSV";
     const QString target = temp.path() + "/" + name;
     if (c.existing) put(target, "OLD");
@@ -222,29 +312,40 @@ TEST_P(ReplacingFileLongName, IsWrittenUpToTheLongestNameTheSystemTakes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileLongName, ::testing::ValuesIn(kLengthCases), testsupport::NamedCase());
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileLongName,
+                         ::testing::Combine(::testing::ValuesIn(kLengthCases), ::testing::ValuesIn(kFileSystems)),
+                         CaseOnFileSystem());
 
 // ---------------------------------------------------------------------------------------------
-// The new file of a writer killed on the way is removed by the next writer in its folder, once
-// that writer's name passed its checks; a new file that a writer still holds, and every other
-// name, stay.
+// What writers killed on the way leave, and what the next writer in the folder removes: only the
+// new files that a writer marked, and that no live writer holds. Each test runs on a file system
+// with unnamed files (a local disk) and on one without (a network share).
 
-TEST(ReplacingFileLeftovers, AKilledWritersFileGoesWithTheNextWriteAndNothingElseDoes) {
+class ReplacingFileLeftovers : public ::testing::TestWithParam<FileSystemCase>, public FileSystemFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        folder = temp.path();
+        use(GetParam());
+        ASSERT_EQ(missingIn(folder, GetParam()), "");
+    }
+    bool unnamed() const { return !GetParam().unnamedRefused; }
+
     QTemporaryDir temp;
-    ASSERT_TRUE(temp.isValid());
-    const QString folder = temp.path();
+    QString folder;
+};
+
+TEST_P(ReplacingFileLeftovers, AKilledWritersFileGoesWithTheNextWriteAndNothingElseDoes) {
     const QString target = folder + "/BREAK.CSV";
 
-    // Killed after writing half of its file.
-    EXPECT_EQ(testsupport::runInChild([&] {
-                  ReplacingFile file(target);
-                  if (file.open() && file.write("HALF")) ::raise(SIGKILL);
-                  return QStringLiteral("not killed: ") + file.errorString();
-              }),
-              "<child failed: signal 9>");
-    const QStringList killed = entries(folder);
-    ASSERT_EQ(killed.size(), 1) << killed.join(' ').toStdString();
-    EXPECT_EQ(contents(folder + "/" + killed[0]), "HALF");
+    // Killed after writing half of its file: where the new file had no name, nothing is left.
+    const QStringList killed = killedWriter(target);
+    if (unnamed()) {
+        EXPECT_EQ(killed, QStringList{});
+    } else {
+        ASSERT_EQ(killed.size(), 1);
+        EXPECT_EQ(contents(folder + "/" + killed[0]), "HALF");
+    }
 
     // Names that look like it but are not of its pattern, or are not a file.
     const QString prefix = ReplacingFile::kStagedPrefix;
@@ -284,5 +385,130 @@ TEST(ReplacingFileLeftovers, AKilledWritersFileGoesWithTheNextWriteAndNothingEls
     EXPECT_EQ(contents(target), "NEW");
     EXPECT_EQ(contents(folder + "/LIVE.CSV"), "LIVE");
 }
+
+// Files of the new files' very form that no writer marked as its own stay, though their lock can
+// be taken: a user's own file, and a copy of a killed writer's file, mark and all (another file).
+TEST_P(ReplacingFileLeftovers, AFileOfTheFormThatNoWriterMarkedStays) {
+    const QString target = folder + "/BREAK.CSV";
+    const QString prefix = ReplacingFile::kStagedPrefix;
+    const QString notes = folder + "/" + prefix + "MyNotes001";
+    put(notes, "MY NOTES");
+    EXPECT_EQ(replaceWith(target, "FIRST"), "replaced");
+    EXPECT_EQ(contents(notes), "MY NOTES");
+
+    const QStringList killed = killedWriter(target, true);
+    ASSERT_EQ(killed.size(), 1);
+    const QString copy = folder + "/" + prefix + "CopyOfHalf";
+    ASSERT_TRUE(QFile::copy(folder + "/" + killed[0], copy));
+    char mark[64];
+    const ssize_t size =
+        ::getxattr(QFile::encodeName(folder + "/" + killed[0]).constData(), ReplacingFile::kMark, mark, sizeof mark);
+    ASSERT_GT(size, 0) << "the killed writer's file is marked";
+    ASSERT_EQ(::setxattr(QFile::encodeName(copy).constData(), ReplacingFile::kMark, mark, size_t(size), 0), 0);
+
+    EXPECT_EQ(replaceWith(target, "NEW"), "replaced");
+    QStringList expected = {prefix + "CopyOfHalf", prefix + "MyNotes001", "BREAK.CSV"};
+    expected.sort();
+    EXPECT_EQ(entries(folder), expected) << "the killed writer's own file went";
+    EXPECT_EQ(contents(notes), "MY NOTES");
+    EXPECT_EQ(contents(copy), "HALF");
+}
+
+// A name written that has the new files' form is never taken for a leftover: its file stays as it
+// was when its write fails, is given up or is killed, and the file a write put there stays with
+// the next write of another name in the folder.
+TEST_P(ReplacingFileLeftovers, TheNameWrittenKeepsItsFileWhateverItsForm) {
+    const QString name = QString(ReplacingFile::kStagedPrefix) + "ABCDEFGHIJ";
+    const struct {
+        const char* name;
+        std::function<QString(const QString& target)> write;
+        const char* result;
+        QByteArray kept;
+    } cases[] = {
+        {"a full disk",
+         [](const QString& target) {
+             platform::setWriteFault([](const QString&) { return ENOSPC; });
+             const QString result = replaceWith(target, "NEW");
+             platform::setWriteFault({});
+             return result;
+         },
+         "write: There is not enough space on the disk.", "OLD"},
+        {"given up",
+         [](const QString& target) {
+             ReplacingFile file(target);
+             return file.open() && file.write("NEW") && file.finish() ? QStringLiteral("given up") : file.errorString();
+         },
+         "given up", "OLD"},
+        {"killed", [](const QString& target) { return killedWriter(target).join(u' ').prepend("killed: "); },
+         "killed: ", "OLD"},
+        {"replaced", [](const QString& target) { return replaceWith(target, "NEW"); }, "replaced", "NEW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sub = folder + "/" + testsupport::caseName(c.name).c_str();
+        ASSERT_TRUE(QDir().mkdir(sub));
+        const QString target = sub + "/" + name;
+        put(target, "OLD");
+        const QString result = c.write(target);
+        if (QString(c.name) == "killed" && !unnamed()) {
+            EXPECT_TRUE(result.startsWith(c.result)) << result.toStdString();  // its own file beside it
+        } else {
+            EXPECT_EQ(result, c.result);
+        }
+        EXPECT_EQ(contents(target), c.kept);
+        EXPECT_EQ(replaceWith(sub + "/OTHER.CSV", "OTHER"), "replaced");
+        EXPECT_EQ(contents(target), c.kept);
+        QStringList expected = {name, "OTHER.CSV"};
+        expected.sort();
+        EXPECT_EQ(entries(sub), expected);
+    }
+}
+
+// A killed writer's file whose name another file takes between the last look at it and its
+// removal (a write of that very name) goes without that file: the new file stays.
+TEST_P(ReplacingFileLeftovers, ALeftoverReplacedBeforeItsRemovalKeepsTheFileThatTookItsName) {
+    const QString target = folder + "/BREAK.CSV";
+    const QStringList killed = killedWriter(target, true);
+    ASSERT_EQ(killed.size(), 1);
+    const QString leftover = folder + "/" + killed[0];
+    int found = 0;
+    platform::setLeftoverFound([&](const QString& path) {
+        if (found++) return;
+        EXPECT_EQ(path, leftover);
+        EXPECT_EQ(replaceWith(path, "WRITTEN AT THAT NAME"), "replaced");
+    });
+    EXPECT_EQ(replaceWith(target, "NEW"), "replaced");
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(contents(leftover), "WRITTEN AT THAT NAME");
+    EXPECT_EQ(contents(target), "NEW");
+    QStringList expected = {killed[0], "BREAK.CSV"};
+    expected.sort();
+    EXPECT_EQ(entries(folder), expected);
+}
+
+// A write-only file (no one may read it) is written by a user who is not root, in a folder of
+// that user; the new file of a write of it that is killed is removed by the user's next write,
+// and the file keeps its permissions.
+TEST_P(ReplacingFileLeftovers, AWriteOnlyFilesLeftoverGoesWithItsUsersNextWrite) {
+    if (!testsupport::canRunAsOtherUser()) GTEST_SKIP() << "only root can become another user";
+    testsupport::OtherUserFolder other;
+    ASSERT_TRUE(other.isValid());
+    const QString target = other.path() + "/BREAK.CSV";
+    put(target, "OLD", 0200);
+    ownedByOtherUser(target);
+    const QString said = testsupport::runAsOtherUser([&] {
+        const QStringList killed = killedWriter(target);
+        const QString written = replaceWith(target, "NEW");
+        return QString::number(killed.size()) + " left, " + written + ", then " + entries(other.path()).join(u' ');
+    });
+    EXPECT_EQ(said.toStdString(), std::string(unnamed() ? "0" : "1") + " left, replaced, then BREAK.CSV");
+    EXPECT_EQ(contents(target), "NEW");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(int(st.st_mode & 07777), 0200);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, ReplacingFileLeftovers, ::testing::ValuesIn(kFileSystems),
+                         testsupport::NamedCase());
 
 }  // namespace
