@@ -302,9 +302,12 @@ private:
     QString failureText(int TimeOut) const {
         if (bound_ == Bound::Body || (done_ && result_ == CURLE_FILESIZE_EXCEEDED))
             return QStringLiteral("The reply is larger than 1 MiB");
-        // libcurl holds a header line of 100 KiB at the most and fails a longer one as out of
-        // memory, before it reaches the header bound.
-        if (bound_ == Bound::Headers || (done_ && result_ == CURLE_OUT_OF_MEMORY && !headersEnded_))
+        // libcurl holds a header line of 100 KiB at the most, the status line too, and fails a
+        // longer one as too large (out of memory in older versions) before it reaches the header
+        // bound. It fails so as well on a request it cannot build, before sending any of it: the
+        // reply's headers are to blame only when the request has gone out, so that what overflowed
+        // was the reply's, and its headers had not ended.
+        if (bound_ == Bound::Headers || (done_ && tooLarge(result_) && requestSent() && !headersEnded_))
             return QStringLiteral("The reply's headers are larger than 64 KiB");
         const QString late = QStringLiteral("No reply within %1 ms").arg(TimeOut);
         if (!done_) {
@@ -330,6 +333,19 @@ private:
         default:
             return detail;
         }
+    }
+
+    static bool tooLarge(CURLcode Result) {
+#if LIBCURL_VERSION_NUM >= 0x080600
+        if (Result == CURLE_TOO_LARGE) return true;
+#endif
+        return Result == CURLE_OUT_OF_MEMORY;
+    }
+
+    // Some of the request has been sent.
+    bool requestSent() const {
+        long bytes = 0;
+        return curl_easy_getinfo(easy_, CURLINFO_REQUEST_SIZE, &bytes) == CURLE_OK && bytes > 0;
     }
 
     static size_t onBody(char* Data, size_t Size, size_t Count, void* User) {
