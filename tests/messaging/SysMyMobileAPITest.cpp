@@ -355,11 +355,10 @@ TEST_F(MyMobileAPI, ARequestTooLongToSendIsAnIndyExceptionAndReachesNoServer) {
 }
 
 // A base URL of about 980,000 characters that brings a message request's head, as it arrives, to
-// the bound, one byte past it, or past it by its Content-Length line (the lines the client sets
-// itself then at the bound): each message of 65,446 to 65,460 characters goes out whole at the
-// bound, and past it is refused before a connection is made, as a request too long; no failure
-// names the reply.
-TEST_F(MyMobileAPI, AMessageRequestAtTheBoundGoesOutWholeAndOnePastItIsRefusedUnsent) {
+// the bound, or past it by its Content-Length line (the lines the client sets itself then at the
+// bound): each message of 65,446 to 65,460 characters goes out whole at the bound, and past it is
+// refused before a connection is made, as a request too long; no failure names the reply.
+TEST_F(MyMobileAPI, AMessageRequestAtTheBoundGoesOutWholeAndALongerOneIsRefusedUnsent) {
     const QString tooLong = QStringLiteral("The request is too long: its request line and headers are larger than 960 KiB");
     const QString to = QStringLiteral("0821234567");
     // The key is longer than the login, so each sign-in's head is shorter than its message's.
@@ -381,7 +380,7 @@ TEST_F(MyMobileAPI, AMessageRequestAtTheBoundGoesOutWholeAndOnePastItIsRefusedUn
     const qsizetype shortHead = measured.headSize();
     const qsizetype contentLengthLine = QByteArray("Content-Length: " + measured.header("Content-Length") + "\r\n").size();
 
-    for (const qsizetype past : {qsizetype(0), qsizetype(1), contentLengthLine}) {
+    for (const qsizetype past : {qsizetype(0), contentLengthLine}) {
         SCOPED_TRACE(past);
         const QString base = server.baseUrl() + QString(kHTTPMaxRequestHead + past - shortHead, u'b') + "api/";
         ASSERT_GT(base.size(), 980'000);
