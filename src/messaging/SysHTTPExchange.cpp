@@ -5,8 +5,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -80,24 +82,95 @@ QString reasonOf(QByteArray StatusLine) {
     return QString::fromUtf8(reason);
 }
 
-// The bytes of the request line and the headers as they go out (kHTTPMaxRequestHead): the
-// target is the URL's path (at least "/") and query, the Host line its host and port, and a
-// login in the URL goes as a Basic "Authorization" line.
-qsizetype requestHeadSize(const THTTPRequest& Request) {
+// libcurl's own reading of a URL, as it reads the one it is given.
+class CurlURL {
+public:
+    explicit CurlURL(const QByteArray& Encoded) : handle_(curl_url(), &curl_url_cleanup) {
+        read_ = handle_ && curl_url_set(handle_.get(), CURLUPART_URL, Encoded.constData(), 0) == CURLUE_OK;
+    }
+    explicit operator bool() const { return read_; }
+
+    // A part of the URL, encoded as it stands; nothing when the URL has none ("?" alone is an
+    // empty query).
+    std::optional<QByteArray> part(CURLUPart Part) const {
+        char* text = nullptr;
+        if (curl_url_get(handle_.get(), Part, &text, 0) != CURLUE_OK || !text) return std::nullopt;
+        const QByteArray out(text);
+        curl_free(text);
+        return out;
+    }
+
+private:
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle_;
+    bool read_ = false;
+};
+
+bool namedIn(const QList<std::pair<QByteArray, QByteArray>>& Headers, const QByteArray& Name) {
+    return std::any_of(Headers.begin(), Headers.end(),
+                       [&](const auto& header) { return header.first.compare(Name, Qt::CaseInsensitive) == 0; });
+}
+
+// The request's line and headers exactly as they go out. Every header line is ours: each that
+// libcurl would add of its own (Host, a Basic "Authorization" for a login in the URL, "Accept",
+// and for a body "Content-Length" and "Content-Type") is given to it, so it adds none, and an
+// empty "Expect" keeps it from asking for "100 Continue". The target and the host are those of
+// libcurl's own reading of the URL it is given (dot segments resolved), which it sends; a URL it
+// cannot read it refuses before connecting.
+struct RequestHead {
+    QByteArray url;              // for libcurl: without login and fragment
+    QByteArray requestLine;      // "POST /path?query HTTP/1.1"
+    QList<QByteArray> headers;   // as given to libcurl, in order
+
+    // The bytes that go out (kHTTPMaxRequestHead): each line with its CR LF, a header given
+    // without a value (libcurl sends none of those) not at all, and the blank line.
+    qsizetype size() const {
+        qsizetype bytes = requestLine.size() + 2;
+        for (const QByteArray& line : headers)
+            if (!line.mid(line.indexOf(':') + 1).trimmed().isEmpty()) bytes += line.size() + 2;
+        return bytes + 2;
+    }
+};
+
+RequestHead requestHead(const THTTPRequest& Request) {
     const QUrl& url = Request.URL;
-    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    RequestHead head;
+    head.url = url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    QByteArray target;
+    QByteArray host;
+    if (const CurlURL read(head.url); read) {
+        target = read.part(CURLUPART_PATH).value_or(QByteArray());
+        if (const auto query = read.part(CURLUPART_QUERY)) target += '?' + *query;
+        host = read.part(CURLUPART_HOST).value_or(QByteArray());
+        // The port only where it is not the scheme's own.
+        const auto port = read.part(CURLUPART_PORT);
+        if (port && *port != (url.scheme() == QLatin1String("https") ? "443" : "80")) host += ':' + *port;
+    } else {
+        // libcurl refuses it before connecting, whatever the count.
+        target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        host = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                             QUrl::RemoveFragment)
+                   .mid(2);  // "//host:port" without its slashes
+    }
     if (!target.startsWith('/')) target.prepend('/');
-    // "//host:port" without its slashes.
-    const QByteArray host = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveUserInfo | QUrl::RemovePath |
-                                          QUrl::RemoveQuery | QUrl::RemoveFragment)
-                                .mid(2);
-    QByteArray head = Request.Method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
-    if (!url.userInfo().isEmpty())
-        head += "Authorization: Basic " +
-                (url.userName(QUrl::FullyDecoded) + u':' + url.password(QUrl::FullyDecoded)).toUtf8().toBase64() + "\r\n";
-    qsizetype size = head.size();
-    for (const auto& [name, value] : Request.Headers) size += name.size() + value.size() + 4;  // ": " and CR LF
-    return size + 2;  // the blank line
+    head.requestLine = Request.Method + ' ' + target + " HTTP/1.1";
+
+    const auto& given = Request.Headers;
+    const bool body = Request.Method != "GET";
+    if (!namedIn(given, "Host")) head.headers.append("Host: " + host);
+    // A login in the URL goes as Basic authentication, its two parts decoded to their bytes.
+    if (!url.userInfo().isEmpty() && !namedIn(given, "Authorization"))
+        head.headers.append("Authorization: Basic " +
+                            (QByteArray::fromPercentEncoding(url.userName(QUrl::FullyEncoded).toLatin1()) + ':' +
+                             QByteArray::fromPercentEncoding(url.password(QUrl::FullyEncoded).toLatin1()))
+                                .toBase64());
+    if (!namedIn(given, "Accept")) head.headers.append("Accept: */*");
+    for (const auto& [name, value] : given) head.headers.append(name + ": " + value);
+    if (body && !namedIn(given, "Content-Length"))
+        head.headers.append("Content-Length: " + QByteArray::number(Request.Body.size()));
+    if (body && !namedIn(given, "Content-Type")) head.headers.append("Content-Type: application/x-www-form-urlencoded");
+    // The body goes with the request, not after a wait for "100 Continue".
+    head.headers.append("Expect:");
+    return head;
 }
 
 struct WaitingFlag {
@@ -112,10 +185,11 @@ class Transfer {
 public:
     enum class Bound { None, Body, Headers };
 
-    explicit Transfer(const THTTPRequest& Request) : easy_(curl_easy_init()), multi_(curl_multi_init()) {
+    Transfer(const THTTPRequest& Request, const RequestHead& Head)
+        : easy_(curl_easy_init()), multi_(curl_multi_init()) {
         error_[0] = '\0';
         if (!easy_ || !multi_) return;
-        configure(Request);
+        configure(Request, Head);
         added_ = curl_multi_add_handle(multi_, easy_) == CURLM_OK;
     }
     ~Transfer() {
@@ -177,8 +251,8 @@ private:
         configured_ = configured_ && curl_easy_setopt(easy_, Option, Value) == CURLE_OK;
     }
 
-    void configure(const THTTPRequest& Request) {
-        set(CURLOPT_URL, Request.URL.toEncoded().constData());
+    void configure(const THTTPRequest& Request, const RequestHead& Head) {
+        set(CURLOPT_URL, Head.url.constData());
         set(CURLOPT_PROTOCOLS_STR, "http,https");
         set(CURLOPT_FOLLOWLOCATION, 0L);
         set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
@@ -215,9 +289,7 @@ private:
                 set(CURLOPT_CUSTOMREQUEST, method_.constData());
             }
         }
-        // The body goes with the request, not after a wait for "100 Continue".
-        for (const auto& [name, value] : Request.Headers) header(name + ": " + value);
-        header("Expect:");
+        for (const QByteArray& line : Head.headers) header(line);
         set(CURLOPT_HTTPHEADER, headers_);
     }
 
@@ -230,9 +302,12 @@ private:
     QString failureText(int TimeOut) const {
         if (bound_ == Bound::Body || (done_ && result_ == CURLE_FILESIZE_EXCEEDED))
             return QStringLiteral("The reply is larger than 1 MiB");
-        // libcurl holds a header line of 100 KiB at the most and fails a longer one as out of
-        // memory, before it reaches the header bound.
-        if (bound_ == Bound::Headers || (done_ && result_ == CURLE_OUT_OF_MEMORY && !headersEnded_))
+        // libcurl holds a header line of 100 KiB at the most, the status line too, and fails a
+        // longer one as too large (out of memory in older versions) before it reaches the header
+        // bound. It fails so as well on a request it cannot build, before sending any of it: the
+        // reply's headers are to blame only when the request has gone out, so that what overflowed
+        // was the reply's, and its headers had not ended.
+        if (bound_ == Bound::Headers || (done_ && tooLarge(result_) && requestSent() && !headersEnded_))
             return QStringLiteral("The reply's headers are larger than 64 KiB");
         const QString late = QStringLiteral("No reply within %1 ms").arg(TimeOut);
         if (!done_) {
@@ -258,6 +333,19 @@ private:
         default:
             return detail;
         }
+    }
+
+    static bool tooLarge(CURLcode Result) {
+#if LIBCURL_VERSION_NUM >= 0x080600
+        if (Result == CURLE_TOO_LARGE) return true;
+#endif
+        return Result == CURLE_OUT_OF_MEMORY;
+    }
+
+    // Some of the request has been sent.
+    bool requestSent() const {
+        long bytes = 0;
+        return curl_easy_getinfo(easy_, CURLINFO_REQUEST_SIZE, &bytes) == CURLE_OK && bytes > 0;
     }
 
     static size_t onBody(char* Data, size_t Size, size_t Count, void* User) {
@@ -371,7 +459,8 @@ THTTPReply http_Exchange(const THTTPRequest& Request) {
         out.ErrorText = problemText(http_URLText(Request.URL));
         return out;
     }
-    if (requestHeadSize(Request) > kHTTPMaxRequestHead) {
+    const RequestHead head = requestHead(Request);
+    if (head.size() > kHTTPMaxRequestHead) {
         out.TooLong = true;
         out.ErrorText = tooLongText();
         return out;
@@ -381,7 +470,7 @@ THTTPReply http_Exchange(const THTTPRequest& Request) {
         out.ErrorText = QStringLiteral("The HTTP client could not be started");
         return out;
     }
-    Transfer transfer(Request);
+    Transfer transfer(Request, head);
     if (!transfer.ready()) {
         out.ErrorText = QStringLiteral("The HTTP request could not be prepared");
         return out;

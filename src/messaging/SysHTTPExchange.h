@@ -26,12 +26,14 @@
 
 constexpr qsizetype kHTTPMaxBody = 1 << 20;
 constexpr qsizetype kHTTPMaxHeaders = 64 << 10;
-// Counted as the request goes out: the request line ("POST /path?query HTTP/1.1"), the Host line,
-// the Basic "Authorization" line of a login in the URL, each of the request's headers and the
-// blank line that ends them, each line with its CR LF.
-// libcurl builds the head and a body under 64 KiB in one buffer of 1 MiB and fails, after
-// connecting, on what does not fit: the bound leaves room for that body, so every request that
-// libcurl would send goes out and none fails half way.
+// Counted exactly as the request goes out: the request line ("POST /path?query HTTP/1.1"), the
+// Host line, the Basic "Authorization" line of a login in the URL, "Accept: */*" where the request
+// has no "Accept", for a method other than GET "Content-Length" and (where the request has none)
+// "Content-Type: application/x-www-form-urlencoded", each of the request's headers that has a
+// value, and the blank line that ends them, each line with its CR LF.
+// libcurl builds the head and a body under 64 KiB in one buffer of 1 MiB (the last byte of which
+// it keeps for itself) and fails, after connecting, on what does not fit: the bound leaves room
+// for that body, so every request within it goes out and none fails half way.
 constexpr qsizetype kHTTPMaxRequestHead = (1 << 20) - (64 << 10);
 // The characters of a reply that an error text or a log line shows.
 constexpr qsizetype kHTTPShownReply = 2000;

@@ -354,6 +354,61 @@ TEST_F(MyMobileAPI, ARequestTooLongToSendIsAnIndyExceptionAndReachesNoServer) {
     for (const QString& line : log) EXPECT_FALSE(line.contains(QString::fromLatin1(key.left(100))));
 }
 
+// A base URL of about 980,000 characters that brings a message request's head, as it arrives, to
+// the bound, or past it by its Content-Length line (the lines the client sets itself then at the
+// bound): each message of 65,446 to 65,460 characters goes out whole at the bound, and past it is
+// refused before a connection is made, as a request too long; no failure names the reply.
+TEST_F(MyMobileAPI, AMessageRequestAtTheBoundGoesOutWholeAndALongerOneIsRefusedUnsent) {
+    const QString tooLong = QStringLiteral("The request is too long: its request line and headers are larger than 960 KiB");
+    const QString to = QStringLiteral("0821234567");
+    // The key is longer than the login, so each sign-in's head is shorter than its message's.
+    const QByteArray key(60, 'k');
+    const auto answerUnder = [&](const QString& Base) {
+        const QString path = QUrl(Base).path();
+        server.answer(path + "Authentication", HttpAnswer::reply(200, "OK", R"({"token":")" + key + "\"}"));
+        server.answer(path + "v3/bulkmessages", HttpAnswer::reply(202, "Accepted", "{}"));
+    };
+
+    // The message request under a short base URL, measured where it arrives.
+    const QString shortBase = server.baseUrl() + QStringLiteral("api/");
+    answerUnder(shortBase);
+    TSysMyMobileAPI probe;
+    probe.setBaseURL(shortBase);
+    ASSERT_TRUE(probe.Authenticate()) << probe.LastErrorMessage().toStdString();
+    ASSERT_TRUE(probe.SendSingleMessage(to, QString(65'446, u'm'), QString())) << probe.LastErrorMessage().toStdString();
+    const HttpRequest measured = server.requests().back();
+    const qsizetype shortHead = measured.headSize();
+    const qsizetype contentLengthLine = QByteArray("Content-Length: " + measured.header("Content-Length") + "\r\n").size();
+
+    for (const qsizetype past : {qsizetype(0), contentLengthLine}) {
+        SCOPED_TRACE(past);
+        const QString base = server.baseUrl() + QString(kHTTPMaxRequestHead + past - shortHead, u'b') + "api/";
+        ASSERT_GT(base.size(), 980'000);
+        answerUnder(base);
+        TSysMyMobileAPI rest;
+        rest.setBaseURL(base);
+        ASSERT_TRUE(rest.Authenticate()) << rest.LastErrorMessage().left(300).toStdString();
+        const int connections = server.connections();
+        for (int length = 65'446; length <= 65'460; ++length) {
+            SCOPED_TRACE(length);
+            const QString text(length, u'm');
+            const std::size_t before = server.requests().size();
+            if (past == 0) {
+                ASSERT_TRUE(rest.SendSingleMessage(to, text, QString())) << rest.LastErrorMessage().left(300).toStdString();
+                ASSERT_EQ(server.requests().size(), before + 1);
+                EXPECT_EQ(server.requests().back().headSize(), kHTTPMaxRequestHead);
+                const QJsonObject sent = jsonOf(server.requests().back().body);
+                EXPECT_EQ(sent.value("messages").toArray().at(0).toObject().value("content").toString(), text);
+            } else {
+                EXPECT_FALSE(rest.SendSingleMessage(to, text, QString()));
+                EXPECT_EQ(rest.LastErrorMessage(), "Indy Exception: " + tooLong);
+                EXPECT_EQ(server.requests().size(), before);
+                EXPECT_EQ(server.connections(), connections);
+            }
+        }
+    }
+}
+
 TEST_F(MyMobileAPI, OnlyHttpAndHttpsURLsAreUsed) {
     for (const QString& base : {QStringLiteral("file:///etc/"), QStringLiteral("ftp://127.0.0.1/x/"), QString(),
                                 QStringLiteral("http://bad host/")}) {

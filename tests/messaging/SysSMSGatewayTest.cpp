@@ -306,6 +306,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "Error Sending Text Message\rThe reply's headers are larger than 64 KiB"},
         OversizedReply{"FormPostOneHeaderLineOf200KiB", "F", bigHeaderLine(),
                        "Error Sending Text Message\rThe reply's headers are larger than 64 KiB"},
+        // No line of the reply is whole when it fails, and its bytes have come all the same.
+        OversizedReply{"FormPostStatusLineOf200KiB", "F",
+                       HttpAnswer::reply(200, QByteArray(200 << 10, 'x'), R"({"status":"1"})"),
+                       "Error Sending Text Message\rThe reply's headers are larger than 64 KiB"},
         OversizedReply{"RESTErrorBody50MB", "C", HttpAnswer::stream(401, "Unauthorized", 0, 50 << 20),
                        "Authentication Failed:\r\nIndy Exception: The reply is larger than 1 MiB"},
         OversizedReply{"RESTHeaders20MB", "C", HttpAnswer::stream(200, "OK", 20 << 20, 0),

@@ -33,6 +33,7 @@ struct HttpRequest {
     QList<std::pair<QByteArray, QByteArray>> headers;  // in order, names as sent
     QByteArray body;
 
+    qsizetype headSize() const { return raw.size() - body.size(); }  // line, headers, blank line
     QByteArray header(const QByteArray& name) const;  // the first of that name, any letter case
     bool hasHeader(const QByteArray& name) const;
     // A query value fully decoded ("%2B" is "+", a "+" stays "+"); null when the key is missing.
