@@ -1021,9 +1021,25 @@ char arithResultType(char op, char a, char b) {
     return y->rank > x->rank ? b : a;
 }
 
+char arithChosenType(char a, char b) {
+    if (a == b) return a;
+    if (a == kArithUnknown || b == kArithUnknown) return kArithUnknown;
+    // a bound value is a bigint, a float or an nvarchar: a text only beside texts
+    if (a == kArithParameter || b == kArithParameter) {
+        const char other = a == kArithParameter ? b : a;
+        return arithMayBeText(other) ? kArithParameter : kArithNumberParameter;
+    }
+    // SQL Server would turn a text into the number; the engine's value stays the one chosen
+    if (arithMayBeText(a) != arithMayBeText(b)) return kArithUnknown;
+    const ArithType* x = arithType(a);
+    const ArithType* y = arithType(b);
+    if (x && y) return y->rank > x->rank ? b : a;
+    return a == kArithNumberParameter || b == kArithNumberParameter ? kArithNumberParameter : kArithNoText;
+}
+
 bool arithMayBeText(char type) {
     const ArithType* t = arithType(type);
-    return t ? t->kind == TypeClass::Text : type != kArithNoText;
+    return t ? t->kind == TypeClass::Text : type != kArithNoText && type != kArithNumberParameter;
 }
 
 bool arithIsInteger(char type) {

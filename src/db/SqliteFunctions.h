@@ -26,10 +26,13 @@ enum TextOrigin : int { kOriginNvarchar = 0, kOriginVarchar = 1, kOriginNvarchar
 // a type's own (arithTypeLetter), kArithUnknown where the translator does not know it (the value
 // tells then: an integer is int, a real float, a text nvarchar) or kArithParameter for a bound
 // value (bigint, float or nvarchar, as SQL Server types what the ODBC engine binds). kArithNoText
-// is the translator's own: a type it does not know but that is surely no text.
+// and kArithNumberParameter are the translator's own: a type it does not know but that is surely
+// no text, and a bound value that a choice with a number (ISNULL, COALESCE) makes a number, whose
+// type the value tells as a parameter's.
 constexpr char kArithUnknown = '.';
 constexpr char kArithParameter = 'p';
 constexpr char kArithNoText = '#';
+constexpr char kArithNumberParameter = 'q';
 // The letters of the types of literals (and of @@SPID).
 constexpr char kArithInt = 'I';
 constexpr char kArithSmallint = 'S';
@@ -48,6 +51,12 @@ char arithTypeLetter(std::string_view typeName);
 // refusal (its error 402): "The data types float and int are incompatible in the modulo
 // operator.", "… in the '&' operator.". kArithUnknown or kArithNoText when it cannot tell.
 char arithResultType(char op, char a, char b);
+// The type of a value that is one of two (the results of a CASE, the arguments of COALESCE, IIF's
+// two), by SQL Server's type precedence: the higher of two texts or of two numbers; a bound value
+// beside a value surely no text a number (kArithNumberParameter), beside a text itself. A text
+// and a number give kArithUnknown, as one of no known type does: SQL Server would turn the text
+// into the number, the engine hands on the value chosen as it is, so the value tells.
+char arithChosenType(char a, char b);
 // Whether a value of the type may be a text (and then compares as the default collation).
 bool arithMayBeText(char type);
 // Whether the type is one of the whole-number types (bit among them).

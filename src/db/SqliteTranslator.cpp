@@ -57,8 +57,10 @@ bool isKeyword(std::string_view word) {
     return std::find(std::begin(words), std::end(words), lw) != std::end(words);
 }
 
-// The type of a function's result, where the translator knows it.
-enum class ResultType : unsigned char { Unknown, FirstArgument, Int };
+// The type of a function's result, where the translator knows it: its first argument's; int;
+// ISNULL's (the first argument's, the replacement's where the first has none); or that of a value
+// that is one of the arguments (arithChosenType), or one of those after the first (IIF's).
+enum class ResultType : unsigned char { Unknown, FirstArgument, Int, Replacement, Chosen, ChosenAfterFirst };
 
 // The SQL Server functions the embedded engine knows, and what they become.
 struct Function {
@@ -75,14 +77,14 @@ constexpr Function kFunctions[] = {
     {"count", "count", 1, 1, false, ResultType::Int},
     {"sum", "sum", 1, 1, false, ResultType::FirstArgument},
     {"avg", "avg", 1, 1, false, ResultType::FirstArgument},
-    {"min", "min", 1, 1, false, ResultType::FirstArgument, true},
-    {"max", "max", 1, 1, false, ResultType::FirstArgument, true},
+    {"min", "min", 1, 1, true, ResultType::FirstArgument, true},
+    {"max", "max", 1, 1, true, ResultType::FirstArgument, true},
     {"abs", "abs", 1, 1, false, ResultType::FirstArgument},
     {"round", "round", 2, 2, false, ResultType::FirstArgument},
-    {"coalesce", "coalesce", 2, -1, true},
-    {"isnull", "ifnull", 2, 2, true, ResultType::FirstArgument},
-    {"nullif", "nullif", 2, 2, true, ResultType::Unknown, true},
-    {"iif", "iif", 3, 3, true},
+    {"coalesce", "coalesce", 2, -1, true, ResultType::Chosen},
+    {"isnull", "ifnull", 2, 2, true, ResultType::Replacement},
+    {"nullif", "nullif", 2, 2, true, ResultType::FirstArgument, true},
+    {"iif", "iif", 3, 3, true, ResultType::ChosenAfterFirst},
     {"upper", "vel_upper", 1, 1, true},
     {"lower", "vel_lower", 1, 1, true},
     {"ltrim", "ltrim", 1, 2, true},
@@ -667,7 +669,10 @@ private:
     }
 
     // The letter of an operand of the program.
-    static char programLetter(char type) { return type == kArithNoText ? kArithUnknown : type; }
+    static char programLetter(char type) {
+        if (type == kArithNoText) return kArithUnknown;
+        return type == kArithNumberParameter ? kArithParameter : type;
+    }
 
     // The fragment as one operand of a call.
     static void asOperand(Fragment& p) {
@@ -1091,8 +1096,10 @@ private:
                 } else if (k.isWord("case")) {
                     const size_t end = caseEnd(i, hi);
                     const size_t s = beginOperand();
-                    enclosed("CASE", i + 1, end, " END", o);
-                    endOperand(s, kArithUnknown, false);
+                    char type = kArithUnknown;
+                    std::string refused;
+                    caseExpression(i, end, o, type, refused);
+                    endOperand(s, type, false, false, {}, {}, std::move(refused));
                     i = end;
                 } else if (!isKeyword(k.text)) {
                     i = nameChain(i, hi, o, beginOperand, endOperand);
@@ -1518,14 +1525,93 @@ private:
         o.sql += f->target;
         o.sql += '(';
         type = f->result == ResultType::Int ? kArithInt : kArithUnknown;
+        Choice choice;
         for (size_t a = 0; a < args.size(); ++a) {
             if (a) o.sql += ", ";
-            const bool typing = a == 0 && f->result == ResultType::FirstArgument;
-            o.sql += text(args[a].first, args[a].last, o, typing ? &type : nullptr, !f->compares, &refused);
+            const bool typing = (f->result == ResultType::FirstArgument && a == 0) ||
+                                f->result == ResultType::Replacement || f->result == ResultType::Chosen ||
+                                (f->result == ResultType::ChosenAfterFirst && a > 0);
+            char argument = kArithUnknown;
+            o.sql += text(args[a].first, args[a].last, o, typing ? &argument : nullptr, !f->compares, &refused);
+            if (!typing) continue;
+            if (f->result == ResultType::Chosen || f->result == ResultType::ChosenAfterFirst) {
+                choice.add(argument, isNullLiteral(args[a]));
+                type = choice.type();
+            } else if (a == 0 || isNullLiteral(args[0])) {
+                type = argument;  // ISNULL of a NULL literal: the replacement's type
+            } else if (type == kArithParameter && !arithMayBeText(argument)) {
+                type = kArithNumberParameter;  // a bound value replaced by a number is one
+            }
         }
         o.sql += ')';
-        if (f->text && arithMayBeText(type)) o.sql += kCollate;
-        return close;
+        size_t last = close;
+        if (f->text && arithMayBeText(type)) {
+            if (word(close + 1, "over") && op(close + 2, "(")) {  // the collation follows a window
+                last = match_[close + 2];
+                o.sql += ' ';
+                o.sql += tok(close + 1).text;
+                o.sql += ' ';
+                enclosed("(", close + 3, last, " )", o);
+            }
+            o.sql += kCollate;
+        }
+        return last;
+    }
+
+    // The type of a value that is one of several (arithChosenType): a NULL literal among them
+    // counts for none, and where every one is such, the value is an int as a NULL is.
+    class Choice {
+    public:
+        void add(char type, bool nullLiteral) {
+            if (!nullLiteral) type_ = type_ ? arithChosenType(type_, type) : type;
+        }
+        char type() const { return type_ ? type_ : kArithInt; }
+
+    private:
+        char type_ = 0;  // none yet
+    };
+
+    // Whether the tokens are a NULL literal, in parentheses or none: a NULL of no type of its own.
+    bool isNullLiteral(sql::Range r) const {
+        while (r.last - r.first > 2 && op(r.first, "(") && match_[r.first] == r.last - 1) {
+            ++r.first;
+            --r.last;
+        }
+        return r.last == r.first + 1 && word(r.first, "null");
+    }
+
+    // CASE … END from the CASE at i to its END at end, typed by its results (those of THEN and
+    // ELSE, as a Choice): one that may be a text compares as the default collation. refused
+    // receives SQL Server's refusal of the types of operands inside.
+    void caseExpression(size_t i, size_t end, SqliteStatement& o, char& type, std::string& refused) {
+        o.sql += "CASE";
+        Choice choice;
+        bool result = false;  // the part after THEN or ELSE
+        size_t part = i + 1;
+        for (size_t j = part; j <= end; ++j) {
+            if (j < end && op(j, "(")) {
+                j = match_[j];
+                continue;
+            }
+            if (j < end && word(j, "case")) {
+                j = caseEnd(j, end);
+                continue;
+            }
+            if (j < end && !word(j, "when") && !word(j, "then") && !word(j, "else")) continue;
+            if (part < j) {
+                char partType = kArithUnknown;
+                const std::string value = text(part, j, o, result ? &partType : nullptr, false, &refused);
+                mark(o);
+                o.sql += value;
+                if (result) choice.add(partType, isNullLiteral({part, j}));
+            }
+            mark(o);
+            o.sql += tok(j).text;
+            result = !word(j, "when");
+            part = j + 1;
+        }
+        type = refused.empty() ? choice.type() : kArithUnknown;
+        if (arithMayBeText(type)) o.sql += kCollate;
     }
 
     // ---- values written into columns -----------------------------------------------------------

@@ -622,7 +622,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{"RefusedBeforeADivisionByZero", "SELECT K / 0 + :p % 2 FROM Nums WHERE K = 1", 5.5, {},
                       kFloatModuloInt},
         ParameterCase{"DecimalColumnAnd", "SELECT D & :p FROM Nums WHERE K = 1", 1, {},
-                      "The data types decimal and bigint are incompatible in the '&' operator."}),
+                      "The data types decimal and bigint are incompatible in the '&' operator."},
+        // a bound whole number beside an int is a bigint
+        ParameterCase{"CoalesceWithAnInt", "SELECT COALESCE(:p, 0) % 1e0", 7, {},
+                      "The data types bigint and float are incompatible in the modulo operator."}),
     testsupport::NamedCase());
 
 // A comparison of a number column with arithmetic that gives a number (a sum with a number in
@@ -676,6 +679,89 @@ INSTANTIATE_TEST_SUITE_P(
                  QVariant(qlonglong(2)), "SCAN Nums"},
         PlanCase{"DistinctCountKeepsTheCollation", "SELECT COUNT(DISTINCT LTRIM(W)) FROM Nums WHERE K < :p", 3,
                  QVariant(qlonglong(1)), "SEARCH Nums USING INDEX"}),
+    testsupport::NamedCase());
+
+// A value that is one of several (ISNULL, COALESCE, IIF, NULLIF, CASE) has the type SQL Server's
+// type precedence gives it: a bound value beside a number is a number, so a number column's index
+// or the table's key finds the rows.
+INSTANTIATE_TEST_SUITE_P(
+    NumberChoices, Plans,
+    ::testing::Values(
+        PlanCase{"IsNullOfAValue", "SELECT K FROM Nums WHERE N = ISNULL(:p, 0)", 7, QVariant(qlonglong(2)),
+                 "SEARCH Nums USING INDEX"},
+        PlanCase{"IsNullOfNoValue", "SELECT K FROM Nums WHERE N = ISNULL(:p, 0)", QVariant(), QVariant("<no row>"),
+                 "SEARCH Nums USING INDEX"},
+        PlanCase{"CoalesceOfAValue", "SELECT K FROM Nums WITH (NOLOCK) WHERE N = COALESCE(:p, 0)", 4,
+                 QVariant(qlonglong(1)), "SEARCH Nums USING INDEX"},
+        PlanCase{"PrimaryKeyIsNull", "SELECT N FROM Nums WHERE K = ISNULL(:p, 0)", 2, QVariant(qlonglong(7)),
+                 "SEARCH Nums USING INDEX"},
+        PlanCase{"PrimaryKeyCoalesce", "SELECT N FROM Nums WHERE K = COALESCE(NULL, :p, 0)", 1,
+                 QVariant(qlonglong(4)), "SEARCH Nums USING INDEX"},
+        PlanCase{"ParenthesisedAndNested", "SELECT K FROM Nums WHERE N = (ISNULL(COALESCE(:p, -1), 0))", 7,
+                 QVariant(qlonglong(2)), "SEARCH Nums USING INDEX"},
+        PlanCase{"IifOfAValue", "SELECT K FROM Nums WHERE N = IIF(:p > 0, :p, 0)", 7, QVariant(qlonglong(2)),
+                 "SEARCH Nums USING INDEX"},
+        PlanCase{"NullIfOfANumber", "SELECT K FROM Nums WHERE N = NULLIF(4, :p)", 0, QVariant(qlonglong(1)),
+                 "SEARCH Nums USING INDEX"},
+        PlanCase{"CaseOfAChoice", "SELECT K FROM Nums WHERE N = CASE WHEN :p > 5 THEN COALESCE(:p, 0) END", 7,
+                 QVariant(qlonglong(2)), "SEARCH Nums USING INDEX"},
+        PlanCase{"TextChoiceKeepsTheCollation", "SELECT COUNT(*) FROM Nums WHERE ISNULL(:p, W) = 'ABC'",
+                 QVariant(), QVariant(qlonglong(2)), "SCAN Nums"}),
+    testsupport::NamedCase());
+
+// A value that is one of several and may be a text compares as the default collation, letter case
+// and trailing blanks not counted: ISNULL of a NULL literal has the replacement's type, a CASE the
+// type of its results (NULL ones counted for none), MIN and MAX their argument's.
+INSTANTIATE_TEST_SUITE_P(
+    TextChoices, TypedAnswers,
+    ::testing::Values(
+        Case{"IsNullOfNullAndAColumn", "SELECT COUNT(*) FROM Nums WHERE ISNULL(NULL, W) = 'abc'",
+             QVariant(qlonglong(2))},
+        Case{"IsNullOfNullAndALiteral", "SELECT CASE WHEN ISNULL(NULL, 'abc') = 'ABC' THEN 1 ELSE 0 END",
+             QVariant(qlonglong(1))},
+        Case{"IsNullOfAParenthesisedNull", "SELECT COUNT(*) FROM Nums WHERE ISNULL((NULL), W) = 'abc  '",
+             QVariant(qlonglong(2))},
+        Case{"CaseOfLiterals", "SELECT CASE WHEN (CASE WHEN 1 = 0 THEN 'x' ELSE 'abc' END) = 'ABC' THEN 1 ELSE 0 END",
+             QVariant(qlonglong(1))},
+        Case{"CaseOfAColumn", "SELECT COUNT(*) FROM Nums WHERE (CASE WHEN RecID > 0 THEN W END) = 'abc  '",
+             QVariant(qlonglong(2))},
+        Case{"CaseOfAColumnTheCatalogueDoesNotType",
+             "SELECT COUNT(*) FROM T WHERE CASE WHEN A > 0 THEN B ELSE '' END = 'ABC'", QVariant(qlonglong(1))},
+        Case{"CaseWithANullResult", "SELECT K FROM Nums WHERE CASE WHEN K = 1 THEN NULL ELSE W END = 'abc'",
+             QVariant(qlonglong(2))},
+        Case{"SimpleCase", "SELECT K FROM Nums WHERE CASE K WHEN 2 THEN W WHEN 3 THEN NULL END = 'Abc'",
+             QVariant(qlonglong(2))},
+        Case{"CaseOfAnIsNull", "SELECT COUNT(*) FROM Nums WHERE CASE WHEN K > 0 THEN ISNULL(NULL, W) END = 'abc'",
+             QVariant(qlonglong(2))},
+        Case{"CaseInAnIn", "SELECT COUNT(*) FROM Nums WHERE CASE WHEN K < 3 THEN V END IN ('X ')",
+             QVariant(qlonglong(1))},
+        Case{"MaxOfAText", "SELECT CASE WHEN MAX(W) = 'ABC  ' THEN 1 ELSE 0 END FROM Nums", QVariant(qlonglong(1))},
+        Case{"MinInHaving", "SELECT COUNT(*) FROM Nums GROUP BY B HAVING MIN(V) = 'X' AND B = 0",
+             QVariant(qlonglong(1))},
+        Case{"MaxOverAWindow",
+             "SELECT COUNT(*) FROM (SELECT MAX(W) OVER (ORDER BY K) AS X FROM Nums) x WHERE X = 'abc  '",
+             QVariant(qlonglong(3))}),
+    testsupport::NamedCase());
+
+// The type of a CASE, COALESCE or IIF decides its arithmetic too: a decimal keeps its remainder,
+// a float is refused in the modulo operator whether any row comes to it or none.
+INSTANTIATE_TEST_SUITE_P(
+    Choices, TypedAnswers,
+    ::testing::Values(
+        Case{"CaseOfADecimalLiteral", "SELECT CASE WHEN 1 = 1 THEN 5.5 END % 2", QVariant(1.5)},
+        Case{"CaseOfADecimalColumn", "SELECT (CASE WHEN K = 1 THEN D ELSE 0 END) % 2 FROM Nums WHERE K = 1",
+             QVariant(1.5)},
+        Case{"CoalesceOfADecimalColumn", "SELECT COALESCE(D, 0) % 2 FROM Nums WHERE K = 2", QVariant(-1.5)},
+        Case{"IifOfMoney", "SELECT IIF(K = 1, M, NULL) % 2 FROM Nums WHERE K = 1", QVariant(1.25)}),
+    testsupport::NamedCase());
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, TypedErrors,
+    ::testing::Values(Failure{"CaseOfAFloatColumnOfNoRow",
+                              "SELECT K FROM Nums WHERE (CASE WHEN K = 1 THEN F END) % 2 = 0 AND 1 = 0",
+                              kFloatModuloInt},
+                      Failure{"CoalesceOfAFloatColumnOfNoRow",
+                              "SELECT K FROM Nums WHERE COALESCE(NULL, F) % 2 = 0 AND 1 = 0", kFloatModuloInt}),
     testsupport::NamedCase());
 
 // Arithmetic nests as deep translated as SQLite takes it plain: parenthesised additions each of
