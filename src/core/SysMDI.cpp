@@ -21,8 +21,8 @@ QPointer<QMdiArea> area;
 QPointer<QWidget> toolbarChild;
 QMetaObject::Connection following;
 
-// The main window's own mask: nothing of the toolbar applies to it.
-const QString kMainMask = QStringLiteral("NNNNNNNNNN");
+// No child active: nothing of the toolbar applies.
+const QString kNoFormMask = QStringLiteral("NNNNNNNNNN");
 
 // The child's running number lives in a property of its own; it shows nowhere.
 const char* const kHintProperty = "mdiFormNumber";
@@ -78,7 +78,7 @@ void followActiveChild(QMdiSubWindow* Now) {
     if (form)
         tellChild(form, "FormActivate");
     else
-        mdi_SetToolbar(kMainMask);
+        mdi_SetToolbarOff();
 }
 
 }  // namespace
@@ -110,6 +110,8 @@ void mdi_SetToolbar(const QString& Mask) {
         for (const char* name : gridButtons) enableButton(name, true);
     if (on(3)) enableButton("btnMainGridExcel", true);
 }
+
+void mdi_SetToolbarOff() { mdi_SetToolbar(kNoFormMask); }
 
 bool mdi_OpenForm(const TFormClass& FormClass, bool ForceNew, const QString& Position) {
     requireArea();

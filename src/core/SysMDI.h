@@ -22,7 +22,7 @@ class QWidget;
 //     Q_INVOKABLE void FormDeactivate();  // sends as many "N"
 // and is told in that order whenever another child becomes active: first the child left behind
 // is deactivated, then the new one activated, whatever the order in which they were opened. With
-// no child active (the last one closed) the toolbar is all off, the main window's own mask.
+// no child active (the last one closed) the toolbar is all off (mdi_SetToolbarOff).
 void mdi_SetMainWindow(QWidget* MainWindow, QMdiArea* Area);
 QMdiArea* mdi_Area();
 // The main window handed over (nullptr when none): the owner of the program's modal tools.
@@ -45,6 +45,9 @@ TFormClass mdi_FormClass() {
 // Mask of "Y" and "N": character 1 print, 2 the five grid buttons, 3 Excel; a missing character
 // counts as "N".
 void mdi_SetToolbar(const QString& Mask);
+// The toolbar while no child is active (none open yet, the last one closed, the main window
+// itself active, a child just left behind): every button off.
+void mdi_SetToolbarOff();
 
 // Unless ForceNew, brings the topmost open child of FormClass forward at the place Position
 // ("", "1" or "2") chooses and returns True; otherwise opens a new one, numbered and registered,

@@ -125,7 +125,7 @@ TfrmMAIN000::TfrmMAIN000(QStringList Arguments, QWidget* parent)
 
     enableByScreens();
     mdi_SetMainWindow(this, mdiArea);
-    mdi_SetToolbar(QStringLiteral("NNNNNNNNNN"));
+    mdi_SetToolbarOff();
     resize(1024, 700);
 }
 
@@ -375,7 +375,7 @@ void TfrmMAIN000::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
     // The buttons follow the active screen; with none active, none applies.
-    if (!mdiArea->activeSubWindow()) mdi_SetToolbar(QStringLiteral("NNNNNNNNNN"));
+    if (!mdiArea->activeSubWindow()) mdi_SetToolbarOff();
     // Back from a dialog (or another program) the focus is where the user left it. Where nothing
     // is left (no screen was open, or its screen has closed meanwhile) the window would hand it
     // to the first button that takes it, Exit while the grid buttons are off, and Space would end

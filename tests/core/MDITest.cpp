@@ -193,6 +193,10 @@ TEST_F(MDITest, ToolbarFollowsTheFirstThreeCharactersOfTheMask) {
         mdi_SetToolbar(c.mask);
         EXPECT_EQ(enabledButtons(), c.enabled) << c.mask.toStdString();
     }
+    // No child active: all off, whatever was on.
+    mdi_SetToolbar(QStringLiteral("YYY"));
+    mdi_SetToolbarOff();
+    EXPECT_EQ(enabledButtons(), "NNNNNN");
 }
 
 TEST_F(MDITest, UnregisterRemovesTheLastEntryWithTheNumberAndIgnoresNonNumbers) {
