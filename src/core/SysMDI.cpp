@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -113,6 +114,26 @@ void mdi_SetToolbar(const QString& Mask) {
 
 void mdi_SetToolbarOff() { mdi_SetToolbar(kNoFormMask); }
 
+QMdiSubWindow* mdi_AddForm(QWidget* Form) {
+    requireArea();
+    // A form that set its own size keeps it inside the child's frame.
+    const bool sized = Form->testAttribute(Qt::WA_Resized);
+    const QSize size = Form->size();
+    QMdiSubWindow* child = area->addSubWindow(Form);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->resize(sized ? size.grownBy(child->contentsMargins()) : child->sizeHint());
+    // The system menu keeps its items; its Close answers no key of its own.
+    if (QMenu* menu = child->systemMenu())
+        for (QAction* action : menu->actions()) action->setShortcuts({});
+    return child;
+}
+
+void mdi_ShowNewForm(QMdiSubWindow* Child, const QString& FormName) {
+    mdi_SetFormNumber(Child->widget(), Session.FormCounter);
+    Child->show();
+    mdi_RegisterForm(FormName);
+}
+
 bool mdi_OpenForm(const TFormClass& FormClass, bool ForceNew, const QString& Position) {
     requireArea();
     if (!ForceNew) {
@@ -127,16 +148,9 @@ bool mdi_OpenForm(const TFormClass& FormClass, bool ForceNew, const QString& Pos
 
     Session.FormCounter += 1;
     QWidget* form = FormClass.create();
-    // A form that set its own size keeps it inside the child's frame.
-    const bool sized = form->testAttribute(Qt::WA_Resized);
-    const QSize size = form->size();
-    QMdiSubWindow* child = area->addSubWindow(form);
-    child->setAttribute(Qt::WA_DeleteOnClose);
-    child->resize(sized ? size.grownBy(child->contentsMargins()) : child->sizeHint());
+    QMdiSubWindow* child = mdi_AddForm(form);
     child->move(placement(child, Position, false));
-    mdi_SetFormNumber(form, Session.FormCounter);
-    child->show();
-    mdi_RegisterForm(form->objectName());
+    mdi_ShowNewForm(child, form->objectName());
     return false;
 }
 
@@ -159,6 +173,17 @@ void mdi_UnregisterForm(const QString& FormNumber) {
             return;
         }
     }
+}
+
+void mdi_CloseActiveForm() {
+    QMdiSubWindow* child = area ? area->activeSubWindow() : nullptr;
+    if (!child) return;
+    QWidget* form = child->widget();
+    if (auto* exit = form ? form->findChild<QAction*>(QStringLiteral("actExit"), Qt::FindDirectChildrenOnly) : nullptr) {
+        if (exit->isEnabled()) exit->trigger();
+        return;
+    }
+    child->close();
 }
 
 void mdi_CloseAllForms() {

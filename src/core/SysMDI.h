@@ -2,7 +2,7 @@
 
 // MDI child management: the running numbers of the main window's MDI children, the open-forms
 // list (Session.OpenForms), the toolbar buttons that follow the active child, opening a child by
-// class and closing them all.
+// class, closing the active one as its Exit does and closing them all.
 
 #include <QMetaObject>
 #include <QString>
@@ -10,6 +10,7 @@
 #include <functional>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 // The main window hands over itself and its MDI area at start-up. The toolbar buttons are found
@@ -49,6 +50,14 @@ void mdi_SetToolbar(const QString& Mask);
 // itself active, a child just left behind): every button off.
 void mdi_SetToolbarOff();
 
+// Puts Form into the area in a child window of its own, freed when it closes, at the size the
+// form set itself (else the child's hint); not yet placed nor shown. The child keeps none of its
+// own shortcuts: the main window owns the MDI keys (the Close of the child's system menu on
+// Ctrl+F4 as well would make Qt fire neither).
+QMdiSubWindow* mdi_AddForm(QWidget* Form);
+// The child just added and placed, shown: numbered Session.FormCounter, registered as FormName.
+void mdi_ShowNewForm(QMdiSubWindow* Child, const QString& FormName);
+
 // Unless ForceNew, brings the topmost open child of FormClass forward at the place Position
 // ("", "1" or "2") chooses and returns True; otherwise opens a new one, numbered and registered,
 // and returns False. Throws std::logic_error when no main window was handed over.
@@ -63,6 +72,11 @@ bool mdi_OpenForm(bool ForceNew, const QString& Position) {
 void mdi_RegisterForm(const QString& FormName);
 // Removes the last entry with that number; nothing when FormNumber is no whole number.
 void mdi_UnregisterForm(const QString& FormNumber);
+
+// Ctrl+F4: the active child closed as its own Exit closes it. A child's Exit is its action named
+// "actExit" (a button of its side bar, Esc): triggered, with whatever it checks first, and
+// nothing while it is disabled; a child without one has its window closed.
+void mdi_CloseActiveForm();
 
 // Closes every child open at the call, waiting between them; a child is freed once the message
 // loop runs again.

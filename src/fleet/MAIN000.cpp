@@ -314,19 +314,30 @@ void TfrmMAIN000::buildMenu() {
         });
     connect(MNU991_Exit2, &QAction::triggered, this, &QWidget::close);
 
-    const auto shortcut = [this](QAction*& action, const char* name, const QKeySequence& keys) {
+    const auto shortcut = [this](QAction*& action, const char* name, const QKeySequence& keys,
+                                 Qt::ShortcutContext context) {
         action = new QAction(this);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(keys);
-        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setShortcutContext(context);
         addAction(action);
     };
-    shortcut(acSwopModules, "acSwopModules", QKeySequence(Qt::ALT | Qt::Key_F10));
-    shortcut(acSwopDatabase, "acSwopDatabase", QKeySequence(Qt::ALT | Qt::Key_F11));
-    shortcut(acSwopCompany, "acSwopCompany", QKeySequence(Qt::ALT | Qt::Key_F12));
+    shortcut(acSwopModules, "acSwopModules", QKeySequence(Qt::ALT | Qt::Key_F10), Qt::ApplicationShortcut);
+    shortcut(acSwopDatabase, "acSwopDatabase", QKeySequence(Qt::ALT | Qt::Key_F11), Qt::ApplicationShortcut);
+    shortcut(acSwopCompany, "acSwopCompany", QKeySequence(Qt::ALT | Qt::Key_F12), Qt::ApplicationShortcut);
     connect(acSwopModules, &QAction::triggered, this, &TfrmMAIN000::acSwopModulesExecute);
     connect(acSwopDatabase, &QAction::triggered, this, &TfrmMAIN000::SwopDatabase);
     connect(acSwopCompany, &QAction::triggered, this, &TfrmMAIN000::acSwopCompanyExecute);
+
+    // The MDI keys of the desktop the suite's users work on, wherever the focus is in this
+    // window; the screens' own windows keep none (mdi_AddForm). Ctrl+Tab is the area's own.
+    shortcut(acCloseScreen, "acCloseScreen", QKeySequence(Qt::CTRL | Qt::Key_F4), Qt::WindowShortcut);
+    shortcut(acNextScreen, "acNextScreen", QKeySequence(Qt::CTRL | Qt::Key_F6), Qt::WindowShortcut);
+    shortcut(acPreviousScreen, "acPreviousScreen", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+             Qt::WindowShortcut);
+    on(acCloseScreen, [] { mdi_CloseActiveForm(); });
+    on(acNextScreen, [this] { mdiArea->activateNextSubWindow(); });
+    on(acPreviousScreen, [this] { mdiArea->activatePreviousSubWindow(); });
 }
 
 // What needs a screen that this program does not have stays disabled.

@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -43,6 +45,25 @@ public:
         setObjectName(QStringLiteral("frmTestViewer"));
         resize(600, 200);
     }
+};
+
+// A list with an Exit of its own, as the list screens have: it notes each time it runs, and
+// closes its window unless it is told to refuse.
+class TestExitList : public TestList {
+    Q_OBJECT
+public:
+    TestExitList() {
+        setObjectName(QStringLiteral("frmTestExitList"));
+        exit = new QAction(QStringLiteral("Exit"), this);
+        exit->setObjectName(QStringLiteral("actExit"));
+        connect(exit, &QAction::triggered, this, [this] {
+            ++exits;
+            if (!refuses) parentWidget()->close();
+        });
+    }
+    QAction* exit;
+    int exits = 0;
+    bool refuses = false;
 };
 
 const char* const kButtons[] = {"btnMainPrint",        "btnMainGridCustom",  "btnMainGridExcel",
@@ -231,6 +252,54 @@ TEST_F(MDITest, CloseAllClosesEveryWindowOnceWaitingHalfASecondAfterEach) {
     for (const auto& child : children) EXPECT_FALSE(child.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& child : children) EXPECT_TRUE(child.isNull());
+}
+
+TEST_F(MDITest, AChildWindowAnswersNoKeyOfItsOwn) {
+    // The main window owns the MDI keys; a second owner of Ctrl+F4 would make Qt fire neither.
+    mdi_OpenForm<TestList>(true, QString());
+    mdi_OpenForm<TestViewer>(true, QString());
+    for (QMdiSubWindow* child : area->subWindowList()) {
+        ASSERT_NE(child->systemMenu(), nullptr);
+        QStringList items;
+        for (QAction* action : child->systemMenu()->actions()) {
+            items << action->text();
+            EXPECT_TRUE(action->shortcuts().isEmpty())
+                << action->text().toStdString() << ": " << QKeySequence::listToString(action->shortcuts()).toStdString();
+        }
+        EXPECT_TRUE(items.contains(QStringLiteral("&Close"))) << "the menu keeps its items";
+    }
+}
+
+TEST_F(MDITest, CloseActiveFormRunsTheActiveChildsExitOrClosesItsWindow) {
+    mdi_CloseActiveForm();  // nothing open: nothing happens
+    mdi_OpenForm<TestExitList>(true, QString());
+    mdi_OpenForm<TestList>(true, QString());
+    mdi_OpenForm<TestExitList>(true, QString());
+    auto* first = qobject_cast<TestExitList*>(windowOf(1)->widget());
+    auto* last = qobject_cast<TestExitList*>(windowOf(3)->widget());
+
+    // The Exit decides: one that refuses keeps its screen, a disabled one is not run.
+    area->setActiveSubWindow(windowOf(3));
+    last->refuses = true;
+    mdi_CloseActiveForm();
+    EXPECT_EQ(last->exits, 1);
+    last->exit->setEnabled(false);
+    mdi_CloseActiveForm();
+    EXPECT_EQ(last->exits, 1);
+    EXPECT_EQ(entryNumbers(), (QList<int>{1, 2, 3}));
+
+    last->exit->setEnabled(true);
+    last->refuses = false;
+    mdi_CloseActiveForm();
+    EXPECT_EQ(last->exits, 2);
+    EXPECT_EQ(entryNumbers(), (QList<int>{1, 2}));
+    EXPECT_EQ(first->exits, 0) << "only the active child's Exit runs";
+
+    // A child without an Exit has its window closed, which runs its close handler.
+    area->setActiveSubWindow(windowOf(2));
+    mdi_CloseActiveForm();
+    EXPECT_EQ(entryNumbers(), (QList<int>{1}));
+    EXPECT_EQ(area->subWindowList().size(), 1);
 }
 
 TEST(MDIWithoutMainWindow, OpeningIsRefusedAndTheOtherRoutinesDoNothing) {
