@@ -27,6 +27,8 @@ const QString kNoFormMask = QStringLiteral("NNNNNNNNNN");
 
 // The child's running number lives in a property of its own; it shows nowhere.
 const char* const kHintProperty = "mdiFormNumber";
+// The size a child window opened with, kept on the child window.
+const char* const kOpenSizeProperty = "mdiOpenSize";
 
 MdiWait& closeWait() {
     static MdiWait wait;
@@ -131,7 +133,23 @@ QMdiSubWindow* mdi_AddForm(QWidget* Form) {
 void mdi_ShowNewForm(QMdiSubWindow* Child, const QString& FormName) {
     mdi_SetFormNumber(Child->widget(), Session.FormCounter);
     Child->show();
+    Child->setProperty(kOpenSizeProperty, Child->size());
     mdi_RegisterForm(FormName);
+}
+
+void mdi_BringForward(QMdiSubWindow* Child, const QPoint& At) {
+    requireArea();
+    if (!Child) return;
+    if (Child->isMinimized()) Child->showNormal();
+    const QRect room = area->viewport()->rect();
+    const QSize size = Child->size().boundedTo(room.size());
+    if (size != Child->size()) Child->resize(size);
+    QPoint at = At;
+    at.setX(qMax(room.left(), qMin(at.x(), room.left() + room.width() - size.width())));
+    at.setY(qMax(room.top(), qMin(at.y(), room.top() + room.height() - size.height())));
+    Child->move(at);
+    Child->show();
+    area->setActiveSubWindow(Child);
 }
 
 bool mdi_OpenForm(const TFormClass& FormClass, bool ForceNew, const QString& Position) {
@@ -139,9 +157,7 @@ bool mdi_OpenForm(const TFormClass& FormClass, bool ForceNew, const QString& Pos
     if (!ForceNew) {
         for (QMdiSubWindow* child : children()) {
             if (!child->widget() || !child->widget()->metaObject()->inherits(FormClass.meta)) continue;
-            child->move(placement(child, Position, true));
-            child->show();
-            area->setActiveSubWindow(child);
+            mdi_BringForward(child, placement(child, Position, true));
             return true;
         }
     }
@@ -184,6 +200,35 @@ void mdi_CloseActiveForm() {
         return;
     }
     child->close();
+}
+
+void mdi_CascadeForms() {
+    if (!area) return;
+    QList<QMdiSubWindow*> stack;  // the lowest first, the active one last
+    for (QMdiSubWindow* child : area->subWindowList(QMdiArea::StackingOrder))
+        if (child->isVisible() && !child->isMinimized()) stack << child;
+    if (stack.isEmpty()) return;
+    for (QMdiSubWindow* child : stack)
+        if (child->isMaximized() || child->isShaded()) child->showNormal();
+
+    const QRect room = area->viewport()->rect();
+    // Each next child shifted by a title bar (the frame's top included), so that every title shows.
+    int shift = 0;
+    QSize opened(0, 0);
+    for (const QMdiSubWindow* child : stack) {
+        shift = qMax(shift, child->contentsMargins().top());
+        const QSize open = child->property(kOpenSizeProperty).toSize();
+        opened = opened.expandedTo(open.isValid() ? open : child->size());
+    }
+    const int shifts = int(stack.size()) - 1;
+    const QSize size = QSize(room.width() - shifts * shift, room.height() - shifts * shift)
+                           .expandedTo(opened.boundedTo(room.size()));
+    // How many places one after the other the room leaves in each direction.
+    const auto places = [&](int free) { return shift > 0 ? qMax(1, free / shift + 1) : 1; };
+    const int across = places(room.width() - size.width());
+    const int down = places(room.height() - size.height());
+    for (int i = 0; i < stack.size(); ++i)
+        stack[i]->setGeometry(QRect(room.topLeft() + QPoint(i % across * shift, i % down * shift), size));
 }
 
 void mdi_CloseAllForms() {

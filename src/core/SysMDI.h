@@ -2,9 +2,11 @@
 
 // MDI child management: the running numbers of the main window's MDI children, the open-forms
 // list (Session.OpenForms), the toolbar buttons that follow the active child, opening a child by
-// class, closing the active one as its Exit does and closing them all.
+// class, bringing one forward, closing the active one as its Exit does, the cascade and closing
+// them all.
 
 #include <QMetaObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -55,7 +57,8 @@ void mdi_SetToolbarOff();
 // own shortcuts: the main window owns the MDI keys (the Close of the child's system menu on
 // Ctrl+F4 as well would make Qt fire neither).
 QMdiSubWindow* mdi_AddForm(QWidget* Form);
-// The child just added and placed, shown: numbered Session.FormCounter, registered as FormName.
+// The child just added and placed, shown: numbered Session.FormCounter, registered as FormName,
+// the size it shows at noted as the size it opened with (the cascade's least).
 void mdi_ShowNewForm(QMdiSubWindow* Child, const QString& FormName);
 
 // Unless ForceNew, brings the topmost open child of FormClass forward at the place Position
@@ -73,10 +76,23 @@ void mdi_RegisterForm(const QString& FormName);
 // Removes the last entry with that number; nothing when FormNumber is no whole number.
 void mdi_UnregisterForm(const QString& FormNumber);
 
+// Brings Child forward at At (a minimised one restored first), moved as far as needed to lie
+// wholly inside the area, and makes it the active child. Throws as mdi_OpenForm does.
+void mdi_BringForward(QMdiSubWindow* Child, const QPoint& At);
+
 // Ctrl+F4: the active child closed as its own Exit closes it. A child's Exit is its action named
 // "actExit" (a button of its side bar, Esc): triggered, with whatever it checks first, and
 // nothing while it is disabled; a child without one has its window closed.
 void mdi_CloseActiveForm();
+
+// Cascades the shown children that are not minimized, in their stacking order, the active one in
+// front: one size for all, as large as the area allows with each next child shifted right and
+// down by the height of a title bar, but never smaller than the largest size one of them opened
+// with (or the whole area where that is larger; a child not shown by mdi_ShowNewForm counts at
+// its present size). Where that size leaves no room for the next
+// shift in a direction, the shifts in that direction start again at the area's edge, so that
+// every child lies wholly inside the area.
+void mdi_CascadeForms();
 
 // Closes every child open at the call, waiting between them; a child is freed once the message
 // loop runs again.

@@ -208,7 +208,7 @@ void TfrmMAIN000::buildToolBar() {
     connect(btnSwopDatabase, &QToolButton::clicked, this, &TfrmMAIN000::SwopDatabase);
     connect(btnMainForms, &QToolButton::clicked, this, &TfrmMAIN000::btnMainFormsClick);
     connect(btnMainTile, &QToolButton::clicked, mdiArea, &QMdiArea::tileSubWindows);
-    connect(btnMainCascade, &QToolButton::clicked, mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(btnMainCascade, &QToolButton::clicked, this, [] { mdi_CascadeForms(); });
     connect(btnSwopModules, &QToolButton::clicked, this, &TfrmMAIN000::acSwopModulesExecute);
     connect(btnSystemInfo, &QToolButton::clicked, this, &TfrmMAIN000::btnSystemInfoClick);
     connect(btnTeamViewer, &QToolButton::clicked, this, &TfrmMAIN000::btnTeamViewerClick);

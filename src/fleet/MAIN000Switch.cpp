@@ -74,9 +74,7 @@ bool TfrmMAIN000::OpenScreen(const QString& Keyword, const QString& Title) {
 void TfrmMAIN000::bringForward(QWidget* Child) {
     auto* child = qobject_cast<QMdiSubWindow*>(Child);
     if (!child) return;
-    child->move((width() - child->width()) / 2, 10);
-    child->show();
-    mdiArea->setActiveSubWindow(child);
+    mdi_BringForward(child, QPoint((width() - child->width()) / 2, 10));
 }
 
 void TfrmMAIN000::OpenCodeTable(const QString& CodeType, const QString& CodeCaption, const QString& DescCaption,

@@ -445,7 +445,7 @@ protected:
             return item->trigger();
         }
         if (action == "tile") return w.mdiArea->tileSubWindows();
-        if (action == "cascade") return w.mdiArea->cascadeSubWindows();
+        if (action == "cascade") return w.btnMainCascade->click();
         if (action == "next") return w.mdiArea->activateNextSubWindow();
         if (action == "closeall") return mdi_CloseAllForms();
         if (action == "away") {
@@ -720,6 +720,46 @@ TEST_F(MainWindow, EachMdiKeyHasOneOwnerWhateverTheScreensDo) {
     children(w)[1]->showMaximized();
     QCoreApplication::processEvents();
     check("with a screen maximised");
+}
+
+TEST_F(MainWindow, CascadeKeepsTheScreensAtTheirSizeAndBringingOneForwardKeepsIt) {
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    openThreeLists(w);
+    const QRect room = w.mdiArea->viewport()->rect();
+    QList<QSize> opened;
+    for (QMdiSubWindow* child : children(w)) opened << child->size();
+
+    w.btnMainCascade->click();
+    const QSize size = children(w)[0]->size();
+    const QList<QMdiSubWindow*> stack = w.mdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (int i = 0; i < stack.size(); ++i) {
+        SCOPED_TRACE(keywordOf(stack[i]).toStdString());
+        EXPECT_EQ(stack[i]->size(), size) << "one size";
+        const QSize open = opened[children(w).indexOf(stack[i])].boundedTo(room.size());
+        EXPECT_GE(size.width(), open.width());
+        EXPECT_GE(size.height(), open.height());
+        EXPECT_TRUE(room.contains(stack[i]->geometry()));
+        // Each title shows beside or below the one behind it.
+        if (i > 0) {
+            EXPECT_GT(stack[i]->x(), stack[i - 1]->x());
+        }
+    }
+    EXPECT_EQ(keywordOf(w.mdiArea->activeSubWindow()), "FLT300");
+
+    // Brought forward by the menu, or by the open-forms list, a screen keeps its size.
+    w.MNU110_VehicleMaster1->trigger();
+    EXPECT_EQ(keywordOf(w.mdiArea->activeSubWindow()), "FLT100");
+    const TToolRun kept = *main_FindTool("CMN009");
+    main_RegisterTool("CMN009", [](QWidget*) { return QStringLiteral("2"); });
+    w.btnMainForms->click();
+    main_RegisterTool("CMN009", kept);
+    EXPECT_EQ(keywordOf(w.mdiArea->activeSubWindow()), "FLT200");
+    for (QMdiSubWindow* child : children(w)) {
+        SCOPED_TRACE(keywordOf(child).toStdString());
+        EXPECT_EQ(child->size(), size);
+        EXPECT_TRUE(room.contains(child->geometry()));
+    }
 }
 
 TEST_F(MainWindow, CodeTablesCountOnlyWhenTheyShowTheSameCodeType) {
