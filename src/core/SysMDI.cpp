@@ -137,14 +137,15 @@ void mdi_ShowNewForm(QMdiSubWindow* Child, const QString& FormName) {
     mdi_RegisterForm(FormName);
 }
 
-void mdi_BringForward(QMdiSubWindow* Child, const QPoint& At) {
+void mdi_BringForward(QMdiSubWindow* Child, const TPlaceChild& Place) {
     requireArea();
     if (!Child) return;
+    // Placed at its own size, not its icon's.
     if (Child->isMinimized()) Child->showNormal();
     const QRect room = area->viewport()->rect();
     const QSize size = Child->size().boundedTo(room.size());
     if (size != Child->size()) Child->resize(size);
-    QPoint at = At;
+    QPoint at = Place(Child);
     at.setX(qMax(room.left(), qMin(at.x(), room.left() + room.width() - size.width())));
     at.setY(qMax(room.top(), qMin(at.y(), room.top() + room.height() - size.height())));
     Child->move(at);
@@ -157,7 +158,7 @@ bool mdi_OpenForm(const TFormClass& FormClass, bool ForceNew, const QString& Pos
     if (!ForceNew) {
         for (QMdiSubWindow* child : children()) {
             if (!child->widget() || !child->widget()->metaObject()->inherits(FormClass.meta)) continue;
-            mdi_BringForward(child, placement(child, Position, true));
+            mdi_BringForward(child, [&](const QMdiSubWindow* c) { return placement(c, Position, true); });
             return true;
         }
     }
@@ -195,7 +196,8 @@ void mdi_CloseActiveForm() {
     QMdiSubWindow* child = area ? area->activeSubWindow() : nullptr;
     if (!child) return;
     QWidget* form = child->widget();
-    if (auto* exit = form ? form->findChild<QAction*>(QStringLiteral("actExit"), Qt::FindDirectChildrenOnly) : nullptr) {
+    auto* exit = form ? form->findChild<QAction*>(QStringLiteral("actExit"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (exit) {
         if (exit->isEnabled()) exit->trigger();
         return;
     }

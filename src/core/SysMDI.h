@@ -76,9 +76,11 @@ void mdi_RegisterForm(const QString& FormName);
 // Removes the last entry with that number; nothing when FormNumber is no whole number.
 void mdi_UnregisterForm(const QString& FormNumber);
 
-// Brings Child forward at At (a minimised one restored first), moved as far as needed to lie
-// wholly inside the area, and makes it the active child. Throws as mdi_OpenForm does.
-void mdi_BringForward(QMdiSubWindow* Child, const QPoint& At);
+// Brings Child forward: a minimised one restored first, then at the place Place gives for it,
+// moved as far as needed to lie wholly inside the area, shown and made the active child.
+// Throws as mdi_OpenForm does.
+using TPlaceChild = std::function<QPoint(const QMdiSubWindow* Child)>;
+void mdi_BringForward(QMdiSubWindow* Child, const TPlaceChild& Place);
 
 // Ctrl+F4: the active child closed as its own Exit closes it. A child's Exit is its action named
 // "actExit" (a button of its side bar, Esc): triggered, with whatever it checks first, and

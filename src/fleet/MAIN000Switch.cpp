@@ -74,7 +74,7 @@ bool TfrmMAIN000::OpenScreen(const QString& Keyword, const QString& Title) {
 void TfrmMAIN000::bringForward(QWidget* Child) {
     auto* child = qobject_cast<QMdiSubWindow*>(Child);
     if (!child) return;
-    mdi_BringForward(child, QPoint((width() - child->width()) / 2, 10));
+    mdi_BringForward(child, [this](const QMdiSubWindow* c) { return QPoint((width() - c->width()) / 2, 10); });
 }
 
 void TfrmMAIN000::OpenCodeTable(const QString& CodeType, const QString& CodeCaption, const QString& DescCaption,

@@ -280,7 +280,8 @@ TEST_F(MDITest, AChildWindowAnswersNoKeyOfItsOwn) {
         for (QAction* action : child->systemMenu()->actions()) {
             items << action->text();
             EXPECT_TRUE(action->shortcuts().isEmpty())
-                << action->text().toStdString() << ": " << QKeySequence::listToString(action->shortcuts()).toStdString();
+                << action->text().toStdString() << ": "
+                << QKeySequence::listToString(action->shortcuts()).toStdString();
         }
         EXPECT_TRUE(items.contains(QStringLiteral("&Close"))) << "the menu keeps its items";
     }
@@ -378,12 +379,18 @@ TEST_P(MDICascade, GivesEveryChildOneSizeNoSmallerThanItOpenedWithAndTheShifts) 
 
     // Brought forward again, a child keeps the size and lies wholly inside the area; a
     // minimised one is restored.
-    mdi_BringForward(children.first(), QPoint(room.width() / 2, room.height() / 2));
+    const QPoint middle(room.width() / 2, room.height() / 2);
+    mdi_BringForward(children.first(), [&](const QMdiSubWindow*) { return middle; });
     EXPECT_EQ(children.first()->size(), size);
     EXPECT_TRUE(QRect(QPoint(), room).contains(children.first()->geometry()));
     EXPECT_EQ(area->activeSubWindow(), children.first());
-    mdi_BringForward(minimised, QPoint(10, 10));
+    QSize placedAt;
+    mdi_BringForward(minimised, [&](const QMdiSubWindow* c) {
+        placedAt = c->size();
+        return QPoint(10, 10);
+    });
     EXPECT_FALSE(minimised->isMinimized());
+    EXPECT_EQ(placedAt, QSize(300, 200).grownBy(frame)) << "placed at its own size, not its icon's";
     EXPECT_EQ(minimised->geometry(), QRect(QPoint(10, 10), QSize(300, 200).grownBy(frame))) << "as it opened";
 }
 

@@ -709,7 +709,8 @@ TEST_F(MainWindow, EachMdiKeyHasOneOwnerWhateverTheScreensDo) {
     const QKeySequence keys[] = {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_F6),
                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)};
     const auto check = [&](const char* when) {
-        for (const QKeySequence& key : keys) EXPECT_EQ(owners(w, key), 1) << key.toString().toStdString() << " " << when;
+        for (const QKeySequence& key : keys)
+            EXPECT_EQ(owners(w, key), 1) << key.toString().toStdString() << " " << when;
     };
     check("with no screen");
     openThreeLists(w);
@@ -747,14 +748,18 @@ TEST_F(MainWindow, CascadeKeepsTheScreensAtTheirSizeAndBringingOneForwardKeepsIt
     }
     EXPECT_EQ(keywordOf(w.mdiArea->activeSubWindow()), "FLT300");
 
-    // Brought forward by the menu, or by the open-forms list, a screen keeps its size.
+    // Brought forward by the menu, or by the open-forms list (minimised meanwhile), a screen
+    // keeps its size, at the same place.
     w.MNU110_VehicleMaster1->trigger();
     EXPECT_EQ(keywordOf(w.mdiArea->activeSubWindow()), "FLT100");
+    children(w)[1]->showMinimized();
     const TToolRun kept = *main_FindTool("CMN009");
     main_RegisterTool("CMN009", [](QWidget*) { return QStringLiteral("2"); });
     w.btnMainForms->click();
     main_RegisterTool("CMN009", kept);
     EXPECT_EQ(keywordOf(w.mdiArea->activeSubWindow()), "FLT200");
+    EXPECT_FALSE(children(w)[1]->isMinimized());
+    EXPECT_EQ(children(w)[1]->pos(), children(w)[0]->pos());
     for (QMdiSubWindow* child : children(w)) {
         SCOPED_TRACE(keywordOf(child).toStdString());
         EXPECT_EQ(child->size(), size);
