@@ -22,7 +22,7 @@ class QWidget;
 // From then on the toolbar follows the area's active child. A child that sets the toolbar
 // declares
 //     Q_INVOKABLE void FormActivate();    // sends its own mask
-//     Q_INVOKABLE void FormDeactivate();  // sends as many "N"
+//     Q_INVOKABLE void FormDeactivate();  // the toolbar all off (mdi_SetToolbarOff)
 // and is told in that order whenever another child becomes active: first the child left behind
 // is deactivated, then the new one activated, whatever the order in which they were opened. With
 // no child active (the last one closed) the toolbar is all off (mdi_SetToolbarOff).
@@ -91,9 +91,9 @@ void mdi_CloseActiveForm();
 // front: one size for all, as large as the area allows with each next child shifted right and
 // down by the height of a title bar, but never smaller than the largest size one of them opened
 // with (or the whole area where that is larger; a child not shown by mdi_ShowNewForm counts at
-// its present size). Where that size leaves no room for the next
-// shift in a direction, the shifts in that direction start again at the area's edge, so that
-// every child lies wholly inside the area.
+// its present size). Where that size leaves no room for the next shift in a direction, the
+// shifts in that direction start again at the area's edge, so that every child lies wholly
+// inside the area.
 void mdi_CascadeForms();
 
 // Closes every child open at the call, waiting between them; a child is freed once the message
