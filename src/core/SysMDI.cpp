@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -21,11 +22,13 @@ QPointer<QMdiArea> area;
 QPointer<QWidget> toolbarChild;
 QMetaObject::Connection following;
 
-// The main window's own mask: nothing of the toolbar applies to it.
-const QString kMainMask = QStringLiteral("NNNNNNNNNN");
+// No child active: nothing of the toolbar applies.
+const QString kNoFormMask = QStringLiteral("NNNNNNNNNN");
 
 // The child's running number lives in a property of its own; it shows nowhere.
 const char* const kHintProperty = "mdiFormNumber";
+// The size a child window opened with, kept on the child window.
+const char* const kOpenSizeProperty = "mdiOpenSize";
 
 MdiWait& closeWait() {
     static MdiWait wait;
@@ -78,7 +81,7 @@ void followActiveChild(QMdiSubWindow* Now) {
     if (form)
         tellChild(form, "FormActivate");
     else
-        mdi_SetToolbar(kMainMask);
+        mdi_SetToolbarOff();
 }
 
 }  // namespace
@@ -111,30 +114,60 @@ void mdi_SetToolbar(const QString& Mask) {
     if (on(3)) enableButton("btnMainGridExcel", true);
 }
 
+void mdi_SetToolbarOff() { mdi_SetToolbar(kNoFormMask); }
+
+QMdiSubWindow* mdi_AddForm(QWidget* Form) {
+    requireArea();
+    // A form that set its own size keeps it inside the child's frame.
+    const bool sized = Form->testAttribute(Qt::WA_Resized);
+    const QSize size = Form->size();
+    QMdiSubWindow* child = area->addSubWindow(Form);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->resize(sized ? size.grownBy(child->contentsMargins()) : child->sizeHint());
+    // The system menu keeps its items; its Close answers no key of its own.
+    if (QMenu* menu = child->systemMenu())
+        for (QAction* action : menu->actions()) action->setShortcuts({});
+    return child;
+}
+
+void mdi_ShowNewForm(QMdiSubWindow* Child, const QString& FormName) {
+    mdi_SetFormNumber(Child->widget(), Session.FormCounter);
+    Child->show();
+    Child->setProperty(kOpenSizeProperty, Child->size());
+    mdi_RegisterForm(FormName);
+}
+
+void mdi_BringForward(QMdiSubWindow* Child, const TPlaceChild& Place) {
+    requireArea();
+    if (!Child) return;
+    // Placed at its own size, not its icon's.
+    if (Child->isMinimized()) Child->showNormal();
+    const QRect room = area->viewport()->rect();
+    const QSize size = Child->size().boundedTo(room.size());
+    if (size != Child->size()) Child->resize(size);
+    QPoint at = Place(Child);
+    at.setX(qMax(room.left(), qMin(at.x(), room.left() + room.width() - size.width())));
+    at.setY(qMax(room.top(), qMin(at.y(), room.top() + room.height() - size.height())));
+    Child->move(at);
+    Child->show();
+    area->setActiveSubWindow(Child);
+}
+
 bool mdi_OpenForm(const TFormClass& FormClass, bool ForceNew, const QString& Position) {
     requireArea();
     if (!ForceNew) {
         for (QMdiSubWindow* child : children()) {
             if (!child->widget() || !child->widget()->metaObject()->inherits(FormClass.meta)) continue;
-            child->move(placement(child, Position, true));
-            child->show();
-            area->setActiveSubWindow(child);
+            mdi_BringForward(child, [&](const QMdiSubWindow* c) { return placement(c, Position, true); });
             return true;
         }
     }
 
     Session.FormCounter += 1;
     QWidget* form = FormClass.create();
-    // A form that set its own size keeps it inside the child's frame.
-    const bool sized = form->testAttribute(Qt::WA_Resized);
-    const QSize size = form->size();
-    QMdiSubWindow* child = area->addSubWindow(form);
-    child->setAttribute(Qt::WA_DeleteOnClose);
-    child->resize(sized ? size.grownBy(child->contentsMargins()) : child->sizeHint());
+    QMdiSubWindow* child = mdi_AddForm(form);
     child->move(placement(child, Position, false));
-    mdi_SetFormNumber(form, Session.FormCounter);
-    child->show();
-    mdi_RegisterForm(form->objectName());
+    mdi_ShowNewForm(child, form->objectName());
     return false;
 }
 
@@ -157,6 +190,47 @@ void mdi_UnregisterForm(const QString& FormNumber) {
             return;
         }
     }
+}
+
+void mdi_CloseActiveForm() {
+    QMdiSubWindow* child = area ? area->activeSubWindow() : nullptr;
+    if (!child) return;
+    QWidget* form = child->widget();
+    auto* exit = form ? form->findChild<QAction*>(QStringLiteral("actExit"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (exit) {
+        if (exit->isEnabled()) exit->trigger();
+        return;
+    }
+    child->close();
+}
+
+void mdi_CascadeForms() {
+    if (!area) return;
+    QList<QMdiSubWindow*> stack;  // the lowest first, the active one last
+    for (QMdiSubWindow* child : area->subWindowList(QMdiArea::StackingOrder))
+        if (child->isVisible() && !child->isMinimized()) stack << child;
+    if (stack.isEmpty()) return;
+    for (QMdiSubWindow* child : stack)
+        if (child->isMaximized() || child->isShaded()) child->showNormal();
+
+    const QRect room = area->viewport()->rect();
+    // Each next child shifted by a title bar (the frame's top included), so that every title shows.
+    int shift = 0;
+    QSize opened(0, 0);
+    for (const QMdiSubWindow* child : stack) {
+        shift = qMax(shift, child->contentsMargins().top());
+        const QSize open = child->property(kOpenSizeProperty).toSize();
+        opened = opened.expandedTo(open.isValid() ? open : child->size());
+    }
+    const int shifts = int(stack.size()) - 1;
+    const QSize size = QSize(room.width() - shifts * shift, room.height() - shifts * shift)
+                           .expandedTo(opened.boundedTo(room.size()));
+    // How many places one after the other the room leaves in each direction.
+    const auto places = [&](int free) { return shift > 0 ? qMax(1, free / shift + 1) : 1; };
+    const int across = places(room.width() - size.width());
+    const int down = places(room.height() - size.height());
+    for (int i = 0; i < stack.size(); ++i)
+        stack[i]->setGeometry(QRect(room.topLeft() + QPoint(i % across * shift, i % down * shift), size));
 }
 
 void mdi_CloseAllForms() {

@@ -77,6 +77,14 @@ TfrmFLT100* vehicleList(TfrmMAIN000& Main) { return listScreen<TfrmFLT100>(Main,
 TfrmFLT200* employeeList(TfrmMAIN000& Main) { return listScreen<TfrmFLT200>(Main, "FLT200", "Employee Master"); }
 TfrmFLT300* courierList(TfrmMAIN000& Main) { return listScreen<TfrmFLT300>(Main, "FLT300", "Courier Master"); }
 
+// The vehicle, employee and courier lists cascaded from the tool bar, the courier list in front.
+void cascadedLists(TfrmMAIN000& Main) {
+    vehicleList(Main);
+    employeeList(Main);
+    courierList(Main);
+    Main.btnMainCascade->click();
+}
+
 // A list's editor in mode Function for the list's first row.
 void listEditor(TListPattern* List, int Function) {
     if (List) List->OpenEditor(Function);
@@ -250,6 +258,7 @@ void restOnACutName(TfrmVEL950* Viewer) {
 const std::vector<TFormEntry>& flt_FormCatalogue() {
     static const std::vector<TFormEntry> table = {
         {{"MAIN000"}, [](TfrmMAIN000&) {}, {}},
+        {{"MAIN000-Cascade"}, [](TfrmMAIN000& m) { cascadedLists(m); }, {}},
         {{"FLT100"}, [](TfrmMAIN000& m) { vehicleList(m); }, {}},
         {{"FLT100-Print"}, [](TfrmMAIN000& m) { if (auto* l = vehicleList(m)) l->PrintExecute(); }, {}},
         {{"FLT100-Excel"},

@@ -216,7 +216,7 @@ void TListScreen::FormActivate() {
 void TListScreen::FormDeactivate() {
     if (!active_) return;
     active_ = false;
-    mdi_SetToolbar(QString(mask_.size(), QLatin1Char('N')));
+    mdi_SetToolbarOff();
 }
 
 void TListScreen::ExitExecute() {

@@ -125,7 +125,7 @@ TfrmMAIN000::TfrmMAIN000(QStringList Arguments, QWidget* parent)
 
     enableByScreens();
     mdi_SetMainWindow(this, mdiArea);
-    mdi_SetToolbar(QStringLiteral("NNNNNNNNNN"));
+    mdi_SetToolbarOff();
     resize(1024, 700);
 }
 
@@ -208,7 +208,7 @@ void TfrmMAIN000::buildToolBar() {
     connect(btnSwopDatabase, &QToolButton::clicked, this, &TfrmMAIN000::SwopDatabase);
     connect(btnMainForms, &QToolButton::clicked, this, &TfrmMAIN000::btnMainFormsClick);
     connect(btnMainTile, &QToolButton::clicked, mdiArea, &QMdiArea::tileSubWindows);
-    connect(btnMainCascade, &QToolButton::clicked, mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(btnMainCascade, &QToolButton::clicked, this, [] { mdi_CascadeForms(); });
     connect(btnSwopModules, &QToolButton::clicked, this, &TfrmMAIN000::acSwopModulesExecute);
     connect(btnSystemInfo, &QToolButton::clicked, this, &TfrmMAIN000::btnSystemInfoClick);
     connect(btnTeamViewer, &QToolButton::clicked, this, &TfrmMAIN000::btnTeamViewerClick);
@@ -314,19 +314,30 @@ void TfrmMAIN000::buildMenu() {
         });
     connect(MNU991_Exit2, &QAction::triggered, this, &QWidget::close);
 
-    const auto shortcut = [this](QAction*& action, const char* name, const QKeySequence& keys) {
+    const auto shortcut = [this](QAction*& action, const char* name, const QKeySequence& keys,
+                                 Qt::ShortcutContext context) {
         action = new QAction(this);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(keys);
-        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setShortcutContext(context);
         addAction(action);
     };
-    shortcut(acSwopModules, "acSwopModules", QKeySequence(Qt::ALT | Qt::Key_F10));
-    shortcut(acSwopDatabase, "acSwopDatabase", QKeySequence(Qt::ALT | Qt::Key_F11));
-    shortcut(acSwopCompany, "acSwopCompany", QKeySequence(Qt::ALT | Qt::Key_F12));
+    shortcut(acSwopModules, "acSwopModules", QKeySequence(Qt::ALT | Qt::Key_F10), Qt::ApplicationShortcut);
+    shortcut(acSwopDatabase, "acSwopDatabase", QKeySequence(Qt::ALT | Qt::Key_F11), Qt::ApplicationShortcut);
+    shortcut(acSwopCompany, "acSwopCompany", QKeySequence(Qt::ALT | Qt::Key_F12), Qt::ApplicationShortcut);
     connect(acSwopModules, &QAction::triggered, this, &TfrmMAIN000::acSwopModulesExecute);
     connect(acSwopDatabase, &QAction::triggered, this, &TfrmMAIN000::SwopDatabase);
     connect(acSwopCompany, &QAction::triggered, this, &TfrmMAIN000::acSwopCompanyExecute);
+
+    // The MDI keys of the desktop the suite's users work on, wherever the focus is in this
+    // window; the screens' own windows keep none (mdi_AddForm). Ctrl+Tab is the area's own.
+    shortcut(acCloseScreen, "acCloseScreen", QKeySequence(Qt::CTRL | Qt::Key_F4), Qt::WindowShortcut);
+    shortcut(acNextScreen, "acNextScreen", QKeySequence(Qt::CTRL | Qt::Key_F6), Qt::WindowShortcut);
+    shortcut(acPreviousScreen, "acPreviousScreen", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+             Qt::WindowShortcut);
+    on(acCloseScreen, [] { mdi_CloseActiveForm(); });
+    on(acNextScreen, [this] { mdiArea->activateNextSubWindow(); });
+    on(acPreviousScreen, [this] { mdiArea->activatePreviousSubWindow(); });
 }
 
 // What needs a screen that this program does not have stays disabled.
@@ -375,7 +386,7 @@ void TfrmMAIN000::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
     // The buttons follow the active screen; with none active, none applies.
-    if (!mdiArea->activeSubWindow()) mdi_SetToolbar(QStringLiteral("NNNNNNNNNN"));
+    if (!mdiArea->activeSubWindow()) mdi_SetToolbarOff();
     // Back from a dialog (or another program) the focus is where the user left it. Where nothing
     // is left (no screen was open, or its screen has closed meanwhile) the window would hand it
     // to the first button that takes it, Exit while the grid buttons are off, and Space would end

@@ -124,6 +124,11 @@ public:
     QAction* acSwopModules;
     QAction* acSwopDatabase;
     QAction* acSwopCompany;
+    // Ctrl+F4 closes the active screen as its Exit does; Ctrl+F6 and Ctrl+Shift+F6 activate the
+    // next and the previous screen, in the order they were opened, round.
+    QAction* acCloseScreen;
+    QAction* acNextScreen;
+    QAction* acPreviousScreen;
 
     TIdleLock* ExeIdle;
 

@@ -63,27 +63,18 @@ bool TfrmMAIN000::OpenScreen(const QString& Keyword, const QString& Title) {
     Session.FormCounter += 1;
     Session.PendingTitle = Title;
     QWidget* form = entry->FormClass.create();
-    // A screen that set its own size keeps it inside the child's frame.
-    const bool sized = form->testAttribute(Qt::WA_Resized);
-    const QSize size = form->size();
-    QMdiSubWindow* child = mdiArea->addSubWindow(form);
-    child->setAttribute(Qt::WA_DeleteOnClose);
-    child->resize(sized ? size.grownBy(child->contentsMargins()) : child->sizeHint());
+    QMdiSubWindow* child = mdi_AddForm(form);
     child->move((width() - child->width()) / 2, 10);
     // Never larger than the area or partly outside it.
     cmn_FitInto(child, mdiArea->viewport()->rect(), QMargins(), cmn_TitleWidth(child));
-    mdi_SetFormNumber(form, Session.FormCounter);
-    child->show();
-    mdi_RegisterForm(Keyword);
+    mdi_ShowNewForm(child, Keyword);
     return false;
 }
 
 void TfrmMAIN000::bringForward(QWidget* Child) {
     auto* child = qobject_cast<QMdiSubWindow*>(Child);
     if (!child) return;
-    child->move((width() - child->width()) / 2, 10);
-    child->show();
-    mdiArea->setActiveSubWindow(child);
+    mdi_BringForward(child, [this](const QMdiSubWindow* c) { return QPoint((width() - c->width()) / 2, 10); });
 }
 
 void TfrmMAIN000::OpenCodeTable(const QString& CodeType, const QString& CodeCaption, const QString& DescCaption,

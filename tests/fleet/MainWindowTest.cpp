@@ -9,6 +9,7 @@
 #include "fleet/FLT100.h"
 #include "fleet/FLT200.h"
 #include "fleet/FLT300.h"
+#include "fleet/ListScreen.h"
 #include "fleet/MAIN000Screens.h"
 #include "fleet/UTL924.h"
 #include "fleet/VEL126.h"
@@ -20,7 +21,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 #include <QKeyEvent>
@@ -441,7 +445,7 @@ protected:
             return item->trigger();
         }
         if (action == "tile") return w.mdiArea->tileSubWindows();
-        if (action == "cascade") return w.mdiArea->cascadeSubWindows();
+        if (action == "cascade") return w.btnMainCascade->click();
         if (action == "next") return w.mdiArea->activateNextSubWindow();
         if (action == "closeall") return mdi_CloseAllForms();
         if (action == "away") {
@@ -547,6 +551,221 @@ INSTANTIATE_TEST_SUITE_P(
                         {"open", "FLT200", "FLT200"},
                         {"open", "FLT100", "FLT100"}}}),
     testsupport::NamedCase());
+
+// ---------------------------------------------------------------------------------------------
+// The MDI keys and the cascade
+
+namespace {
+
+// Qt's warning when two shortcuts hold the key pressed (it then fires neither), counted while
+// the watch lives.
+class AmbiguityWatch {
+public:
+    AmbiguityWatch() {
+        seen() = 0;
+        previous() = qInstallMessageHandler(note);
+    }
+    ~AmbiguityWatch() { qInstallMessageHandler(previous()); }
+    int count() const { return seen(); }
+
+private:
+    static int& seen() {
+        static int n = 0;
+        return n;
+    }
+    static QtMessageHandler& previous() {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void note(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.contains(QLatin1String("Ambiguous shortcut"))) ++seen();
+        if (previous()) previous()(type, context, text);
+    }
+};
+
+// The actions and shortcuts of the window that answer Keys.
+int owners(TfrmMAIN000& w, const QKeySequence& keys) {
+    int n = 0;
+    for (const QAction* action : w.findChildren<QAction*>()) n += action->shortcuts().contains(keys);
+    for (const QShortcut* shortcut : w.findChildren<QShortcut*>()) n += shortcut->keys().contains(keys);
+    return n;
+}
+
+// A key pressed as the user presses it with the focus in Where, the main window active.
+void pressIn(QWidget* Where, QKeyCombination Keys) {
+    QApplication::setActiveWindow(Where->window());
+    Where->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), Where);
+    QTest::keyClick(Where, Keys.key(), Keys.keyboardModifiers());
+}
+
+TListScreen* listOf(QMdiSubWindow* child) { return child ? qobject_cast<TListScreen*>(child->widget()) : nullptr; }
+
+// The vehicle, employee and courier lists, opened from the menu in that order.
+void openThreeLists(TfrmMAIN000& w) {
+    for (QAction* item : {w.MNU110_VehicleMaster1, w.MNU131_EmployeeMaster1, w.MNU130_Couriers1}) {
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+    }
+    ASSERT_EQ(children(w).size(), 3);
+}
+
+QStringList openFormNames() {
+    QStringList names;
+    for (const TOpenForm& f : Session.OpenForms) names << f.FormName;
+    return names;
+}
+
+struct FocusPlace {
+    const char* name;
+    // Where in the vehicle list the focus is: "grid" its rows, "filter" the Make box of the
+    // column filters, "find" the find box above the rows.
+    const char* place;
+};
+void PrintTo(const FocusPlace& c, std::ostream* out) { *out << c.name; }
+
+QWidget* focusPlace(TListScreen* list, const QString& place) {
+    if (place == "filter") {
+        list->cxGrid1->setFilteringEnabled(true);
+        return list->cxGrid1->filterEditor("Make");
+    }
+    if (place == "find") {
+        list->cxGrid1->showFindPanel("NF");
+        return list->cxGrid1->findEditor();
+    }
+    return list->cxGrid1->view();
+}
+
+class CtrlF4 : public MainWindowFixture, public ::testing::WithParamInterface<FocusPlace> {};
+
+}  // namespace
+
+TEST_P(CtrlF4, ClosesTheActiveScreenAsItsExitDoesWhereverTheFocusIsInIt) {
+    companyRows("INSERT INTO FLTVehicles (CO, RegisterNo, LicenseNo, Make) VALUES ('01', 'R1', 'NF 1', 'FORD') ;");
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    openThreeLists(w);
+    QMdiSubWindow* vehicles = children(w)[0];
+    w.mdiArea->setActiveSubWindow(vehicles);
+    QWidget* where = focusPlace(listOf(vehicles), GetParam().place);
+    ASSERT_NE(where, nullptr);
+    ASSERT_TRUE(where->isVisible());
+    QSignalSpy exits(listOf(vehicles)->actExit, &QAction::triggered);
+    const AmbiguityWatch watch;
+
+    pressIn(where, Qt::CTRL | Qt::Key_F4);
+    EXPECT_EQ(exits.count(), 1) << "the screen's own Exit ran";
+    EXPECT_EQ(openFormNames().join(' ').toStdString(), "FLT200 FLT300");
+    ASSERT_EQ(children(w).size(), 2);
+    ASSERT_NE(w.mdiArea->activeSubWindow(), nullptr);
+
+    // The others go the same way, the last leaving the tool bar all off.
+    for (int left = 1; left >= 0; --left) {
+        pressIn(listOf(w.mdiArea->activeSubWindow())->cxGrid1->view(), Qt::CTRL | Qt::Key_F4);
+        EXPECT_EQ(children(w).size(), left);
+    }
+    EXPECT_TRUE(Session.OpenForms.isEmpty());
+    EXPECT_EQ(toolBar(w).toStdString(), "NNNNNN");
+    EXPECT_EQ(watch.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, CtrlF4,
+                         ::testing::Values(FocusPlace{"InTheGrid", "grid"}, FocusPlace{"InAColumnFilter", "filter"},
+                                           FocusPlace{"InTheFindBox", "find"}),
+                         testsupport::NamedCase());
+
+TEST_F(MainWindow, CtrlF6AndCtrlShiftF6MoveThroughTheOpenScreensRoundAndCtrlTabStillMoves) {
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    openThreeLists(w);
+    const AmbiguityWatch watch;
+    // Each key pressed in the grid of the screen active at the time.
+    const auto press = [&](QKeyCombination keys) {
+        pressIn(listOf(w.mdiArea->activeSubWindow())->cxGrid1->view(), keys);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && w.mdiArea->activeSubWindow()->isAncestorOf(focus)) << "the focus went along";
+        return keywordOf(w.mdiArea->activeSubWindow());
+    };
+    ASSERT_EQ(keywordOf(w.mdiArea->activeSubWindow()), "FLT300");
+    QStringList forward, back;
+    for (int i = 0; i < 4; ++i) forward << press(Qt::CTRL | Qt::Key_F6);
+    EXPECT_EQ(forward.join(' ').toStdString(), "FLT100 FLT200 FLT300 FLT100");
+    for (int i = 0; i < 4; ++i) back << press(Qt::CTRL | Qt::SHIFT | Qt::Key_F6);
+    EXPECT_EQ(back.join(' ').toStdString(), "FLT300 FLT200 FLT100 FLT300");
+    EXPECT_EQ(toolBar(w).toStdString(), offeredBy("FLT300").toStdString());
+
+    // Ctrl+Tab, Ctrl let go: the area's own move to another screen.
+    QWidget* grid = listOf(w.mdiArea->activeSubWindow())->cxGrid1->view();
+    QTest::keyPress(grid, Qt::Key_Control, Qt::ControlModifier);
+    pressIn(grid, Qt::CTRL | Qt::Key_Tab);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+    EXPECT_NE(keywordOf(w.mdiArea->activeSubWindow()), "FLT300");
+    EXPECT_EQ(watch.count(), 0);
+}
+
+TEST_F(MainWindow, EachMdiKeyHasOneOwnerWhateverTheScreensDo) {
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    const QKeySequence keys[] = {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_F6),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)};
+    const auto check = [&](const char* when) {
+        for (const QKeySequence& key : keys)
+            EXPECT_EQ(owners(w, key), 1) << key.toString().toStdString() << " " << when;
+    };
+    check("with no screen");
+    openThreeLists(w);
+    check("with three screens");
+    w.btnMainCascade->click();
+    w.btnMainTile->click();
+    // A maximised screen puts its window's buttons and menu in the main menu bar.
+    children(w)[1]->showMaximized();
+    QCoreApplication::processEvents();
+    check("with a screen maximised");
+}
+
+TEST_F(MainWindow, CascadeKeepsTheScreensAtTheirSizeAndBringingOneForwardKeepsIt) {
+    TfrmMAIN000& w = start();
+    ASSERT_TRUE(w.SignedIn);
+    openThreeLists(w);
+    const QRect room = w.mdiArea->viewport()->rect();
+    QList<QSize> opened;
+    for (QMdiSubWindow* child : children(w)) opened << child->size();
+
+    w.btnMainCascade->click();
+    const QSize size = children(w)[0]->size();
+    const QList<QMdiSubWindow*> stack = w.mdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (int i = 0; i < stack.size(); ++i) {
+        SCOPED_TRACE(keywordOf(stack[i]).toStdString());
+        EXPECT_EQ(stack[i]->size(), size) << "one size";
+        const QSize open = opened[children(w).indexOf(stack[i])].boundedTo(room.size());
+        EXPECT_GE(size.width(), open.width());
+        EXPECT_GE(size.height(), open.height());
+        EXPECT_TRUE(room.contains(stack[i]->geometry()));
+        // Each title shows beside or below the one behind it.
+        if (i > 0) {
+            EXPECT_GT(stack[i]->x(), stack[i - 1]->x());
+        }
+    }
+    EXPECT_EQ(keywordOf(w.mdiArea->activeSubWindow()), "FLT300");
+
+    // Brought forward by the menu, or by the open-forms list (minimised meanwhile), a screen
+    // keeps its size, at the same place.
+    w.MNU110_VehicleMaster1->trigger();
+    EXPECT_EQ(keywordOf(w.mdiArea->activeSubWindow()), "FLT100");
+    children(w)[1]->showMinimized();
+    const TToolRun kept = *main_FindTool("CMN009");
+    main_RegisterTool("CMN009", [](QWidget*) { return QStringLiteral("2"); });
+    w.btnMainForms->click();
+    main_RegisterTool("CMN009", kept);
+    EXPECT_EQ(keywordOf(w.mdiArea->activeSubWindow()), "FLT200");
+    EXPECT_FALSE(children(w)[1]->isMinimized());
+    EXPECT_EQ(children(w)[1]->pos(), children(w)[0]->pos());
+    for (QMdiSubWindow* child : children(w)) {
+        SCOPED_TRACE(keywordOf(child).toStdString());
+        EXPECT_EQ(child->size(), size);
+        EXPECT_TRUE(room.contains(child->geometry()));
+    }
+}
 
 TEST_F(MainWindow, CodeTablesCountOnlyWhenTheyShowTheSameCodeType) {
     ScopedScreen tables(codeTables());
