@@ -115,7 +115,7 @@ private:
 class TListScreen : public QWidget, public TListPattern {
     Q_OBJECT
 public:
-    // Mask: what the tool bar offers while the screen is active; as many "N" when it is not.
+    // Mask: what the tool bar offers while the screen is active; all off when it is not.
     TListScreen(const QString& ScreenID, const QString& Mask, const TEditorRules& Rules = {}, QWidget* parent = nullptr);
     ~TListScreen() override;
 
