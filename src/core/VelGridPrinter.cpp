@@ -19,26 +19,6 @@ constexpr double kIndentMm = 4.0;
 
 }  // namespace
 
-struct TVelGridPrinter::Layout {
-    double dpi = 0;
-    QRectF body;          // inside the margins
-    double headerTop = 0;
-    QFont headerFont, bodyFont, captionFont, groupFont;
-    double headerLine = 0, rowHeight = 0, captionHeight = 0, indent = 0, ascent = 0;
-    int groupLevels = 0;
-    int rowsPerPage = 1;
-    int pages = 1;
-    struct Column {
-        int column;
-        double x, width;
-        Qt::Alignment alignment;
-    };
-    std::vector<Column> columns;
-
-    double mm(double v) const { return v * dpi / 25.4; }
-    double units(int v) const { return mm(v / 1000.0); }
-};
-
 namespace {
 
 // Row heights are measured once, at printer resolution, and kept in millimetres: a page holds
@@ -79,9 +59,9 @@ QRectF TVelGridPrinter::paperRect(QPrinter& printer) {
     return printer.pageLayout().fullRectPixels(printer.resolution());
 }
 
-TVelGridPrinter::Layout TVelGridPrinter::layoutFor(double dpi, const QRectF& paper) const {
+TVelGridPrinter::Layout TVelGridPrinter::layout(const QPaintDevice& device, const QRectF& paper) const {
     Layout l;
-    l.dpi = dpi;
+    l.dpi = device.logicalDpiY();
     const TVelPageSettings& s = PageSettings;
     l.body = QRectF(paper.left() + l.units(s.MarginLeft), paper.top() + l.units(s.MarginTop),
                     paper.width() - l.units(s.MarginLeft) - l.units(s.MarginRight),
@@ -96,10 +76,6 @@ TVelGridPrinter::Layout TVelGridPrinter::layoutFor(double dpi, const QRectF& pap
     l.captionFont.setBold(true);
     l.groupFont = l.captionFont;
 
-    // Metrics for drawing at the device's resolution (a QImage stands in for the device).
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(dpi / 0.0254));
-    device.setDotsPerMeterY(qRound(dpi / 0.0254));
     const QFontMetricsF hm(l.headerFont, &device);
     const QFontMetricsF bm(l.bodyFont, &device);
     l.headerLine = hm.lineSpacing();
@@ -125,7 +101,7 @@ TVelGridPrinter::Layout TVelGridPrinter::layoutFor(double dpi, const QRectF& pap
             x += w;
         }
     }
-    l.rowsPerPage = rowsOnPage(paper.height() * 25.4 / dpi);
+    l.rowsPerPage = rowsOnPage(paper.height() * 25.4 / l.dpi);
     l.pages = pagesFor(l.rowsPerPage);
     return l;
 }
@@ -148,13 +124,13 @@ int TVelGridPrinter::pageCount() const {
 
 int TVelGridPrinter::paint(QPainter& painter, const QRectF& paper, int firstPage, int lastPage,
                            const std::function<bool()>& newPage) const {
-    const Layout layout = layoutFor(painter.device()->logicalDpiY(), paper);
-    firstPage = std::clamp(firstPage, 1, layout.pages);
-    lastPage = lastPage <= 0 ? layout.pages : std::clamp(lastPage, firstPage, layout.pages);
+    const Layout l = layout(*painter.device(), paper);
+    firstPage = std::clamp(firstPage, 1, l.pages);
+    lastPage = lastPage <= 0 ? l.pages : std::clamp(lastPage, firstPage, l.pages);
     int painted = 0;
     for (int page = firstPage; page <= lastPage; ++page) {
         if (page > firstPage && !newPage()) break;
-        paintPage(painter, layout, page);
+        paintPage(painter, l, page);
         ++painted;
     }
     return painted;

@@ -7,7 +7,9 @@
 // counted without painting any and a page is painted without touching the others: the preview
 // (VelGridPreview.h) paints the pages it shows, a printer or PDF gets them one after another.
 
+#include <QFont>
 #include <QPageLayout>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "core/VelGrid.h"
 
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -60,15 +63,36 @@ public:
     // The print preview of the grid, modal.
     void preview(QWidget* parent) const;
 
+    // Where everything of a page lies on one device, in its pixels: made once for a print or
+    // a size of the preview, it serves every page.
+    struct Layout {
+        double dpi = 0;
+        QRectF body;  // inside the margins
+        double headerTop = 0;
+        QFont headerFont, bodyFont, captionFont, groupFont;
+        double headerLine = 0, rowHeight = 0, captionHeight = 0, indent = 0, ascent = 0;
+        int groupLevels = 0;
+        int rowsPerPage = 1;
+        int pages = 1;
+        struct Column {
+            int column;  // in the grid's columns
+            double x, width;
+            Qt::Alignment alignment;
+        };
+        std::vector<Column> columns;
+
+        double mm(double v) const { return v * dpi / 25.4; }
+        double units(int v) const { return mm(v / 1000.0); }
+    };
+    // The layout on that device for paper of that rectangle (device pixels).
+    Layout layout(const QPaintDevice& device, const QRectF& paper) const;
+    // Paints one page (1-based) of that layout.
+    void paintPage(QPainter& painter, const Layout& layout, int page) const;
+
 private:
-    struct Layout;
     static QRectF paperRect(QPrinter& printer);
-    // The layout on a device of that resolution (dots per inch) for paper of that rectangle
-    // (device pixels).
-    Layout layoutFor(double dpi, const QRectF& paper) const;
     int rowsOnPage(double paperHeightMm) const;
     int pagesFor(int rowsOnPage) const;
-    void paintPage(QPainter& painter, const Layout& layout, int page) const;
 
     TVelGrid* grid_;
 };
