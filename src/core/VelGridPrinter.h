@@ -2,10 +2,13 @@
 
 // The grid printer of the list screens: page layout, a page header of two text blocks (left and
 // right, lines separated by carriage returns, "[Page #]" standing for the page number) and the
-// grid's visible columns and lines in view order with every group expanded. Pages are laid out
-// by arithmetic (a fixed row height in millimetres, the same on every device), so the pages are
-// counted without painting any and a page is painted without touching the others: the preview
-// (VelGridPreview.h) paints the pages it shows, a printer or PDF gets them one after another.
+// grid's visible columns and lines in view order with every group expanded. Pages are counted
+// by arithmetic (a fixed row height in millimetres, the same on every device), without painting
+// any. Each column is as wide as its caption and the widest text of all printed lines need,
+// measured in the fonts of the device painted on, and narrowed only when the page is too narrow
+// for all of them (vgrd_FitColumnWidths); the lines are measured once for a layout, which then
+// paints any page without touching the others: the preview (VelGridPreview.h) paints the pages
+// it shows, a printer or PDF gets them one after another.
 
 #include <QFont>
 #include <QPageLayout>
@@ -36,6 +39,13 @@ struct TVelPageSettings {
     QPageSize PageSize = QPageSize(QPageSize::A4);
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
 };
+
+// The widths of a table's columns in a room that wide, from the widths they need: while they all
+// fit, each gets its need and what is left over stays at the right of the table; a row across
+// all columns that needs `least` (a group row) widens them to it, within the room. Only when
+// the room is too narrow for their needs are they narrowed, each in proportion to its need, to
+// fill the room. Needs below 0 count as 0; columns that need nothing share the width equally.
+std::vector<double> vgrd_FitColumnWidths(const std::vector<double>& needs, double room, double least = 0);
 
 class TVelGridPrinter {
 public:
@@ -91,6 +101,9 @@ public:
 
 private:
     static QRectF paperRect(QPrinter& printer);
+    // What each of the layout's columns needs for its caption and the texts of every printed
+    // record, and what the widest group row needs of the columns (across).
+    std::vector<double> columnNeeds(const Layout& layout, const QPaintDevice& device, double& across) const;
     int rowsOnPage(double paperHeightMm) const;
     int pagesFor(int rowsOnPage) const;
 
