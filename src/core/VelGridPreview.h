@@ -31,6 +31,8 @@ public:
     enum class Zoom { PageWidth, WholePage, Actual };
     void setZoom(Zoom zoom);
 
+    // The grid printer whose pages it shows.
+    const TVelGridPrinter& source() const { return source_; }
     // What Print prints to: set up from the page settings.
     QPrinter* printer() { return &target_; }
     // Every page to printer(), page after page; false when it could not be painted on.
