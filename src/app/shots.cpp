@@ -5,7 +5,8 @@
 //
 // signs in with the program's command line (USER PASSWORD DATABASE), opens each screen of the
 // form catalogue as a user meets it and writes FOLDER/<screen>.png: the whole screen, the main
-// window behind, each window with the title bar a window manager would give it. It runs on the
+// window behind, each window with the title bar a window manager would give it; for a print
+// preview also FOLDER/<screen>-Page.png, its first page whole as it prints. It runs on the
 // databases and configuration the program itself would use ($VELMORA_DRIVE_C, $VELMORA_APP_FOLDER);
 // `./dev shots` gives it a fresh demo.
 
@@ -15,6 +16,8 @@
 #include "core/DataUTIL.h"
 #include "core/DataUVEL.h"
 #include "core/VelApplication.h"
+#include "core/VelGridPreview.h"
+#include "core/VelGridPrinter.h"
 #include "fleet/FormCatalogue.h"
 #include "fleet/MAIN000.h"
 
@@ -94,6 +97,31 @@ QImage screenPicture(QWidget* main) {
     return image;
 }
 
+// The first page of a print preview's printer, whole, on its paper at 150 dots per inch.
+QImage printedPage(const TVelPrintPreview& preview) {
+    constexpr int kDpi = 150;
+    const TVelPageSettings& settings = preview.source().PageSettings;
+    const QPageLayout page(settings.PageSize, settings.Orientation, QMarginsF());
+    const QRect paper = page.fullRectPixels(kDpi);
+    QImage image(paper.size(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(kDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(kDpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    preview.source().paint(p, QRectF(paper), 1, 1, [] { return false; });
+    return image;
+}
+
+bool save(const QImage& image, const QString& file) {
+    if (image.save(file)) {
+        std::printf("%s\n", qPrintable(file));
+        return true;
+    }
+    std::fprintf(stderr, "velflt-shots: cannot write %s\n", qPrintable(file));
+    return false;
+}
+
 // The offscreen platform says what it cannot do (raise a window, grab the keyboard); nothing
 // the pictures need.
 void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -135,14 +163,10 @@ int main(int argc, char* argv[]) {
     }
 
     int written = 0;
-    const QStringList problems = flt_VisitForms(*main, [&](const QString& name, QWidget*) {
-        const QString file = out.filePath(name + QStringLiteral(".png"));
-        if (screenPicture(main.get()).save(file)) {
-            std::printf("%s\n", qPrintable(file));
-            ++written;
-        } else {
-            std::fprintf(stderr, "velflt-shots: cannot write %s\n", qPrintable(file));
-        }
+    const QStringList problems = flt_VisitForms(*main, [&](const QString& name, QWidget* form) {
+        if (save(screenPicture(main.get()), out.filePath(name + QStringLiteral(".png")))) ++written;
+        if (const auto* preview = qobject_cast<const TVelPrintPreview*>(form))
+            save(printedPage(*preview), out.filePath(name + QStringLiteral("-Page.png")));
     });
     for (const QString& problem : problems) std::fprintf(stderr, "velflt-shots: %s\n", qPrintable(problem));
     main->close();

@@ -116,14 +116,20 @@ const QImage& TVelPrintPreview::pageImage() {
     const QSize size = pageSize();
     const QSizeF paper = target_.pageLayout().fullRect(QPageLayout::Millimeter).size();
     const double dpi = size.width() / (paper.width() / 25.4);
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    if (image_.size() != size || image_.dotsPerMeterX() != dotsPerMeter) layout_.reset();
     image_ = QImage(size, QImage::Format_RGB32);
-    image_.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-    image_.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image_.setDotsPerMeterX(dotsPerMeter);
+    image_.setDotsPerMeterY(dotsPerMeter);
     image_.fill(Qt::white);
+    if (!layout_) {
+        layout_ = std::make_unique<TVelGridPrinter::Layout>(source_.layout(image_, QRectF(QPointF(0, 0), QSizeF(size))));
+        ++layouts_;
+    }
     {
         QPainter painter(&image_);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        source_.paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), page_, page_, [] { return false; });
+        source_.paintPage(painter, *layout_, std::clamp(page_, 1, layout_->pages));
     }
     ++painted_;
     dirty_ = false;

@@ -10,44 +10,24 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
-constexpr double kScreenDpi = 96.0;
 constexpr double kIndentMm = 4.0;
-
-}  // namespace
-
-struct TVelGridPrinter::Layout {
-    double dpi = 0;
-    QRectF body;          // inside the margins
-    double headerTop = 0;
-    QFont headerFont, bodyFont, captionFont, groupFont;
-    double headerLine = 0, rowHeight = 0, captionHeight = 0, indent = 0, ascent = 0;
-    int groupLevels = 0;
-    int rowsPerPage = 1;
-    int pages = 1;
-    struct Column {
-        int column;
-        double x, width;
-        Qt::Alignment alignment;
-    };
-    std::vector<Column> columns;
-
-    double mm(double v) const { return v * dpi / 25.4; }
-    double units(int v) const { return mm(v / 1000.0); }
-};
-
-namespace {
 
 // Row heights are measured once, at printer resolution, and kept in millimetres: a page holds
 // the same lines on the screen, a printer and a PDF.
 constexpr int kReferenceDpi = 1200;
 
+// The lines' font. Without kerning, a line's advance is its characters' advances added up: the
+// widest text of a column is found among many thousands of lines without laying each out.
 QFont bodyFontOf(const TVelGrid* grid) {
     QFont font = grid ? grid->font() : QFont();
     font.setPointSizeF(8);
+    font.setKerning(false);
     return font;
 }
 
@@ -62,7 +42,120 @@ double rowHeightMm(const QFont& font) {
 // device pixels is up to a pixel short: a hundredth of a line is let through for it.
 int rowsPerPage(double bodyMm, double rowMm) { return std::max(1, int(std::floor((bodyMm - rowMm) / rowMm + 0.01))); }
 
+// The room between a cell's edge and its text, either side: half an average character, and at
+// most a quarter of a narrow cell.
+double textPadding(const QFontMetricsF& fm) { return fm.averageCharWidth() / 2; }
+double cellPadding(const QFontMetricsF& fm, double width) { return std::min(width / 4, textPadding(fm)); }
+
+// The width a cell needs for a text of that advance: the padding either side, and a pixel for
+// letters the font joins into one (a ligature), which can come out a fraction wider than the
+// letters apart.
+double cellNeed(const QFontMetricsF& fm, double advance) { return advance + 2 * textPadding(fm) + 1; }
+
+// Advances of texts in one font on one device. The characters of the Latin ranges (up to the
+// combining marks) are measured once each and added up, as a font without kerning lays them
+// out, in the 64ths of a pixel the layout counts in, so the sum is the text's advance exactly;
+// a text with any other character, or a control character, is measured whole.
+class TextAdvances {
+public:
+    TextAdvances(const QFont& font, const QPaintDevice& device) : fm_(font, &device) {
+        units_.fill(kUnknown);
+        for (unsigned c = 0; c < 0x80; ++c) ascii_[c] = units(c) < 0 ? kSpoilsTheSum : units(c);
+    }
+
+    const QFontMetricsF& metrics() const { return fm_; }
+
+    double of(std::string_view utf8) {
+        qint64 sum = 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+        const auto* end = p + utf8.size();
+        while (p < end) {
+            unsigned c = *p++;
+            if (c < 0x80) {
+                sum += ascii_[c];
+                continue;
+            }
+            // Two bytes up to U+02FF; anything longer is measured whole.
+            if (c < 0xC2 || c > 0xCB || p == end || (*p & 0xC0) != 0x80) return whole(utf8);
+            const qint32 u = units(((c & 0x1F) << 6) | (*p++ & 0x3F));
+            if (u < 0) return whole(utf8);
+            sum += u;
+        }
+        return sum < 0 ? whole(utf8) : double(sum) / 64;
+    }
+    double of(const QString& text) {
+        qint64 sum = 0;
+        for (const QChar ch : text) {
+            const qint32 u = ch.unicode() < units_.size() ? units(ch.unicode()) : kWhole;
+            if (u < 0) return fm_.horizontalAdvance(text);
+            sum += u;
+        }
+        return double(sum) / 64;
+    }
+
+private:
+    static constexpr qint32 kUnknown = -2, kWhole = -1;
+    // An ASCII control character's part of a sum: below 0 whatever the rest adds.
+    static constexpr qint64 kSpoilsTheSum = -(qint64(1) << 52);
+
+    // The character's advance in 64ths of a pixel; kWhole for one measured only in its text.
+    qint32 units(unsigned c) {
+        qint32& u = units_[c];
+        if (u == kUnknown)
+            u = c < 0x20 || (c >= 0x7F && c < 0xA0) ? kWhole
+                                                     : qint32(std::lround(fm_.horizontalAdvance(QString(QChar(char16_t(c)))) * 64));
+        return u;
+    }
+    double whole(std::string_view utf8) const {
+        return fm_.horizontalAdvance(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    }
+
+    QFontMetricsF fm_;
+    std::array<qint64, 0x80> ascii_;
+    std::array<qint32, 0x300> units_;
+};
+
 }  // namespace
+
+std::vector<double> vgrd_FitColumnWidths(const std::vector<double>& needs, double room, double least) {
+    std::vector<double> widths(needs.size(), 0.0);
+    if (needs.empty()) return widths;
+    double total = 0;
+    for (const double need : needs) total += std::max(0.0, need);
+    const double table = std::clamp(std::max(total, least), 0.0, std::max(0.0, room));
+    for (std::size_t i = 0; i < needs.size(); ++i)
+        widths[i] = total > 0 ? std::max(0.0, needs[i]) * (table / total) : table / double(needs.size());
+    return widths;
+}
+
+std::vector<double> TVelGridPrinter::columnNeeds(const Layout& l, const QPaintDevice& device, double& across) const {
+    const TVelGridModel* model = grid_->model();
+    const auto& cols = grid_->columns();
+    TextAdvances body(l.bodyFont, device), caption(l.captionFont, device);
+    std::vector<double> needs;
+    for (const auto& c : l.columns) {
+        // The widest of the printed records' texts.
+        double widest = 0;
+        std::string_view utf8;
+        for (const int row : model->order())
+            widest = std::max(widest, model->storedText(row, c.column, utf8) ? body.of(utf8)
+                                                                             : body.of(model->displayText(row, c.column)));
+        needs.push_back(std::max(cellNeed(body.metrics(), widest),
+                                 cellNeed(caption.metrics(), caption.of(cols[c.column].Caption))));
+    }
+    // Group rows run across the columns from their indent, past the columns' own indent.
+    across = 0;
+    if (l.groupLevels > 0) {
+        TextAdvances group(l.groupFont, device);
+        model->forEachDisplayRow([&](const TVelDisplayRow& row) {
+            if (row.isGroup)
+                across = std::max(across, row.level * l.indent + cellNeed(group.metrics(), group.of(model->groupRowText(row.node))));
+            return true;
+        });
+        across = std::max(0.0, across - l.groupLevels * l.indent);
+    }
+    return needs;
+}
 
 QString TVelGridPrinter::headerText(const QString& block, int page) {
     QString text = block;
@@ -79,9 +172,9 @@ QRectF TVelGridPrinter::paperRect(QPrinter& printer) {
     return printer.pageLayout().fullRectPixels(printer.resolution());
 }
 
-TVelGridPrinter::Layout TVelGridPrinter::layoutFor(double dpi, const QRectF& paper) const {
+TVelGridPrinter::Layout TVelGridPrinter::layout(const QPaintDevice& device, const QRectF& paper) const {
     Layout l;
-    l.dpi = dpi;
+    l.dpi = device.logicalDpiY();
     const TVelPageSettings& s = PageSettings;
     l.body = QRectF(paper.left() + l.units(s.MarginLeft), paper.top() + l.units(s.MarginTop),
                     paper.width() - l.units(s.MarginLeft) - l.units(s.MarginRight),
@@ -96,10 +189,6 @@ TVelGridPrinter::Layout TVelGridPrinter::layoutFor(double dpi, const QRectF& pap
     l.captionFont.setBold(true);
     l.groupFont = l.captionFont;
 
-    // Metrics for drawing at the device's resolution (a QImage stands in for the device).
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(dpi / 0.0254));
-    device.setDotsPerMeterY(qRound(dpi / 0.0254));
     const QFontMetricsF hm(l.headerFont, &device);
     const QFontMetricsF bm(l.bodyFont, &device);
     l.headerLine = hm.lineSpacing();
@@ -112,20 +201,20 @@ TVelGridPrinter::Layout TVelGridPrinter::layoutFor(double dpi, const QRectF& pap
     if (grid_) {
         const auto& cols = grid_->columns();
         l.groupLevels = int(grid_->model()->groupFields().size());
-        double total = 0;
         for (int c = 0; c < int(cols.size()); ++c)
-            if (cols[c].Visible) total += l.mm(cols[c].Width * 25.4 / kScreenDpi);
-        const double room = std::max(1.0, l.body.width() - l.groupLevels * l.indent);
-        const double scale = total > room ? room / total : 1.0;
+            if (cols[c].Visible) l.columns.push_back({c, 0, 0, cols[c].effectiveAlignment()});
+        double across = 0;
+        const std::vector<double> needs = columnNeeds(l, device, across);
+        const std::vector<double> widths =
+            vgrd_FitColumnWidths(needs, l.body.width() - l.groupLevels * l.indent, across);
         double x = l.body.left() + l.groupLevels * l.indent;
-        for (int c = 0; c < int(cols.size()); ++c) {
-            if (!cols[c].Visible) continue;
-            const double w = l.mm(cols[c].Width * 25.4 / kScreenDpi) * scale;
-            l.columns.push_back({c, x, w, cols[c].effectiveAlignment()});
-            x += w;
+        for (std::size_t i = 0; i < l.columns.size(); ++i) {
+            l.columns[i].x = x;
+            l.columns[i].width = widths[i];
+            x += widths[i];
         }
     }
-    l.rowsPerPage = rowsOnPage(paper.height() * 25.4 / dpi);
+    l.rowsPerPage = rowsOnPage(paper.height() * 25.4 / l.dpi);
     l.pages = pagesFor(l.rowsPerPage);
     return l;
 }
@@ -148,13 +237,13 @@ int TVelGridPrinter::pageCount() const {
 
 int TVelGridPrinter::paint(QPainter& painter, const QRectF& paper, int firstPage, int lastPage,
                            const std::function<bool()>& newPage) const {
-    const Layout layout = layoutFor(painter.device()->logicalDpiY(), paper);
-    firstPage = std::clamp(firstPage, 1, layout.pages);
-    lastPage = lastPage <= 0 ? layout.pages : std::clamp(lastPage, firstPage, layout.pages);
+    const Layout l = layout(*painter.device(), paper);
+    firstPage = std::clamp(firstPage, 1, l.pages);
+    lastPage = lastPage <= 0 ? l.pages : std::clamp(lastPage, firstPage, l.pages);
     int painted = 0;
     for (int page = firstPage; page <= lastPage; ++page) {
         if (page > firstPage && !newPage()) break;
-        paintPage(painter, layout, page);
+        paintPage(painter, l, page);
         ++painted;
     }
     return painted;
@@ -173,7 +262,7 @@ namespace {
 void drawCell(QPainter& p, const QFontMetricsF& fm, const QString& text, double x, double width,
               double baseline, Qt::Alignment alignment) {
     if (text.isEmpty() || width <= 2) return;
-    const double pad = std::min(width / 4, fm.averageCharWidth() / 2);
+    const double pad = cellPadding(fm, width);
     const double room = width - 2 * pad;
     QString shown = text;
     double advance = fm.horizontalAdvance(shown);

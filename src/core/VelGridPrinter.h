@@ -2,12 +2,17 @@
 
 // The grid printer of the list screens: page layout, a page header of two text blocks (left and
 // right, lines separated by carriage returns, "[Page #]" standing for the page number) and the
-// grid's visible columns and lines in view order with every group expanded. Pages are laid out
-// by arithmetic (a fixed row height in millimetres, the same on every device), so the pages are
-// counted without painting any and a page is painted without touching the others: the preview
-// (VelGridPreview.h) paints the pages it shows, a printer or PDF gets them one after another.
+// grid's visible columns and lines in view order with every group expanded. Pages are counted
+// by arithmetic (a fixed row height in millimetres, the same on every device), without painting
+// any. Each column is as wide as its caption and the widest text of all printed lines need,
+// measured in the fonts of the device painted on, and narrowed only when the page is too narrow
+// for all of them (vgrd_FitColumnWidths); the lines are measured once for a layout, which then
+// paints any page without touching the others: the preview (VelGridPreview.h) paints the pages
+// it shows, a printer or PDF gets them one after another.
 
+#include <QFont>
 #include <QPageLayout>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -15,6 +20,7 @@
 
 #include "core/VelGrid.h"
 
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -33,6 +39,13 @@ struct TVelPageSettings {
     QPageSize PageSize = QPageSize(QPageSize::A4);
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;
 };
+
+// The widths of a table's columns in a room that wide, from the widths they need: while they all
+// fit, each gets its need and what is left over stays at the right of the table; a row across
+// all columns that needs `least` (a group row) widens them to it, within the room. Only when
+// the room is too narrow for their needs are they narrowed, each in proportion to its need, to
+// fill the room. Needs below 0 count as 0; columns that need nothing share the width equally.
+std::vector<double> vgrd_FitColumnWidths(const std::vector<double>& needs, double room, double least = 0);
 
 class TVelGridPrinter {
 public:
@@ -60,15 +73,39 @@ public:
     // The print preview of the grid, modal.
     void preview(QWidget* parent) const;
 
+    // Where everything of a page lies on one device, in its pixels: made once for a print or
+    // a size of the preview, it serves every page.
+    struct Layout {
+        double dpi = 0;
+        QRectF body;  // inside the margins
+        double headerTop = 0;
+        QFont headerFont, bodyFont, captionFont, groupFont;
+        double headerLine = 0, rowHeight = 0, captionHeight = 0, indent = 0, ascent = 0;
+        int groupLevels = 0;
+        int rowsPerPage = 1;
+        int pages = 1;
+        struct Column {
+            int column;  // in the grid's columns
+            double x, width;
+            Qt::Alignment alignment;
+        };
+        std::vector<Column> columns;
+
+        double mm(double v) const { return v * dpi / 25.4; }
+        double units(int v) const { return mm(v / 1000.0); }
+    };
+    // The layout on that device for paper of that rectangle (device pixels).
+    Layout layout(const QPaintDevice& device, const QRectF& paper) const;
+    // Paints one page (1-based) of that layout.
+    void paintPage(QPainter& painter, const Layout& layout, int page) const;
+
 private:
-    struct Layout;
     static QRectF paperRect(QPrinter& printer);
-    // The layout on a device of that resolution (dots per inch) for paper of that rectangle
-    // (device pixels).
-    Layout layoutFor(double dpi, const QRectF& paper) const;
+    // What each of the layout's columns needs for its caption and the texts of every printed
+    // record, and what the widest group row needs of the columns (across).
+    std::vector<double> columnNeeds(const Layout& layout, const QPaintDevice& device, double& across) const;
     int rowsOnPage(double paperHeightMm) const;
     int pagesFor(int rowsOnPage) const;
-    void paintPage(QPainter& painter, const Layout& layout, int page) const;
 
     TVelGrid* grid_;
 };

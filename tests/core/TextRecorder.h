@@ -5,22 +5,27 @@
 
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QRectF>
 #include <QStringList>
 
 #include <vector>
 
-// A paint device that keeps the texts painted on it, page by page.
+// A paint device that keeps the texts painted on it, page by page: A4 paper at the given
+// resolution (dots per inch).
 class TextRecorder final : public QPaintDevice {
 public:
+    explicit TextRecorder(int dpi = 300) : dpi_(dpi) {}
     std::vector<QStringList> pages{{}};
+    // The paper in the device's pixels.
+    QRectF paper() const { return QRectF(0, 0, metric(PdmWidth), metric(PdmHeight)); }
     QPaintEngine* paintEngine() const override { return &engine_; }
 
 protected:
     int metric(PaintDeviceMetric m) const override {
         switch (m) {
-        case PdmWidth: return 2480;
-        case PdmHeight: return 3508;
-        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 300;
+        case PdmWidth: return int(210 / 25.4 * dpi_ + 0.5);
+        case PdmHeight: return int(297 / 25.4 * dpi_ + 0.5);
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return dpi_;
         case PdmWidthMM: return 210;
         case PdmHeightMM: return 297;
         case PdmDepth: return 32;
@@ -32,6 +37,7 @@ protected:
     }
 
 private:
+    int dpi_;
     class Engine final : public QPaintEngine {
     public:
         explicit Engine(TextRecorder* owner) : QPaintEngine(QPaintEngine::AllFeatures), owner_(owner) {}
