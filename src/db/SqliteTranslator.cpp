@@ -119,6 +119,23 @@ const Function* findFunction(std::string_view name) {
 }
 
 const std::string kCollate = std::string(" COLLATE ") + kTextCollation;
+// The collation a value that is surely no text is given where a part of it compares texts: SQLite
+// hands the collation of a part on to the whole, where it keeps a number column's index from
+// serving a comparison with the value.
+const std::string kNumberCollate = " COLLATE BINARY";
+
+// Whether a text literal (its token, quotes and all) is given the default collation: one with a
+// letter or a character beyond ASCII in it, or a blank at its end. One of neither (a date, a
+// number in quotes, '') compares by the bytes as by the collation with a text of the collation,
+// and compared with a number or a date column leaves the column's index serving.
+bool collatedLiteral(std::string_view token) {
+    const size_t close = token.rfind('\'');
+    if (close != std::string_view::npos && close > 0 && token[close - 1] == ' ') return true;
+    return std::any_of(token.begin(), token.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+    });
+}
 
 // Where the text that a conversion takes came from, for the wording of its errors and its bytes:
 // a varchar (a literal or a value of a varchar or char type), an N'literal', anything else.
@@ -915,6 +932,7 @@ private:
             return isNameToken(j) ? j : npos;
         };
         if (op(i, "(")) {
+            derivedTables_.push_back(i);
             const size_t alias = aliasAt(match_[i] + 1);
             sources_.push_back({{}, alias == npos ? std::string() : sql::identifier(tok(alias)), nullptr});
             return i - 1;
@@ -1049,16 +1067,13 @@ private:
                            !complement && std::strtod(std::string(k.text).c_str(), nullptr) != 0);
                 break;
             }
-            case Kind::String: {
-                const size_t s = beginOperand();
-                o.sql += k.text;
-                endOperand(s, kArithVarchar, false);
-                break;
-            }
+            case Kind::String:
             case Kind::NString: {
                 const size_t s = beginOperand();
-                o.sql += k.text.substr(1);
-                endOperand(s, kArithNvarchar, false);
+                const std::string_view literal = k.is(Kind::String) ? k.text : k.text.substr(1);
+                o.sql += literal;
+                if (collatedLiteral(literal)) o.sql += kCollate;
+                endOperand(s, k.is(Kind::String) ? kArithVarchar : kArithNvarchar, false);
                 break;
             }
             case Kind::Param: {
@@ -1084,6 +1099,7 @@ private:
                     char type = kArithUnknown;
                     std::string refused;
                     i = function(i, o, type, refused);
+                    numberWithoutCollation(s, type, o);
                     endOperand(s, type, false, false, {}, {}, std::move(refused));
                 } else if (k.isWord("null")) {
                     const size_t s = beginOperand();
@@ -1099,6 +1115,7 @@ private:
                     char type = kArithUnknown;
                     std::string refused;
                     caseExpression(i, end, o, type, refused);
+                    numberWithoutCollation(s, type, o);
                     endOperand(s, type, false, false, {}, {}, std::move(refused));
                     i = end;
                 } else if (!isKeyword(k.text)) {
@@ -1165,7 +1182,11 @@ private:
                     Postfix inner = level(i + 1, close, o, true, &refused);
                     o.sql += " )";
                     char type = kArithUnknown;
-                    if (signed_) {  // one operand, of the type of what it holds
+                    if (scalarSubquery(i)) {
+                        type = selectedType(i + 1, close);
+                        if (arithMayBeText(type)) o.sql += kCollate;
+                        inner.clear();
+                    } else if (signed_) {  // one operand, of the type of what it holds
                         if (refused.empty()) type = typeOf(inner);
                         inner.clear();
                     }
@@ -1614,6 +1635,64 @@ private:
         if (arithMayBeText(type)) o.sql += kCollate;
     }
 
+    // A value written from start on that is surely no text carries no collation of a part of it
+    // (a comparison in a WHEN, IIF's condition).
+    static void numberWithoutCollation(size_t start, char type, SqliteStatement& o) {
+        if (!arithMayBeText(type) && o.sql.find(" COLLATE ", start) != std::string::npos) o.sql += kNumberCollate;
+    }
+
+    // Whether the parenthesis at i opens a subquery that is a value: not a derived table, nor the
+    // rows of IN, EXISTS, ANY, SOME or ALL, nor a part of a UNION, a CTE's body or a statement.
+    bool scalarSubquery(size_t i) {
+        if (!word(i + 1, "select")) return false;
+        for (;;) {
+            if (i == 0) return false;
+            if (std::find(derivedTables().begin(), derivedTables().end(), i) != derivedTables().end()) return false;
+            if (!op(i - 1, "(")) break;
+            --i;  // ((SELECT …)): as the parenthesis around
+        }
+        static constexpr std::string_view kRows[] = {"in",    "exists", "any",    "some",      "all", "as",
+                                                     "union", "except", "intersect", "into", "from", "join",
+                                                     "apply", "using"};
+        return std::none_of(std::begin(kRows), std::end(kRows), [&](std::string_view w) { return word(i - 1, w); });
+    }
+
+    const std::vector<size_t>& derivedTables() {
+        sources();
+        return derivedTables_;
+    }
+
+    // The SQL Server type of the value of the SELECT at select (its one expression's) up to hi.
+    char selectedType(size_t select, size_t hi) {
+        size_t first = select + 1;
+        if (word(first, "distinct") || word(first, "all")) ++first;
+        if (word(first, "top")) {
+            first = op(first + 1, "(") ? match_[first + 1] + 1 : first + 2;
+            if (word(first, "percent")) ++first;
+            if (word(first, "with") && word(first + 1, "ties")) first += 2;
+        }
+        size_t last = first;
+        static constexpr std::string_view kEnds[] = {"from",   "where",     "group", "having", "order", "union",
+                                                     "except", "intersect", "into",  "option", "for"};
+        for (; last < hi; ++last) {
+            if (op(last, "(")) last = match_[last];
+            else if (word(last, "case")) last = caseEnd(last, hi);
+            else if (op(last, ",")) return kArithUnknown;  // not one value
+            else if (std::any_of(std::begin(kEnds), std::end(kEnds), [&](std::string_view w) { return word(last, w); }))
+                break;
+        }
+        // without its name: … AS name, or a name after an operand
+        if (last >= first + 3 && word(last - 2, "as")) last -= 2;
+        else if (last >= first + 2 && isNameToken(last - 1) && !tok(last - 2).is(Kind::Op)) --last;
+        else if (last >= first + 2 && isNameToken(last - 1) && op(last - 2, ")")) --last;
+        if (first >= last) return kArithUnknown;
+        SqliteStatement scratch;
+        char type = kArithUnknown;
+        std::string refused;
+        text(first, last, scratch, &type, false, &refused);
+        return type;
+    }
+
     // ---- values written into columns -----------------------------------------------------------
     //
     // A value that INSERT, UPDATE or MERGE writes into a column with a width or a whole-number
@@ -1960,6 +2039,7 @@ private:
     std::deque<Token> made_;
     const Token* recursionGuard_ = nullptr;
     std::vector<Source> sources_;  // the statement's table sources, once a column's type is wanted
+    std::vector<size_t> derivedTables_;  // and the opening parentheses of its derived tables
     bool sourcesFound_ = false;
 };
 

@@ -628,6 +628,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "The data types bigint and float are incompatible in the modulo operator."}),
     testsupport::NamedCase());
 
+// A subquery of a text column compared with a bound text compares as the default collation.
+INSTANTIATE_TEST_SUITE_P(
+    ScalarSubqueries, Parameters,
+    ::testing::Values(ParameterCase{"TextColumnAndABoundText",
+                                    "SELECT COUNT(*) FROM Nums WHERE (SELECT W FROM Nums WHERE K = 1) = :p", "ABC ",
+                                    QVariant(qlonglong(3)), nullptr}),
+    testsupport::NamedCase());
+
 // A comparison of a number column with arithmetic that gives a number (a sum with a number in
 // it) compares numbers, so the column's index or the table's key finds the rows; a sum that may
 // be a text still compares as the default collation.
@@ -709,6 +717,29 @@ INSTANTIATE_TEST_SUITE_P(
                  QVariant(), QVariant(qlonglong(2)), "SCAN Nums"}),
     testsupport::NamedCase());
 
+// A value that is a number compares as a number whatever its parts compare (the texts of a WHEN,
+// of IIF's condition), and a literal with no letters in it compares with a number column as a
+// number: the column's index finds the rows.
+INSTANTIATE_TEST_SUITE_P(
+    NumbersOfTextComparisons, Plans,
+    ::testing::Values(
+        PlanCase{"CaseOfATextCondition", "SELECT K FROM Nums WHERE N = CASE WHEN UPPER(:p) = 'ABC' THEN 4 ELSE 7 END",
+                 "abc", QVariant(qlonglong(1)), "SEARCH Nums USING INDEX"},
+        PlanCase{"CaseOfALiteralCondition", "SELECT K FROM Nums WHERE N = CASE WHEN :p = 'abc' THEN 4 ELSE 7 END",
+                 "ABC", QVariant(qlonglong(1)), "SEARCH Nums USING INDEX"},
+        PlanCase{"IifOfATextCondition", "SELECT K FROM Nums WHERE N = IIF(UPPER(:p) = 'X', 4, 7)", "abc",
+                 QVariant(qlonglong(2)), "SEARCH Nums USING INDEX"},
+        PlanCase{"IsNullOfACase",
+                 "SELECT K FROM Nums WHERE N = ISNULL(CASE WHEN LOWER(:p) = 'X' THEN 4 END, 7)", "x",
+                 QVariant(qlonglong(1)), "SEARCH Nums USING INDEX"},
+        PlanCase{"SumOfACase", "SELECT K FROM Nums WHERE N = (CASE WHEN UPPER(:p) = 'ABC' THEN 3 END) + 1", "abc",
+                 QVariant(qlonglong(1)), "SEARCH Nums USING INDEX"},
+        PlanCase{"LiteralOfDigits", "SELECT K FROM Nums WHERE N = '7'", QVariant(), QVariant(qlonglong(2)),
+                 "SEARCH Nums USING INDEX"},
+        PlanCase{"SubqueryOfANumber", "SELECT K FROM Nums WHERE N = (SELECT N FROM Nums WHERE K = 2)", QVariant(),
+                 QVariant(qlonglong(2)), "SEARCH Nums USING INDEX"}),
+    testsupport::NamedCase());
+
 // A value that is one of several and may be a text compares as the default collation, letter case
 // and trailing blanks not counted: ISNULL of a NULL literal has the replacement's type, a CASE the
 // type of its results (NULL ones counted for none), MIN and MAX their argument's.
@@ -741,6 +772,48 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MaxOverAWindow",
              "SELECT COUNT(*) FROM (SELECT MAX(W) OVER (ORDER BY K) AS X FROM Nums) x WHERE X = 'abc  '",
              QVariant(qlonglong(3))}),
+    testsupport::NamedCase());
+
+// A text literal compares as every other text does, by the default collation: letter case and
+// trailing blanks not counted, beside another literal too.
+INSTANTIATE_TEST_SUITE_P(
+    TextLiterals, TypedAnswers,
+    ::testing::Values(
+        Case{"LetterCase", "SELECT CASE WHEN 'abc' = 'ABC' THEN 1 ELSE 0 END", QVariant(qlonglong(1))},
+        Case{"TrailingBlanks", "SELECT CASE WHEN 'abc' = 'abc  ' THEN 1 ELSE 0 END", QVariant(qlonglong(1))},
+        Case{"DigitsAndTrailingBlanks", "SELECT CASE WHEN '5' = '5 ' THEN 1 ELSE 0 END", QVariant(qlonglong(1))},
+        Case{"NationalAndPlain", "SELECT CASE WHEN N'abc' = 'ABC' THEN 1 ELSE 0 END", QVariant(qlonglong(1))},
+        Case{"Order", "SELECT CASE WHEN 'a' < 'B' THEN 1 ELSE 0 END", QVariant(qlonglong(1))},
+        Case{"NotEqual", "SELECT CASE WHEN 'abc' <> 'ABC' THEN 1 ELSE 0 END", QVariant(qlonglong(0))},
+        Case{"InAList", "SELECT CASE WHEN 'abc' IN ('x', 'ABC') THEN 1 ELSE 0 END", QVariant(qlonglong(1))},
+        Case{"Between", "SELECT CASE WHEN 'b' BETWEEN 'A' AND 'C' THEN 1 ELSE 0 END", QVariant(qlonglong(1))},
+        Case{"SimpleCase", "SELECT CASE 'abc' WHEN 'ABC' THEN 1 ELSE 0 END", QVariant(qlonglong(1))},
+        Case{"InAWhere", "SELECT COUNT(*) FROM Nums WHERE 'abc' = 'ABC  '", QVariant(qlonglong(3))}),
+    testsupport::NamedCase());
+
+// A subquery that is a value has the type of the one expression it selects: a text compares as
+// the default collation, a number as itself. IN, EXISTS and a derived table keep their rows.
+INSTANTIATE_TEST_SUITE_P(
+    ScalarSubqueries, TypedAnswers,
+    ::testing::Values(
+        Case{"TextColumn", "SELECT CASE WHEN (SELECT W FROM Nums WHERE K = 1) = 'ABC' THEN 1 ELSE 0 END",
+             QVariant(qlonglong(1))},
+        Case{"TopAndAnAlias",
+             "SELECT COUNT(*) FROM Nums WHERE (SELECT TOP 1 W AS X FROM Nums ORDER BY K DESC) IS NULL AND "
+             "(SELECT TOP (1) W X FROM Nums ORDER BY K) = 'abc  '",
+             QVariant(qlonglong(3))},
+        Case{"InParentheses", "SELECT COUNT(*) FROM Nums WHERE ((SELECT V FROM Nums WHERE K = 2)) = 'X'",
+             QVariant(qlonglong(3))},
+        Case{"AnArgument", "SELECT COUNT(*) FROM Nums WHERE ISNULL((SELECT W FROM Nums WHERE K = 2), '') = 'abc'",
+             QVariant(qlonglong(3))},
+        Case{"DecimalRemainder", "SELECT (SELECT D FROM Nums WHERE K = 1) % 2", QVariant(1.5)},
+        Case{"InAndExists",
+             "SELECT COUNT(*) FROM Nums WHERE 'ABC' IN (SELECT W FROM Nums) AND "
+             "EXISTS (SELECT W FROM Nums WHERE W = 'abc  ')",
+             QVariant(qlonglong(3))},
+        Case{"DerivedTables",
+             "SELECT COUNT(*) FROM (SELECT W FROM Nums) x, (SELECT K FROM Nums) y WHERE x.W = 'ABC' AND y.K = 1",
+             QVariant(qlonglong(2))}),
     testsupport::NamedCase());
 
 // The type of a CASE, COALESCE or IIF decides its arithmetic too: a decimal keeps its remainder,
