@@ -7,6 +7,7 @@
 #include "fleet/UTL924A.h"
 #include "fleet/VEL007.h"
 #include "platform/ReplacingFile.h"
+#include "support/FileFeatures.h"
 #include "support/OtherUser.h"
 #include "support/TestPeer.h"
 #include "support/TextPrinting.h"
@@ -1200,6 +1201,9 @@ TEST_P(CodeTablesTwoWorkstations, AKilledExportsFileGoesWithTheNextExportAndALiv
         workstation(part->split(u'\t'));
         return;
     }
+    // A leftover is told by its writer's mark, which the file system must keep.
+    if (const QString missing = testsupport::missingFileFeatures(temp.path(), !namedFilesOnly()); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     const QString shared = temp.path() + "/shared/";
     std::unique_ptr<TestPeer> stations[2];
     startWorkstations(shared, stations);

@@ -1,6 +1,7 @@
 #include "platform/ReplacingFile.h"
 
 #include "support/CaseNames.h"
+#include "support/FileFeatures.h"
 #include "support/OtherUser.h"
 #include "support/TextPrinting.h"
 
@@ -74,18 +75,7 @@ const FileSystemCase kFileSystems[] = {{"UnnamedFiles", false}, {"NamedFilesOnly
 // What the folder's file system lacks of what the case needs (unnamed files, marks on files): empty
 // when nothing.
 QString missingIn(const QString& folder, const FileSystemCase& c) {
-    const QByteArray name = QFile::encodeName(folder);
-    if (!c.unnamedRefused) {
-        const int fd = ::open(name.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd < 0) return QStringLiteral("no unnamed files in ") + folder;
-        ::close(fd);
-    }
-    const QByteArray probe = name + "/mark-probe";
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    const bool marks = fd >= 0 && ::fsetxattr(fd, "user.probe", "1", 1, 0) == 0;
-    if (fd >= 0) ::close(fd);
-    ::unlink(probe.constData());
-    return marks ? QString() : QStringLiteral("no marks on files in ") + folder;
+    return testsupport::missingFileFeatures(folder, !c.unnamedRefused);
 }
 
 // Sets the file system for the test, and sets every test hook back at its end.
@@ -236,7 +226,7 @@ TEST_P(ReplacingFileName, IsReplacedAsWindowsWouldOrRefusedBeforeAnythingIsMade)
     else
         ASSERT_TRUE(temp.emplace().isValid());
     const QString folder = c.otherUser ? other->path() : temp->path();
-    ASSERT_EQ(onFileSystemIn(folder), "");
+    if (const QString missing = onFileSystemIn(folder); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
     c.prepare(folder);
     if (HasFatalFailure()) return;
     const QString target = folder + "/" + c.target;
@@ -298,7 +288,7 @@ TEST_P(ReplacingFileLongName, IsWrittenUpToTheLongestNameTheSystemTakes) {
     const LengthCase& c = testCase();
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
-    ASSERT_EQ(onFileSystemIn(temp.path()), "");
+    if (const QString missing = onFileSystemIn(temp.path()); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
     const QString name = QString(c.length - 4, u'B') + ".CSV";
     const QString target = temp.path() + "/" + name;
     if (c.existing) put(target, "OLD");
@@ -327,7 +317,8 @@ protected:
         ASSERT_TRUE(temp.isValid());
         folder = temp.path();
         use(GetParam());
-        ASSERT_EQ(missingIn(folder, GetParam()), "");
+        if (const QString missing = missingIn(folder, GetParam()); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
     }
     bool unnamed() const { return !GetParam().unnamedRefused; }
 
