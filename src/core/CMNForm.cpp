@@ -109,6 +109,10 @@ void cmn_FitInto(QWidget* Window, const QRect& Area, const QMargins& Frame, int 
     if (size != Window->size()) Window->resize(size);
 
     if (!Window->isVisible() && !Window->testAttribute(Qt::WA_Moved)) return;  // placed when shown
+    cmn_MoveInto(Window, Area, Frame);
+}
+
+void cmn_MoveInto(QWidget* Window, const QRect& Area, const QMargins& Frame) {
     // pos() is where the frame begins.
     const int outerWidth = Window->width() + Frame.left() + Frame.right();
     const int outerHeight = Window->height() + Frame.top() + Frame.bottom();

@@ -59,6 +59,10 @@ int cmn_TitleWidth(const QWidget* Window);
 // placed window (shown, or moved by its code) is moved wholly inside Area. Window is a top-level
 // window (Frame: its frame allowance) or a child frame inside an area (Frame empty).
 void cmn_FitInto(QWidget* Window, const QRect& Area, const QMargins& Frame, int TitleWidth);
+// Moves Window (its frame included, Frame as in cmn_FitInto) as little as needed to lie wholly
+// inside Area, as far as its size allows: a window larger than Area keeps its top left corner
+// inside.
+void cmn_MoveInto(QWidget* Window, const QRect& Area, const QMargins& Frame);
 // The fit rule for a top-level form on its screen.
 void cmn_FitToScreen(QWidget* Form);
 

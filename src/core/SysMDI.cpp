@@ -1,5 +1,6 @@
 #include "core/SysMDI.h"
 
+#include "core/CMNForm.h"
 #include "core/SysGlobals.h"
 #include "core/SysWait.h"
 
@@ -145,10 +146,8 @@ void mdi_BringForward(QMdiSubWindow* Child, const TPlaceChild& Place) {
     const QRect room = area->viewport()->rect();
     const QSize size = Child->size().boundedTo(room.size());
     if (size != Child->size()) Child->resize(size);
-    QPoint at = Place(Child);
-    at.setX(qMax(room.left(), qMin(at.x(), room.left() + room.width() - size.width())));
-    at.setY(qMax(room.top(), qMin(at.y(), room.top() + room.height() - size.height())));
-    Child->move(at);
+    Child->move(Place(Child));
+    cmn_MoveInto(Child, room, QMargins());
     Child->show();
     area->setActiveSubWindow(Child);
 }

@@ -248,6 +248,13 @@ bool ReplacingFile::hold(int fd, const struct stat& held) {
     return true;
 }
 
+void ReplacingFile::letGo(int fd) {
+    ::close(fd);
+    if (held_ >= 0)
+        ::close(held_);
+    fd_ = held_ = -1;
+}
+
 bool ReplacingFile::createUnnamed(const QByteArray& folder, const struct stat& held) {
     if (unnamedFilesRefused())
         return false;
@@ -261,10 +268,7 @@ bool ReplacingFile::createUnnamed(const QByteArray& folder, const struct stat& h
     struct stat seen {}, made {};
     if (!hold(fd, held) || ::fstat(held_, &made) != 0 ||
         ::stat(QFile::encodeName(proc.arg(held_)).constData(), &seen) != 0 || !sameFile(seen, made)) {
-        ::close(fd);
-        if (held_ >= 0)
-            ::close(held_);
-        fd_ = held_ = -1;
+        letGo(fd);
         return false;
     }
     staged_ = proc.arg(held_);
@@ -285,10 +289,7 @@ bool ReplacingFile::createNamed(const QString& folder, const struct stat& held) 
         if (!hold(fd, held)) {
             const int error = errno;
             removeIfStill(folder, name, fd);
-            ::close(fd);
-            if (held_ >= 0)
-                ::close(held_);
-            fd_ = held_ = -1;
+            letGo(fd);
             // Locked by someone else at once: another name.
             if (error == EAGAIN)
                 continue;

@@ -78,6 +78,8 @@ private:
     bool createNamed(const QString& folder, const struct stat& held);
     // Locks and marks the new file just made at fd, and notes the mode it is to take.
     bool hold(int fd, const struct stat& held);
+    // Closes a new file made at fd that could not be held, and what hold() kept of it.
+    void letGo(int fd);
 
     QString path_;
     QString staged_;
