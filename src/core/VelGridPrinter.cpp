@@ -120,11 +120,36 @@ private:
 std::vector<double> vgrd_FitColumnWidths(const std::vector<double>& needs, double room, double least) {
     std::vector<double> widths(needs.size(), 0.0);
     if (needs.empty()) return widths;
+    room = std::max(0.0, room);
+    std::vector<double> need(needs.size());
     double total = 0;
-    for (const double need : needs) total += std::max(0.0, need);
-    const double table = std::clamp(std::max(total, least), 0.0, std::max(0.0, room));
-    for (std::size_t i = 0; i < needs.size(); ++i)
-        widths[i] = total > 0 ? std::max(0.0, needs[i]) * (table / total) : table / double(needs.size());
+    for (std::size_t i = 0; i < needs.size(); ++i) total += need[i] = std::max(0.0, needs[i]);
+    if (total <= room) {
+        const double table = std::min(std::max(total, least), room);
+        for (std::size_t i = 0; i < need.size(); ++i)
+            widths[i] = total > 0 ? need[i] * (table / total) : table / double(need.size());
+        return widths;
+    }
+    // Too narrow: the widest columns give way first, all to one width. From the narrowest up, a
+    // column keeps its need while that is less than an equal share of the room left among it and
+    // the wider ones; the rest get that share.
+    std::vector<double> rising = need;
+    std::sort(rising.begin(), rising.end());
+    double left = room;
+    double cap = rising.back();
+    for (std::size_t i = 0; i < rising.size(); ++i) {
+        const double share = left / double(rising.size() - i);
+        if (rising[i] >= share) {
+            cap = share;
+            break;
+        }
+        left -= rising[i];
+    }
+    // The last column ends the table at the room's edge: it takes what the others leave, which
+    // differs from its width only by the rounding of their sum.
+    double x = 0;
+    for (std::size_t i = 0; i + 1 < need.size(); ++i) x += widths[i] = std::min(need[i], cap);
+    widths.back() = std::max(0.0, room - x);
     return widths;
 }
 

@@ -5,10 +5,11 @@
 // grid's visible columns and lines in view order with every group expanded. Pages are counted
 // by arithmetic (a fixed row height in millimetres, the same on every device), without painting
 // any. Each column is as wide as its caption and the widest text of all printed lines need,
-// measured in the fonts of the device painted on, and narrowed only when the page is too narrow
-// for all of them (vgrd_FitColumnWidths); the lines are measured once for a layout, which then
-// paints any page without touching the others: the preview (VelGridPreview.h) paints the pages
-// it shows, a printer or PDF gets them one after another.
+// measured in the fonts of the device painted on; on a page too narrow for all of them the widest
+// give way first (vgrd_FitColumnWidths), so that the short ones print whole. The lines are
+// measured once for a layout, which then paints any page without touching the others: the
+// preview (VelGridPreview.h) paints the pages it shows, a printer or PDF gets them one after
+// another.
 
 #include <QFont>
 #include <QPageLayout>
@@ -42,9 +43,11 @@ struct TVelPageSettings {
 
 // The widths of a table's columns in a room that wide, from the widths they need: while they all
 // fit, each gets its need and what is left over stays at the right of the table; a row across
-// all columns that needs `least` (a group row) widens them to it, within the room. Only when
-// the room is too narrow for their needs are they narrowed, each in proportion to its need, to
-// fill the room. Needs below 0 count as 0; columns that need nothing share the width equally.
+// all columns that needs `least` (a group row) widens them to it in proportion, within the room.
+// Only when the room is too narrow for their needs are they narrowed, the widest first and all
+// to one width: every column that needs less than that width keeps its need, the others get
+// that width, and together they fill the room. Needs below 0 count as 0; when no column needs
+// anything, a row across is shared among them equally.
 std::vector<double> vgrd_FitColumnWidths(const std::vector<double>& needs, double room, double least = 0);
 
 class TVelGridPrinter {

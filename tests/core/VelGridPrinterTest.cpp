@@ -24,15 +24,31 @@ struct FitCase {
     std::vector<double> widths;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
 class FitColumnWidths : public ::testing::TestWithParam<FitCase> {};
 
 }  // namespace
 
-TEST_P(FitColumnWidths, GivesEachItsNeedWhileTheyFitAndNarrowsThemInProportionWhenNot) {
+TEST_P(FitColumnWidths, GivesEachItsNeedWhileTheyFitAndNarrowsTheWidestFirstWhenNot) {
     const FitCase& c = GetParam();
     const std::vector<double> widths = vgrd_FitColumnWidths(c.needs, c.room, c.least);
     ASSERT_EQ(widths.size(), c.widths.size());
     for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR(widths[i], c.widths[i], 1e-9) << "column " << i;
+
+    // Whenever the room is too narrow for the needs: the columns fill it, none is wider than it
+    // needs, and a column is narrower than its need only where no column is wider than it.
+    double needed = 0;
+    for (const double need : c.needs) needed += std::max(0.0, need);
+    if (widths.empty() || needed <= std::max(0.0, c.room)) return;
+    EXPECT_DOUBLE_EQ(std::accumulate(widths.begin(), widths.end(), 0.0), std::max(0.0, c.room));
+    const double widest = *std::max_element(widths.begin(), widths.end());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        EXPECT_LE(widths[i], std::max(0.0, c.needs[i]) + 1e-9) << "column " << i;
+        if (widths[i] < c.needs[i] - 1e-9) {
+            EXPECT_NEAR(widths[i], widest, 1e-9) << "column " << i << " is cut";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,11 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
         // The room left over stays at the right of the table.
         FitCase{"AllFit", {20, 35, 10}, 100, 0, {20, 35, 10}},
         FitCase{"FitExactly", {60, 40}, 100, 0, {60, 40}},
-        FitCase{"TooNarrow", {30, 60, 10}, 50, 0, {15, 30, 5}},
-        FitCase{"OneWiderThanThePage", {10, 300, 10}, 160, 0, {5, 150, 5}},
+        // Too narrow: the widest give way first, all to one width; the others keep their needs.
+        FitCase{"TooNarrow", {30, 60, 10}, 50, 0, {20, 20, 10}},
+        FitCase{"OneWiderThanThePage", {10, 300, 10}, 160, 0, {10, 140, 10}},
+        FitCase{"OneLongTextAmongShortColumns", {12, 30, 4, 140, 6, 9}, 150, 0, {12, 30, 4, 89, 6, 9}},
+        FitCase{"TheWidestTwoShareTheirCut", {90, 10, 60, 20}, 120, 0, {45, 10, 45, 20}},
+        FitCase{"NarrowedJustToTheNextWidest", {50, 30, 20}, 90, 0, {40, 30, 20}},
+        FitCase{"TiedAtTheTop", {40, 40, 40, 5}, 95, 0, {30, 30, 30, 5}},
+        FitCase{"AllTied", {25, 25, 25}, 60, 0, {20, 20, 20}},
+        FitCase{"AWidthOfThirds", {10, 10, 10, 1}, 21, 0, {20.0 / 3, 20.0 / 3, 20.0 / 3, 1}},
+        FitCase{"NarrowerThanAnyColumnNeeds", {30, 12, 50}, 9, 0, {3, 3, 3}},
+        FitCase{"ARowAcrossCountsForNothingWhenTooNarrow", {30, 60, 10}, 50, 200, {20, 20, 10}},
         FitCase{"NoColumns", {}, 100, 0, {}},
         FitCase{"NothingNeeded", {0, 0}, 100, 0, {0, 0}},
         FitCase{"OneNeedsNothing", {0, 40}, 20, 0, {0, 20}},
+        FitCase{"ANegativeNeedIsNothing", {-15, 40, 10}, 30, 0, {0, 20, 10}},
         FitCase{"NoRoom", {10, 30}, 0, 0, {0, 0}},
         FitCase{"NegativeRoom", {10, 30}, -5, 0, {0, 0}},
         // A row across the columns (a group row) that needs more than the columns: they are widened
@@ -55,6 +81,21 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"ARowAcrossThatNeedsLess", {20, 20}, 100, 30, {20, 20}},
         FitCase{"SharedWhenNoneNeedsAnything", {0, 0}, 100, 30, {15, 15}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+// Widths in fractions of a pixel, many of them tied at the cut: added up left to right, as the
+// layout places them, they end at the room's edge, neither short of it nor past it.
+TEST(FitColumnWidthsSum, FillsTheRoomWhateverTheFractions) {
+    for (const double room : {1000.0, 999.7, 1234.5678, 0.1 + 0.2, 2480.0 - 2 * 118.11023622047244}) {
+        std::vector<double> needs;
+        for (int i = 0; i < 37; ++i) needs.push_back(room / 10 + i * 0.1 + (i % 3) / 7.0);
+        const std::vector<double> widths = vgrd_FitColumnWidths(needs, room);
+        double x = 0;
+        for (const double w : widths) x += w;  // as the layout places them, left to right
+        EXPECT_EQ(x, room) << room;
+        EXPECT_EQ(widths.front(), widths[35]) << room;  // all at the cut
+        EXPECT_NEAR(widths.front(), widths.back(), 1e-9) << room;  // but for the rounding of the sum
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The printed page
@@ -182,30 +223,50 @@ TEST_F(PrintedPageTest, AColumnIsNoWiderThanItsWidestTextNeeds) {
     EXPECT_LT(last.x + last.width, layout.body.right() - layout.mm(10));
 }
 
-// On paper too narrow for every column's need, each is narrowed in proportion to its need, the
-// table fills the width inside the margins, and the texts too long for their column are cut.
-TEST_F(PrintedPageTest, OnANarrowPageTheColumnsAreNarrowedInProportionAndCut) {
+// On paper too narrow for every column's need, the widest columns are narrowed first, all to one
+// width: a column that needs less keeps the width it has on the whole page and prints whole, the
+// table fills the width inside the margins, and only the columns at that width are cut.
+TEST_F(PrintedPageTest, OnANarrowPageTheWidestColumnsGiveWayFirstAllToOneWidth) {
     TextRecorder device;
     const TVelGridPrinter::Layout wide = printer.layout(device, device.paper());
-    const QRectF narrow(0, 0, device.paper().width() / 2, device.paper().height());  // A5 wide
-    const TVelGridPrinter::Layout layout = printer.layout(device, narrow);
-    ASSERT_EQ(layout.columns.size(), wide.columns.size());
-    double needs = 0, widths = 0;
-    for (std::size_t i = 0; i < wide.columns.size(); ++i) {
-        needs += wide.columns[i].width;
-        widths += layout.columns[i].width;
-    }
+    double needs = 0;
+    for (const auto& c : wide.columns) needs += c.width;
     // On the whole page each column has what it needs, with room left over: those are the needs.
     ASSERT_LT(needs, wide.body.width());
-    ASSERT_GT(needs, layout.body.width());
-    EXPECT_NEAR(widths, layout.body.width(), 0.01);
-    for (std::size_t i = 0; i < wide.columns.size(); ++i)
-        EXPECT_NEAR(layout.columns[i].width / wide.columns[i].width, layout.body.width() / needs, 1e-6) << i;
-    EXPECT_NEAR(layout.columns.front().x, layout.body.left(), 0.01);
+    bool someWholeSomeCut = false;
+    for (const double part : {0.3, 0.45, 0.5, 0.6}) {
+        const QRectF narrow(0, 0, device.paper().width() * part, device.paper().height());
+        const TVelGridPrinter::Layout layout = printer.layout(device, narrow);
+        ASSERT_EQ(layout.columns.size(), wide.columns.size());
+        ASSERT_GT(needs, layout.body.width()) << part;
+        double widths = 0, cut = 0;
+        for (const auto& c : layout.columns) {
+            widths += c.width;
+            cut = std::max(cut, c.width);
+        }
+        EXPECT_NEAR(widths, layout.body.width(), 0.01) << part;
+        EXPECT_NEAR(layout.columns.front().x, layout.body.left(), 0.01) << part;
 
-    const QStringList page = printed(printer, device, narrow).front();
-    EXPECT_FALSE(page.contains("TRANSIT CUSTOM"));
-    EXPECT_TRUE(anyCut(page));
+        const QStringList page = printed(printer, device, narrow).front();
+        int whole = 0;
+        for (std::size_t i = 0; i < wide.columns.size(); ++i) {
+            const auto& c = layout.columns[i];
+            if (wide.columns[i].width <= cut) {
+                ++whole;
+                EXPECT_NEAR(c.width, wide.columns[i].width, 1e-6) << part << " column " << i;
+                EXPECT_TRUE(page.contains(grid.columns()[c.column].Caption)) << part << " column " << i;
+                for (int r = 0; r < grid.model()->sourceRowCount(); ++r)
+                    EXPECT_TRUE(page.contains(grid.model()->displayText(r, c.column))) << part << " column " << i;
+            } else {
+                EXPECT_NEAR(c.width, cut, 1e-6) << part << " column " << i;
+            }
+        }
+        const int narrowed = int(wide.columns.size()) - whole;
+        EXPECT_GT(narrowed, 0) << part;
+        EXPECT_TRUE(anyCut(page)) << part;
+        someWholeSomeCut = someWholeSomeCut || (whole > 0 && narrowed > 1);
+    }
+    EXPECT_TRUE(someWholeSomeCut);
 }
 
 // Every printed line counts, on whichever page it falls, and the same widths serve every page.

@@ -1,5 +1,6 @@
 #include "VehicleFixture.h"
 
+#include "core/TextRecorder.h"
 #include "core/XlsxReader.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysStatusBar.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QWindow>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinter>
 
 #include <functional>
@@ -551,6 +553,59 @@ TEST_F(VehiclesTest, PrintsToAPdfWithThePageHeader) {
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1);
+}
+
+// Every column of the list shown, one description of 97 characters, printed on A4 upright: too
+// narrow for every column's widest text. Only the description gives way, to what the others
+// leave of the page: every other column has the width it has on paper wide enough for all, and
+// prints its caption and every value whole, the short ones (keys, codes, years) included.
+TEST_F(VehiclesTest, APageTooNarrowForEveryColumnCutsOnlyTheWidestAndKeepsTheShortOnesWhole) {
+    const QString longText = "Refrigerated 8 ton delivery truck with tail lift, dual rear axle and sleeper cab for long routes.";
+    ASSERT_EQ(longText.size(), 97);
+    companyRows("UPDATE FLTVehicles SET Description = '" + longText + "', Model = 'FTR 850' WHERE RegisterNo = 'R100' ;");
+    list->FormKeyDown(nullptr, 127);  // read the rows again
+    TVelGrid* grid = list->cxGrid1;
+    for (int c = 0; c < int(grid->columns().size()); ++c) grid->setColumnVisible(c, true);
+    const std::unique_ptr<TVelGridPrinter> printer = list->PreparePrint();
+    ASSERT_EQ(printer->PageSettings.PageSize.id(), QPageSize::A4);
+    ASSERT_EQ(printer->PageSettings.Orientation, QPageLayout::Portrait);
+
+    TextRecorder device(300);  // A4 paper
+    QPainter painter(&device);
+    printer->paint(painter, device.paper(), 1, 0, [] { return false; });
+    painter.end();
+    const QStringList page = device.pages.front();
+
+    const TVelGridPrinter::Layout a4 = printer->layout(device, device.paper());
+    const QRectF roomy(0, 0, device.paper().width() * 2, device.paper().height());
+    const TVelGridPrinter::Layout needs = printer->layout(device, roomy);
+    ASSERT_EQ(a4.columns.size(), grid->columns().size());
+    ASSERT_LT(needs.columns.back().x + needs.columns.back().width, needs.body.right());  // all fit there
+    const auto& end = a4.columns.back();
+    EXPECT_NEAR(end.x + end.width, a4.body.right(), 0.01);  // the table fills the page
+
+    const int description = grid->columnIndex("Description");
+    for (std::size_t i = 0; i < a4.columns.size(); ++i) {
+        const int c = a4.columns[i].column;
+        const QString caption = grid->columns()[c].Caption;
+        if (c == description) {
+            EXPECT_LT(a4.columns[i].width, needs.columns[i].width);
+            continue;
+        }
+        EXPECT_NEAR(a4.columns[i].width, needs.columns[i].width, 1e-6) << caption.toStdString();
+        EXPECT_TRUE(page.contains(caption)) << caption.toStdString() << ": " << page.join(" | ").toStdString();
+        for (int r = 0; r < grid->model()->sourceRowCount(); ++r) {
+            const QString text = grid->model()->displayText(r, c);
+            EXPECT_TRUE(text.isEmpty() || page.contains(text))
+                << caption.toStdString() << " row " << r << ": " << page.join(" | ").toStdString();
+        }
+    }
+    EXPECT_TRUE(page.contains("Vehicle Description"));
+    EXPECT_TRUE(page.contains("Pool car"));
+    EXPECT_FALSE(page.contains(longText));
+    const auto cut = std::find_if(page.begin(), page.end(), [](const QString& t) { return t.endsWith(QChar(0x2026)); });
+    ASSERT_NE(cut, page.end());
+    EXPECT_TRUE(longText.startsWith(cut->chopped(1))) << cut->toStdString();
 }
 
 TEST_F(VehiclesTest, ExportsTheListToAnXlsxWithTheSameRowsAndOpensIt) {
