@@ -32,6 +32,20 @@ LeftoverFound& leftoverFound() {
     return found;
 }
 
+SyncFault& syncFault() {
+    static SyncFault fault;
+    return fault;
+}
+
+NewFileMade& newFileMade() {
+    static NewFileMade made;
+    return made;
+}
+
+void madeAt(const QString& path) {
+    if (const NewFileMade& made = newFileMade()) made(path);
+}
+
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // A name for a new file in the folder, short whatever the name it is written for.
@@ -192,6 +206,10 @@ void setUnnamedFilesRefused(bool refused) { unnamedFilesRefused() = refused; }
 
 void setLeftoverFound(LeftoverFound found) { leftoverFound() = std::move(found); }
 
+void setSyncFault(SyncFault fault) { syncFault() = std::move(fault); }
+
+void setNewFileMade(NewFileMade made) { newFileMade() = std::move(made); }
+
 ReplacingFile::ReplacingFile(const QString& path) : path_(path) {}
 
 ReplacingFile::~ReplacingFile() {
@@ -265,6 +283,7 @@ bool ReplacingFile::createUnnamed(const QByteArray& folder, const struct stat& h
         return false;
     // It is read, and later named, through this process's way to it under /proc.
     const QString proc = QStringLiteral("/proc/self/fd/%1");
+    madeAt(proc.arg(fd));
     struct stat seen {}, made {};
     if (!hold(fd, held) || ::fstat(held_, &made) != 0 ||
         ::stat(QFile::encodeName(proc.arg(held_)).constData(), &seen) != 0 || !sameFile(seen, made)) {
@@ -286,6 +305,7 @@ bool ReplacingFile::createNamed(const QString& folder, const struct stat& held) 
                 continue;
             return fail(errno);
         }
+        madeAt(staged);
         if (!hold(fd, held)) {
             const int error = errno;
             removeIfStill(folder, name, fd);
@@ -339,8 +359,10 @@ bool ReplacingFile::finish() {
     if (fd_ < 0)
         return fail(EBADF);
     // A disk that fills up may only say so when the file goes to it.
-    const bool synced = ::fsync(fd_) == 0;
-    const int syncError = errno;
+    const SyncFault& fault = syncFault();
+    const int faulty = fault ? fault(path_) : 0;
+    const bool synced = !faulty && ::fsync(fd_) == 0;
+    const int syncError = faulty ? faulty : errno;
     const bool closed = ::close(fd_) == 0;
     const int closeError = errno;
     fd_ = -1;

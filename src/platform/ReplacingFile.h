@@ -100,6 +100,18 @@ QString fileErrorText(int error);
 using WriteFault = std::function<int(const QString& path)>;
 void setWriteFault(WriteFault fault);  // an empty function: writes go to the disk
 
+// For tests: a disk that fails to keep what it was given. When set, the sync of a ReplacingFile's
+// new file first asks it with the name being written; an error number other than 0 fails that
+// sync as the system would.
+using SyncFault = std::function<int(const QString& path)>;
+void setSyncFault(SyncFault fault);  // an empty function: syncs go to the disk
+
+// For tests: called with the new file's path (its name, or while it has none this process's way
+// to it under /proc) as soon as the file is made and before anything else is done to it, so that
+// a test can see what it was made as.
+using NewFileMade = std::function<void(const QString& path)>;
+void setNewFileMade(NewFileMade made);  // an empty function: nothing is called
+
 // For tests: a file system without unnamed files, as a network share. While set, every new file
 // has a name of its own from the start.
 void setUnnamedFilesRefused(bool refused);
