@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -162,6 +166,56 @@ void removeLeftovers(const QString& folder, const QByteArray& target, const QByt
     ::closedir(dir);
 }
 
+// The permissions that a file made in the folder with 0666 is given by the folder's default access
+// list, where it has one (the process's umask then counts for nothing).
+std::optional<unsigned> defaultListMode(const QByteArray& folder) {
+    const char* const name = "system.posix_acl_default";
+    QByteArray list(qMax<qsizetype>(::getxattr(folder.constData(), name, nullptr, 0), 0), '\0');
+    const ssize_t size = ::getxattr(folder.constData(), name, list.data(), size_t(list.size()));
+    if (size < ssize_t(sizeof(posix_acl_xattr_header)) ||
+        qFromLittleEndian<quint32>(list.constData()) != POSIX_ACL_XATTR_VERSION)
+        return std::nullopt;
+    // The owner's, the group class's (the mask where there is one) and everyone else's entries.
+    int owner = -1, group = -1, mask = -1, others = -1;
+    for (size_t at = sizeof(posix_acl_xattr_header); at + sizeof(posix_acl_xattr_entry) <= size_t(size);
+         at += sizeof(posix_acl_xattr_entry)) {
+        const int tag = qFromLittleEndian<quint16>(list.constData() + at);
+        const int permissions = qFromLittleEndian<quint16>(list.constData() + at + 2) & 07;
+        if (tag == ACL_USER_OBJ) owner = permissions;
+        if (tag == ACL_GROUP_OBJ) group = permissions;
+        if (tag == ACL_MASK) mask = permissions;
+        if (tag == ACL_OTHER) others = permissions;
+    }
+    if (mask >= 0) group = mask;
+    if (owner < 0 || group < 0 || others < 0) return std::nullopt;
+    return unsigned(owner << 6 | group << 3 | others) & 0666;
+}
+
+// The process's umask, read without changing it where the system tells it.
+mode_t currentUmask() {
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        QByteArray status;
+        char chunk[4096];
+        ssize_t n;
+        while ((n = ::read(fd, chunk, sizeof chunk)) > 0) status.append(chunk, n);
+        ::close(fd);
+        const qsizetype at = status.indexOf("\nUmask:");
+        bool ok = false;
+        const mode_t mask = at < 0 ? 0 : mode_t(status.mid(at + 7).split('\n').value(0).trimmed().toUInt(&ok, 8));
+        if (ok) return mask & 0777;
+    }
+    // Set for a moment to one under which any file made meanwhile is only more private.
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
+}
+
+// The permissions of a file made in the folder with 0666: the user's usual ones of a new file.
+unsigned usualMode(const QString& folder) {
+    return defaultListMode(QFile::encodeName(folder)).value_or(0666 & ~currentUmask());
+}
+
 QString notWritable() { return QStringLiteral("The existing file is not writable by this user."); }
 
 // Why what stands at the native name cannot be replaced by this user, empty when it can; held
@@ -234,17 +288,14 @@ bool ReplacingFile::checkName(struct stat& held) {
     return fault.isEmpty() || fail(fault);
 }
 
-bool ReplacingFile::hold(int fd, const struct stat& held) {
+bool ReplacingFile::hold(int fd) {
     struct stat made {};
     if (::fstat(fd, &made) != 0)
         return false;
-    // The permissions of the file the name holds, else those the new file was made with (the
-    // user's usual ones); a link's target is none of this file's business.
-    mode_ = (S_ISREG(held.st_mode) ? held.st_mode : made.st_mode) & 07777;
-    // While it is written, this user may read it (the export's copies), mark it and remove it
-    // whatever it is to take (a write-only file); others may read it only where they may read the
-    // file it is to be, and no one else may write it.
-    if (::fchmod(fd, S_IRUSR | S_IWUSR | (mode_ & (S_IRGRP | S_IROTH))) != 0)
+    // Made its owner's alone, and kept so whatever the folder gives a new file: while it is
+    // written, this user may read it (the export's copies), mark it and remove it whatever it is
+    // to take (a write-only file), and no one else may open it.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
         return false;
     // Locked before it is marked, and both before anything goes into it.
     const Lock lock = tryLock(fd, true);
@@ -273,19 +324,19 @@ void ReplacingFile::letGo(int fd) {
     fd_ = held_ = -1;
 }
 
-bool ReplacingFile::createUnnamed(const QByteArray& folder, const struct stat& held) {
+bool ReplacingFile::createUnnamed(const QByteArray& folder) {
     if (unnamedFilesRefused())
         return false;
     // Where the file system has no unnamed files, the named form says why a file cannot be made
     // there, if it cannot.
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         return false;
     // It is read, and later named, through this process's way to it under /proc.
     const QString proc = QStringLiteral("/proc/self/fd/%1");
     madeAt(proc.arg(fd));
     struct stat seen {}, made {};
-    if (!hold(fd, held) || ::fstat(held_, &made) != 0 ||
+    if (!hold(fd) || ::fstat(held_, &made) != 0 ||
         ::stat(QFile::encodeName(proc.arg(held_)).constData(), &seen) != 0 || !sameFile(seen, made)) {
         letGo(fd);
         return false;
@@ -294,19 +345,19 @@ bool ReplacingFile::createUnnamed(const QByteArray& folder, const struct stat& h
     return true;
 }
 
-bool ReplacingFile::createNamed(const QString& folder, const struct stat& held) {
+bool ReplacingFile::createNamed(const QString& folder) {
     // A name of its own each time, so that two writers of one name never share the new file.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString staged = stagedName(folder);
         const QByteArray name = QFile::encodeName(staged);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return fail(errno);
         }
         madeAt(staged);
-        if (!hold(fd, held)) {
+        if (!hold(fd)) {
             const int error = errno;
             removeIfStill(folder, name, fd);
             letGo(fd);
@@ -327,7 +378,7 @@ bool ReplacingFile::open() {
     if (!checkName(held))
         return false;
     const QString folder = QFileInfo(path_).path();
-    if (!createUnnamed(QFile::encodeName(folder), held) && !createNamed(folder, held))
+    if (!createUnnamed(QFile::encodeName(folder)) && !createNamed(folder))
         return false;
     removeLeftovers(folder, QFile::encodeName(QFileInfo(path_).fileName()),
                     named_ ? QFile::encodeName(staged_) : QByteArray());
@@ -395,7 +446,9 @@ bool ReplacingFile::replace() {
     // form) never holds a marked file; then the permissions it is to keep.
     if (::fremovexattr(held_, kMark) != 0 && errno != ENODATA && errno != ENOTSUP)
         return fail(errno);
-    if (::fchmod(held_, mode_) != 0)
+    // The permissions of the file the name holds now, else the user's usual ones of a new file; a
+    // link's target is none of this file's business.
+    if (::fchmod(held_, S_ISREG(held.st_mode) ? held.st_mode & 07777 : usualMode(folder)) != 0)
         return fail(errno);
     // The new file takes the name in its folder: a link there is replaced, not followed.
     if (::rename(QFile::encodeName(staged_).constData(), QFile::encodeName(path_).constData()) != 0)

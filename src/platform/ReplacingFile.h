@@ -38,8 +38,7 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     // Checks that the name can be replaced, creates the new file (which, while it is written, this
-    // user may read and write, and others only read where they may read the file it is to be),
-    // and removes the folder's leftovers. A name that cannot be replaced fails here, with nothing
+    // user alone may open, to read and write it), and removes the folder's leftovers. A name that cannot be replaced fails here, with nothing
     // made: a folder there, a file without any write permission ("The existing file is
     // read-only."), a file this user may not write or, in a folder where only owners may remove
     // names, one of another owner ("The existing file is not writable by this user."), or the
@@ -50,7 +49,8 @@ public:
     // and the new file stays locked until it takes the name or this object goes.
     bool finish();
     // Checks the name again; the finished file takes the permissions of the file the name holds
-    // (a file of its own, not a link), else the usual ones of a new file, and then the name.
+    // now (a file of its own, not a link), else the user's usual ones of a new file in that folder
+    // (as its default access list or the umask gives them), and then the name.
     bool replace();
     bool commit() { return finish() && replace(); }
 
@@ -74,10 +74,10 @@ private:
     // zero for nothing); else fails with the reason.
     bool checkName(struct stat& held);
     // The new file, unnamed or with a name of its own; false with nothing made.
-    bool createUnnamed(const QByteArray& folder, const struct stat& held);
-    bool createNamed(const QString& folder, const struct stat& held);
-    // Locks and marks the new file just made at fd, and notes the mode it is to take.
-    bool hold(int fd, const struct stat& held);
+    bool createUnnamed(const QByteArray& folder);
+    bool createNamed(const QString& folder);
+    // Makes the new file just made at fd its owner's alone, locks it and marks it.
+    bool hold(int fd);
     // Closes a new file made at fd that could not be held, and what hold() kept of it.
     void letGo(int fd);
 
@@ -88,7 +88,6 @@ private:
     int held_ = -1;       // holds the new file, and its lock, from open() on
     bool named_ = false;  // the new file has a name in the folder (staged_)
     bool placed_ = false;
-    unsigned mode_ = 0;   // the permissions the new file takes just before its rename
 };
 
 // The text of a system error number as Windows words it where the suite's users read it (a full

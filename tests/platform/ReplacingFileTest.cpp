@@ -14,8 +14,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -86,6 +90,8 @@ protected:
         platform::setUnnamedFilesRefused(false);
         platform::setWriteFault({});
         platform::setLeftoverFound({});
+        platform::setSyncFault({});
+        platform::setNewFileMade({});
     }
 };
 
@@ -260,6 +266,126 @@ TEST_P(ReplacingFileName, IsReplacedAsWindowsWouldOrRefusedBeforeAnythingIsMade)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileName,
                          ::testing::Combine(::testing::ValuesIn(kNameCases), ::testing::ValuesIn(kFileSystems)),
+                         CaseOnFileSystem());
+
+// ---------------------------------------------------------------------------------------------
+// The permissions of the new file: its owner's alone from the moment it is made until, just
+// before it takes the name, it takes those of the file the name holds then, else the user's usual
+// ones of a new file in that folder. Another user never opens it while it is written.
+
+// The permissions of what stands at the path, in octal ("0644"); "none" when nothing does.
+std::string modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return "none";
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%04o", unsigned(st.st_mode & 07777));
+    return octal;
+}
+
+// The process's umask for the length of a test.
+struct UmaskFor {
+    explicit UmaskFor(mode_t mask) : was(::umask(mask)) {}
+    ~UmaskFor() { ::umask(was); }
+    mode_t was;
+};
+
+// Gives the folder a default access list under which a new file is its owner's and its group's,
+// and the other user's by name, whatever the umask; false where the file system keeps none.
+bool giveDefaultAccessList(const QString& folder) {
+    const struct {
+        quint16 tag, permissions;
+        quint32 id;
+    } entries[] = {{ACL_USER_OBJ, 6, quint32(ACL_UNDEFINED_ID)},
+                   {ACL_USER, 6, testsupport::kOtherUser},
+                   {ACL_GROUP_OBJ, 4, quint32(ACL_UNDEFINED_ID)},
+                   {ACL_MASK, 6, quint32(ACL_UNDEFINED_ID)},
+                   {ACL_OTHER, 0, quint32(ACL_UNDEFINED_ID)}};
+    QByteArray list;
+    const auto add = [&](auto value) { list.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(quint32(POSIX_ACL_XATTR_VERSION));
+    for (const auto& e : entries) {
+        add(e.tag);
+        add(e.permissions);
+        add(e.id);
+    }
+    return ::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_default", list.constData(),
+                      size_t(list.size()), 0) == 0;
+}
+
+struct ModeCase {
+    const char* name;
+    mode_t umask;
+    int held;  // the permissions of the file at the name when the write begins; -1: nothing there
+    std::function<void(const QString& target)> whileWritten;  // done to the name before the rename
+    const char* kept;                                         // the permissions the name's file has then
+    bool defaultAccessList = false;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+const ModeCase kModeCases[] = {
+    {"NewFileUnderUmask022", 022, -1, {}, "0644"},
+    {"NewFileUnderUmask000", 000, -1, {}, "0666"},
+    {"NewFileUnderUmask027", 027, -1, {}, "0640"},
+    {"NewFileUnderUmask077", 077, -1, {}, "0600"},
+    {"FileReadByAll", 022, 0644, {}, "0644"},
+    {"FileOpenToAll", 000, 0666, {}, "0666"},
+    {"FileOfItsOwner", 022, 0600, {}, "0600"},
+    {"FileMadePrivateWhileWritten", 022, 0644,
+     [](const QString& t) { ASSERT_EQ(::chmod(QFile::encodeName(t).constData(), 0600), 0); }, "0600"},
+    {"FileRemovedWhileWritten", 027, 0666, [](const QString& t) { ASSERT_TRUE(QFile::remove(t)); }, "0640"},
+    {"NewFileInAFolderWithADefaultAccessList", 022, -1, {}, "0660", true},
+};
+
+class ReplacingFileMode : public OnEachFileSystem<ModeCase> {};
+
+TEST_P(ReplacingFileMode, IsTheOwnersAloneUntilItTakesTheNamesPermissions) {
+    const ModeCase& c = testCase();
+    // Where this process can become another user, in a folder that user can reach.
+    const bool otherUser = testsupport::canRunAsOtherUser();
+    std::optional<QTemporaryDir> temp;
+    std::optional<testsupport::OtherUserFolder> other;
+    if (otherUser)
+        ASSERT_TRUE(other.emplace().isValid());
+    else
+        ASSERT_TRUE(temp.emplace().isValid());
+    const QString folder = otherUser ? other->path() : temp->path();
+    if (const QString missing = onFileSystemIn(folder); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    if (c.defaultAccessList && !giveDefaultAccessList(folder)) GTEST_SKIP() << "no access lists in " << folder.toStdString();
+    const QString target = folder + "/BREAK.CSV";
+    if (c.held >= 0) put(target, "OLD", c.held);
+    const UmaskFor umask(c.umask);
+    std::string made;
+    platform::setNewFileMade([&](const QString& path) { made = modeOf(path); });
+
+    ReplacingFile file(target);
+    ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+    ASSERT_TRUE(file.write("NEW"));
+    EXPECT_EQ(made, "0600") << "made its owner's alone";
+    EXPECT_EQ(modeOf(file.stagedPath()), "0600") << "its owner's alone while written";
+    if (otherUser && file.stagedPath().startsWith(folder)) {
+        // A new file with a name in the folder, which the other user can reach.
+        const QByteArray staged = QFile::encodeName(file.stagedPath());
+        const QString tried = testsupport::runAsOtherUser([&] {
+            QStringList said;
+            for (const int how : {O_RDONLY, O_WRONLY}) {
+                const int fd = ::open(staged.constData(), how | O_CLOEXEC);
+                said << (fd >= 0 ? QStringLiteral("opened") : QString::fromLocal8Bit(std::strerror(errno)));
+                if (fd >= 0) ::close(fd);
+            }
+            return said.join(u", ");
+        });
+        EXPECT_EQ(tried.toStdString(), "Permission denied, Permission denied") << "another user cannot open it";
+    }
+    if (c.whileWritten) c.whileWritten(target);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(contents(target), "NEW");
+    EXPECT_EQ(modeOf(target), c.kept) << "the permissions it keeps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileMode,
+                         ::testing::Combine(::testing::ValuesIn(kModeCases), ::testing::ValuesIn(kFileSystems)),
                          CaseOnFileSystem());
 
 // ---------------------------------------------------------------------------------------------
