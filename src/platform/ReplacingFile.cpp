@@ -289,9 +289,6 @@ bool ReplacingFile::checkName(struct stat& held) {
 }
 
 bool ReplacingFile::hold(int fd) {
-    struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return false;
     // Made its owner's alone, and kept so whatever the folder gives a new file: while it is
     // written, this user may read it (the export's copies), mark it and remove it whatever it is
     // to take (a write-only file), and no one else may open it.
@@ -309,12 +306,24 @@ bool ReplacingFile::hold(int fd) {
     // Without the lock no look can tell this writer from a killed one, and without marks (a
     // file system that keeps none) none can tell the file from anyone's: the file stays unmarked,
     // and is left where a kill leaves it.
-    if (lock == Lock::Taken) {
-        const QByteArray mark = markOf(made);
-        ::fsetxattr(fd, kMark, mark.constData(), size_t(mark.size()), XATTR_CREATE);
-    }
+    if (lock == Lock::Taken)
+        marked_ = mark(fd);
     fd_ = fd;
     return true;
+}
+
+bool ReplacingFile::mark(int fd) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return false;
+    const QByteArray mark = markOf(made);
+    return ::fsetxattr(fd, kMark, mark.constData(), size_t(mark.size()), XATTR_CREATE) == 0;
+}
+
+void ReplacingFile::keepAsNew() {
+    ::fchmod(held_, S_IRUSR | S_IWUSR);
+    if (marked_)
+        mark(held_);
 }
 
 void ReplacingFile::letGo(int fd) {
@@ -442,17 +451,22 @@ bool ReplacingFile::replace() {
         staged_ = staged;
         named_ = true;
     }
-    // The mark goes before the file takes the name, so that the name written (whatever its
-    // form) never holds a marked file; then the permissions it is to keep.
-    if (::fremovexattr(held_, kMark) != 0 && errno != ENODATA && errno != ENOTSUP)
-        return fail(errno);
     // The permissions of the file the name holds now, else the user's usual ones of a new file; a
     // link's target is none of this file's business.
-    if (::fchmod(held_, S_ISREG(held.st_mode) ? held.st_mode & 07777 : usualMode(folder)) != 0)
-        return fail(errno);
-    // The new file takes the name in its folder: a link there is replaced, not followed.
-    if (::rename(QFile::encodeName(staged_).constData(), QFile::encodeName(path_).constData()) != 0)
-        return fail(errno);
+    if (::fchmod(held_, S_ISREG(held.st_mode) ? held.st_mode & 07777 : usualMode(folder)) != 0) {
+        const int error = errno;
+        keepAsNew();
+        return fail(error);
+    }
+    // The mark goes just before the file takes the name, so that the name written (whatever its
+    // form) never holds a marked file. The new file takes the name in its folder: a link there is
+    // replaced, not followed.
+    if ((::fremovexattr(held_, kMark) != 0 && errno != ENODATA && errno != ENOTSUP) ||
+        ::rename(QFile::encodeName(staged_).constData(), QFile::encodeName(path_).constData()) != 0) {
+        const int error = errno;
+        keepAsNew();
+        return fail(error);
+    }
     placed_ = true;
     ::close(held_);
     held_ = -1;

@@ -12,12 +12,13 @@
 // given one (kStagedPrefix and random letters and digits, short whatever the name written) only
 // to be renamed over the name at once, so a writer killed on the way leaves nothing. Where it has
 // none (a network share), the new file has that short name from the start. Either way it carries
-// this writer's mark (kMark), set when it is made and taken off just before it takes the name,
-// and stays locked while its writer holds it. Opening also removes the new files that writers
-// killed on the way left in the folder: those of that form that carry the mark and that no writer
-// holds locked, of this process or of another workstation, never the name written itself. A file
-// without the mark is never removed, whatever its name; where the file system keeps no marks, a
-// killed writer's named file stays.
+// this writer's mark (kMark), set when it is made and taken off just before it takes the name
+// (and set again should the name be refused to it), and stays locked while its writer holds it.
+// Opening also removes the new files that writers left in the folder, killed on the way or unable
+// to remove a file the name was refused to (a folder that takes new names and gives up none):
+// those of that form that carry the mark and that no writer holds locked, of this process or of
+// another workstation, never the name written itself. A file without the mark is never removed,
+// whatever its name; where the file system keeps no marks, a killed writer's named file stays.
 
 #include <QByteArray>
 #include <QString>
@@ -78,6 +79,11 @@ private:
     bool createNamed(const QString& folder);
     // Makes the new file just made at fd its owner's alone, locks it and marks it.
     bool hold(int fd);
+    // Sets this writer's mark on the new file at fd.
+    static bool mark(int fd);
+    // Gives a new file that did not take the name what it had as a new file: its owner's alone,
+    // with its mark where it had one, so that where it cannot be removed a later write removes it.
+    void keepAsNew();
     // Closes a new file made at fd that could not be held, and what hold() kept of it.
     void letGo(int fd);
 
@@ -88,6 +94,7 @@ private:
     int held_ = -1;       // holds the new file, and its lock, from open() on
     bool named_ = false;  // the new file has a name in the folder (staged_)
     bool placed_ = false;
+    bool marked_ = false;  // the new file carried this writer's mark when it was made
 };
 
 // The text of a system error number as Windows words it where the suite's users read it (a full

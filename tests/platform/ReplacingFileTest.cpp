@@ -18,9 +18,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
 #include <linux/posix_acl.h>
 #include <linux/posix_acl_xattr.h>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <tuple>
@@ -623,6 +625,62 @@ TEST_P(ReplacingFileLeftovers, AWriteOnlyFilesLeftoverGoesWithItsUsersNextWrite)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
     EXPECT_EQ(int(st.st_mode & 07777), 0200);
+}
+
+// Makes the folder append-only (it takes new names and gives up none), or lifts that; false where
+// the file system or this user cannot.
+bool setAppendOnly(const QString& folder, bool on) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) ::close(fd);
+    return done;
+}
+
+QByteArray markOn(const QString& path) {
+    char mark[128];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), ReplacingFile::kMark, mark, sizeof mark);
+    return size < 0 ? QByteArray("<none>") : QByteArray(mark, int(size));
+}
+
+// A new file refused the name in a folder that gives up no name cannot be removed either: it stays
+// as a new file, its owner's alone and marked, and the first write once the folder gives up names
+// again removes it.
+TEST_P(ReplacingFileLeftovers, ANewFileRefusedTheNameKeepsItsMarkForALaterWrite) {
+    const QString target = folder + "/BREAK.CSV";
+    put(target, "OLD", 0644);
+    const QStringList before = entries(folder);
+    if (!setAppendOnly(folder, true)) GTEST_SKIP() << "no append-only folders here for this user";
+    const struct Lift {
+        QString folder;
+        ~Lift() { setAppendOnly(folder, false); }
+    } lift{folder};
+    {
+        ReplacingFile file(target);
+        ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+        ASSERT_TRUE(file.write("NEW"));
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.errorString(), "Operation not permitted");
+    }
+    ASSERT_TRUE(setAppendOnly(folder, false));
+    QStringList left = entries(folder);
+    for (const QString& name : before) left.removeAll(name);
+    ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    const QString kept = folder + "/" + left[0];
+    EXPECT_TRUE(left[0].startsWith(ReplacingFile::kStagedPrefix)) << left[0].toStdString();
+    EXPECT_EQ(contents(kept), "NEW");
+    EXPECT_EQ(modeOf(kept), "0600");
+    EXPECT_TRUE(markOn(kept).startsWith("velflt new file ")) << markOn(kept).toStdString();
+    EXPECT_EQ(contents(target), "OLD");
+
+    EXPECT_EQ(replaceWith(folder + "/OTHER.CSV", "OTHER"), "replaced");
+    QStringList expected = before;
+    expected << "OTHER.CSV";
+    expected.sort();
+    EXPECT_EQ(entries(folder), expected) << "the kept file went";
+    EXPECT_EQ(contents(target), "OLD");
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, ReplacingFileLeftovers, ::testing::ValuesIn(kFileSystems),
