@@ -14,6 +14,7 @@
 #include <linux/posix_acl_xattr.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -72,16 +73,28 @@ bool isStagedName(const char* name) {
 }
 
 // The writer's mark (ReplacingFile::kMark) is set by this writer alone, when it makes the file.
-// Its value names the file by its number in its file system, so a copy of a marked file (another
-// file) carries no mark of its own.
-QByteArray markOf(const struct stat& file) {
-    return "velflt new file " + QByteArray::number(qulonglong(file.st_ino));
+// Its value names the file in the world: by its number, and by the file system that numbers it,
+// as that file system names itself to every workstation that reaches it (a disk by its volume, a
+// share by its server's volume), or where it gives itself no name, by the device this workstation
+// has it on. A copy of a marked file, on this file system or on another, is another file and
+// carries no mark of its own. Earlier marks named the number alone, so a copy on another file
+// system with the same number could not be told from the file: they are no mark now.
+QByteArray markOf(int fd) {
+    struct stat file {};
+    struct statfs system {};
+    if (::fstat(fd, &file) != 0 || ::fstatfs(fd, &system) != 0)
+        return {};
+    const quint64 id = quint64(quint32(system.f_fsid.__val[0])) << 32 | quint32(system.f_fsid.__val[1]);
+    return "velflt new file " + QByteArray::number(qulonglong(file.st_ino)) +
+           (id ? " on file system " + QByteArray::number(id, 16)
+               : " on device " + QByteArray::number(qulonglong(file.st_dev), 16));
 }
 
-bool marked(int fd, const struct stat& file) {
-    char value[64];
+bool marked(int fd) {
+    const QByteArray mark = markOf(fd);
+    char value[128];
     const ssize_t n = ::fgetxattr(fd, ReplacingFile::kMark, value, sizeof value);
-    return n >= 0 && QByteArray(value, int(n)) == markOf(file);
+    return !mark.isEmpty() && n >= 0 && QByteArray(value, int(n)) == mark;
 }
 
 enum class Lock { Taken, Held, None };
@@ -156,7 +169,7 @@ void removeLeftovers(const QString& folder, const QByteArray& target, const QByt
         // The mark is looked for before the lock: a writer locks its file before it marks it, so
         // a look never takes the lock of a file whose writer has not yet locked it.
         struct stat opened {};
-        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && marked(fd, opened) &&
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && marked(fd) &&
             tryLock(fd, false) == Lock::Taken) {
             if (const LeftoverFound& found = leftoverFound()) found(QFile::decodeName(path));
             removeIfStill(folder, path, fd);
@@ -313,11 +326,8 @@ bool ReplacingFile::hold(int fd) {
 }
 
 bool ReplacingFile::mark(int fd) {
-    struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return false;
-    const QByteArray mark = markOf(made);
-    return ::fsetxattr(fd, kMark, mark.constData(), size_t(mark.size()), XATTR_CREATE) == 0;
+    const QByteArray mark = markOf(fd);
+    return !mark.isEmpty() && ::fsetxattr(fd, kMark, mark.constData(), size_t(mark.size()), XATTR_CREATE) == 0;
 }
 
 void ReplacingFile::keepAsNew() {

@@ -22,7 +22,9 @@
 #include <linux/posix_acl.h>
 #include <linux/posix_acl_xattr.h>
 #include <optional>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <tuple>
@@ -683,7 +685,77 @@ TEST_P(ReplacingFileLeftovers, ANewFileRefusedTheNameKeepsItsMarkForALaterWrite)
     EXPECT_EQ(contents(target), "OLD");
 }
 
+// The mark of earlier builds named a killed writer's file by its number alone, which cannot tell
+// the file from a copy of it on another file system with that number: a file so marked stays.
+TEST_P(ReplacingFileLeftovers, AFileMarkedByItsNumberAloneStays) {
+    const QString target = folder + "/BREAK.CSV";
+    const QStringList killed = killedWriter(target, true);
+    ASSERT_EQ(killed.size(), 1);
+    const QString leftover = folder + "/" + killed[0];
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(leftover).constData(), &st), 0);
+    const QByteArray earlier = "velflt new file " + QByteArray::number(qulonglong(st.st_ino));
+    ASSERT_EQ(::setxattr(QFile::encodeName(leftover).constData(), ReplacingFile::kMark, earlier.constData(),
+                         size_t(earlier.size()), 0),
+              0);
+    EXPECT_EQ(replaceWith(target, "NEW"), "replaced");
+    QStringList expected = {killed[0], "BREAK.CSV"};
+    expected.sort();
+    EXPECT_EQ(entries(folder), expected);
+    EXPECT_EQ(contents(leftover), "HALF");
+}
+
 INSTANTIATE_TEST_SUITE_P(FileSystems, ReplacingFileLeftovers, ::testing::ValuesIn(kFileSystems),
                          testsupport::NamedCase());
+
+// A killed writer's file copied, mark and all, to another file system where the copy has the
+// same number (two new memory file systems number their files alike) is no leftover there: a
+// write there keeps it, and a write beside the file itself removes the file.
+TEST(ReplacingFileMark, ACopyWithTheSameNumberOnAnotherFileSystemStays) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString one = temp.path() + "/one", two = temp.path() + "/two";
+    ASSERT_TRUE(QDir().mkdir(one) && QDir().mkdir(two));
+    const QString said = testsupport::runInChild([&]() -> QString {
+        // New file systems that this child alone sees, each marked alike by the probe.
+        const auto cannot = [] {
+            return QStringLiteral("skip: no file systems of its own for this process: ") +
+                   QString::fromLocal8Bit(std::strerror(errno));
+        };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return cannot();
+        for (const QString& folder : {one, two}) {
+            if (::mount("velflt-test", QFile::encodeName(folder).constData(), "tmpfs", 0, nullptr) != 0)
+                return cannot();
+            if (const QString missing = testsupport::missingFileFeatures(folder, false); !missing.isEmpty())
+                return "skip: " + missing;
+        }
+        const QStringList killed = killedWriter(one + "/BREAK.CSV", true);
+        if (killed.size() != 1) return "killed writer left: " + killed.join(u' ');
+        const QString leftover = one + "/" + killed[0], copy = two + "/" + killed[0];
+        const QByteArray mark = markOn(leftover), half = contents(leftover);
+        const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, half.constData(), size_t(half.size())) != half.size() ||
+            ::fsetxattr(fd, ReplacingFile::kMark, mark.constData(), size_t(mark.size()), 0) != 0)
+            return QStringLiteral("no copy: ") + QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        struct stat a {}, b {};
+        if (::stat(QFile::encodeName(leftover).constData(), &a) != 0 ||
+            ::stat(QFile::encodeName(copy).constData(), &b) != 0 || a.st_ino != b.st_ino)
+            return QStringLiteral("skip: the copy has a number of its own");
+        // Each write, then what its folder holds.
+        QStringList out;
+        for (const QString& folder : {two, one}) {
+            const QString written = replaceWith(folder + "/BREAK.CSV", "NEW");
+            out << written + ", " + entries(folder).join(u' ');
+        }
+        return killed[0] + "; copy's file system: " + out[0] + "; file's own: " + out[1];
+    });
+    if (said.startsWith("skip: ")) GTEST_SKIP() << said.toStdString();
+    const QString name = said.section(u';', 0, 0);
+    EXPECT_EQ(said.toStdString(),
+              (name + "; copy's file system: replaced, " + name + " BREAK.CSV; file's own: replaced, BREAK.CSV")
+                  .toStdString());
+}
 
 }  // namespace
