@@ -461,6 +461,18 @@ bool ReplacingFile::replace() {
         staged_ = staged;
         named_ = true;
     }
+    // The folder, to be synced once the file has the name, so that the name keeps the file through
+    // a power loss; one that this user may not read cannot be opened for it, and is not synced.
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 && errno != EACCES)
+        return fail(errno);
+    const struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer{folderFd};
     // The permissions of the file the name holds now, else the user's usual ones of a new file; a
     // link's target is none of this file's business.
     if (::fchmod(held_, S_ISREG(held.st_mode) ? held.st_mode & 07777 : usualMode(folder)) != 0) {
@@ -480,6 +492,16 @@ bool ReplacingFile::replace() {
     placed_ = true;
     ::close(held_);
     held_ = -1;
+    // A folder sync that fails fails the write, though the name holds the file now. A file system
+    // that syncs no folders says so (EINVAL): there the rename is all there is.
+    if (folderFd >= 0) {
+        const SyncFault& fault = syncFault();
+        const int faulty = fault ? fault(folder) : 0;
+        if (faulty)
+            return fail(faulty);
+        if (::fsync(folderFd) != 0 && errno != EINVAL)
+            return fail(errno);
+    }
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // A file written in place of a name, as Windows replaces a file: the bytes go to a new file in the
-// name's own folder, and that file takes the name once it is whole. Whatever held the name before
-// (a file, or a symbolic link, which is replaced and never followed) stays as it was until then;
-// a write that fails or is given up leaves it and removes the new file.
+// name's own folder, and that file takes the name once it is whole and on the disk; the folder
+// then goes to the disk too, so that the name keeps the file through a power loss. Whatever held
+// the name before (a file, or a symbolic link, which is replaced and never followed) stays as it
+// was until then; a write that fails or is given up leaves it and removes the new file.
 //
 // What Windows would not replace is refused before the new file is made: a folder at the name, a
 // read-only file (no write permission for anyone) and a file that this user may not write.
@@ -51,7 +52,8 @@ public:
     bool finish();
     // Checks the name again; the finished file takes the permissions of the file the name holds
     // now (a file of its own, not a link), else the user's usual ones of a new file in that folder
-    // (as its default access list or the umask gives them), and then the name.
+    // (as its default access list or the umask gives them), and then the name. The folder is synced
+    // then: should that fail, so does this, though the name holds the file.
     bool replace();
     bool commit() { return finish() && replace(); }
 
@@ -106,9 +108,10 @@ QString fileErrorText(int error);
 using WriteFault = std::function<int(const QString& path)>;
 void setWriteFault(WriteFault fault);  // an empty function: writes go to the disk
 
-// For tests: a disk that fails to keep what it was given. When set, the sync of a ReplacingFile's
-// new file first asks it with the name being written; an error number other than 0 fails that
-// sync as the system would.
+// For tests: a disk that fails to keep what it was given. When set, each sync of a ReplacingFile
+// first asks it with the name synced: the name being written for the new file's, its folder for
+// the folder's once the file has the name. An error number other than 0 fails that sync as the
+// system would.
 using SyncFault = std::function<int(const QString& path)>;
 void setSyncFault(SyncFault fault);  // an empty function: syncs go to the disk
 

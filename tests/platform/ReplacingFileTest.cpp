@@ -393,6 +393,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileMode,
                          CaseOnFileSystem());
 
 // ---------------------------------------------------------------------------------------------
+// What goes to the disk, and when: the new file before it takes the name, the folder once it has
+// it. A sync that fails fails the write: the new file's leaves the name as it was and nothing
+// beside it, the folder's leaves the new file at the name, which it may not keep through a power
+// loss.
+
+struct SyncCase {
+    const char* name;
+    const char* failing;  // what the disk fails to keep: "file", "folder" or nothing
+    const char* result;
+    const char* asked;  // what was synced, with what the name held then
+    QByteArray kept;
+};
+
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
+
+const SyncCase kSyncCases[] = {
+    {"NothingFails", "", "replaced", "file while the name holds OLD, folder while the name holds NEW", "NEW"},
+    {"TheNewFileIsNotKept", "file", "commit: Input/output error", "file while the name holds OLD", "OLD"},
+    {"TheFolderIsNotKept", "folder", "commit: Input/output error",
+     "file while the name holds OLD, folder while the name holds NEW", "NEW"},
+};
+
+class ReplacingFileSync : public OnEachFileSystem<SyncCase> {};
+
+TEST_P(ReplacingFileSync, TheFileGoesToTheDiskBeforeTheRenameAndTheFolderAfterIt) {
+    const SyncCase& c = testCase();
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    if (const QString missing = onFileSystemIn(temp.path()); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    const QString target = temp.path() + "/BREAK.CSV";
+    put(target, "OLD");
+    QStringList asked;
+    platform::setSyncFault([&](const QString& path) {
+        const char* what = path == target ? "file" : path == temp.path() ? "folder" : "something else";
+        asked << QString(what) + " while the name holds " + contents(target);
+        return QString(what) == c.failing ? EIO : 0;
+    });
+    EXPECT_EQ(replaceWith(target, "NEW"), c.result);
+    EXPECT_EQ(asked.join(", ").toStdString(), c.asked);
+    EXPECT_EQ(contents(target), c.kept);
+    EXPECT_EQ(entries(temp.path()), QStringList{"BREAK.CSV"}) << "nothing left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileSync,
+                         ::testing::Combine(::testing::ValuesIn(kSyncCases), ::testing::ValuesIn(kFileSystems)),
+                         CaseOnFileSystem());
+
+// ---------------------------------------------------------------------------------------------
 // Names as long as a folder entry may be (255 bytes) are written, new or in place of a file; one
 // byte more is refused before anything is made, as the system refuses the name.
 
