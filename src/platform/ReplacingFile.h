@@ -40,11 +40,12 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     // Checks that the name can be replaced, creates the new file (which, while it is written, this
-    // user alone may open, to read and write it), and removes the folder's leftovers. A name that cannot be replaced fails here, with nothing
-    // made: a folder there, a file without any write permission ("The existing file is
-    // read-only."), a file this user may not write or, in a folder where only owners may remove
-    // names, one of another owner ("The existing file is not writable by this user."), or the
-    // system's reason the name cannot be looked at (too long, a file on the way).
+    // user alone may open, to read and write it), and removes the folder's leftovers. A name that
+    // cannot be replaced fails here, with nothing made: a folder there, a file without any write
+    // permission ("The existing file is read-only."), a file this user may not write or, in a
+    // folder where only owners may remove names, one of another owner ("The existing file is not
+    // writable by this user."), or the system's reason the name cannot be looked at (too long, a
+    // file on the way).
     bool open();
     bool write(const QByteArray& bytes);
     // The new file on the disk, whole and readable at stagedPath(); the name is not touched yet,

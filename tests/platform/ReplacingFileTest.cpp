@@ -355,7 +355,8 @@ TEST_P(ReplacingFileMode, IsTheOwnersAloneUntilItTakesTheNamesPermissions) {
         ASSERT_TRUE(temp.emplace().isValid());
     const QString folder = otherUser ? other->path() : temp->path();
     if (const QString missing = onFileSystemIn(folder); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
-    if (c.defaultAccessList && !giveDefaultAccessList(folder)) GTEST_SKIP() << "no access lists in " << folder.toStdString();
+    if (c.defaultAccessList && !giveDefaultAccessList(folder))
+        GTEST_SKIP() << "no access lists in " << folder.toStdString();
     const QString target = folder + "/BREAK.CSV";
     if (c.held >= 0) put(target, "OLD", c.held);
     const UmaskFor umask(c.umask);
