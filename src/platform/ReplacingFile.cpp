@@ -3,13 +3,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -30,6 +35,20 @@ bool& unnamedFilesRefused() {
 LeftoverFound& leftoverFound() {
     static LeftoverFound found;
     return found;
+}
+
+SyncFault& syncFault() {
+    static SyncFault fault;
+    return fault;
+}
+
+NewFileMade& newFileMade() {
+    static NewFileMade made;
+    return made;
+}
+
+void madeAt(const QString& path) {
+    if (const NewFileMade& made = newFileMade()) made(path);
 }
 
 constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -54,16 +73,28 @@ bool isStagedName(const char* name) {
 }
 
 // The writer's mark (ReplacingFile::kMark) is set by this writer alone, when it makes the file.
-// Its value names the file by its number in its file system, so a copy of a marked file (another
-// file) carries no mark of its own.
-QByteArray markOf(const struct stat& file) {
-    return "velflt new file " + QByteArray::number(qulonglong(file.st_ino));
+// Its value names the file in the world: by its number, and by the file system that numbers it,
+// as that file system names itself to every workstation that reaches it (a disk by its volume, a
+// share by its server's volume), or where it gives itself no name, by the device this workstation
+// has it on. A copy of a marked file, on this file system or on another, is another file and
+// carries no mark of its own. Earlier marks named the number alone, so a copy on another file
+// system with the same number could not be told from the file: they are no mark now.
+QByteArray markOf(int fd) {
+    struct stat file {};
+    struct statfs system {};
+    if (::fstat(fd, &file) != 0 || ::fstatfs(fd, &system) != 0)
+        return {};
+    const quint64 id = quint64(quint32(system.f_fsid.__val[0])) << 32 | quint32(system.f_fsid.__val[1]);
+    return "velflt new file " + QByteArray::number(qulonglong(file.st_ino)) +
+           (id ? " on file system " + QByteArray::number(id, 16)
+               : " on device " + QByteArray::number(qulonglong(file.st_dev), 16));
 }
 
-bool marked(int fd, const struct stat& file) {
-    char value[64];
+bool marked(int fd) {
+    const QByteArray mark = markOf(fd);
+    char value[128];
     const ssize_t n = ::fgetxattr(fd, ReplacingFile::kMark, value, sizeof value);
-    return n >= 0 && QByteArray(value, int(n)) == markOf(file);
+    return !mark.isEmpty() && n >= 0 && QByteArray(value, int(n)) == mark;
 }
 
 enum class Lock { Taken, Held, None };
@@ -138,7 +169,7 @@ void removeLeftovers(const QString& folder, const QByteArray& target, const QByt
         // The mark is looked for before the lock: a writer locks its file before it marks it, so
         // a look never takes the lock of a file whose writer has not yet locked it.
         struct stat opened {};
-        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && marked(fd, opened) &&
+        if (::fstat(fd, &opened) == 0 && sameFile(opened, named) && marked(fd) &&
             tryLock(fd, false) == Lock::Taken) {
             if (const LeftoverFound& found = leftoverFound()) found(QFile::decodeName(path));
             removeIfStill(folder, path, fd);
@@ -146,6 +177,56 @@ void removeLeftovers(const QString& folder, const QByteArray& target, const QByt
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+// The permissions that a file made in the folder with 0666 is given by the folder's default access
+// list, where it has one (the process's umask then counts for nothing).
+std::optional<unsigned> defaultListMode(const QByteArray& folder) {
+    const char* const name = "system.posix_acl_default";
+    QByteArray list(qMax<qsizetype>(::getxattr(folder.constData(), name, nullptr, 0), 0), '\0');
+    const ssize_t size = ::getxattr(folder.constData(), name, list.data(), size_t(list.size()));
+    if (size < ssize_t(sizeof(posix_acl_xattr_header)) ||
+        qFromLittleEndian<quint32>(list.constData()) != POSIX_ACL_XATTR_VERSION)
+        return std::nullopt;
+    // The owner's, the group class's (the mask where there is one) and everyone else's entries.
+    int owner = -1, group = -1, mask = -1, others = -1;
+    for (size_t at = sizeof(posix_acl_xattr_header); at + sizeof(posix_acl_xattr_entry) <= size_t(size);
+         at += sizeof(posix_acl_xattr_entry)) {
+        const int tag = qFromLittleEndian<quint16>(list.constData() + at);
+        const int permissions = qFromLittleEndian<quint16>(list.constData() + at + 2) & 07;
+        if (tag == ACL_USER_OBJ) owner = permissions;
+        if (tag == ACL_GROUP_OBJ) group = permissions;
+        if (tag == ACL_MASK) mask = permissions;
+        if (tag == ACL_OTHER) others = permissions;
+    }
+    if (mask >= 0) group = mask;
+    if (owner < 0 || group < 0 || others < 0) return std::nullopt;
+    return unsigned(owner << 6 | group << 3 | others) & 0666;
+}
+
+// The process's umask, read without changing it where the system tells it.
+mode_t currentUmask() {
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        QByteArray status;
+        char chunk[4096];
+        ssize_t n;
+        while ((n = ::read(fd, chunk, sizeof chunk)) > 0) status.append(chunk, n);
+        ::close(fd);
+        const qsizetype at = status.indexOf("\nUmask:");
+        bool ok = false;
+        const mode_t mask = at < 0 ? 0 : mode_t(status.mid(at + 7).split('\n').value(0).trimmed().toUInt(&ok, 8));
+        if (ok) return mask & 0777;
+    }
+    // Set for a moment to one under which any file made meanwhile is only more private.
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
+}
+
+// The permissions of a file made in the folder with 0666: the user's usual ones of a new file.
+unsigned usualMode(const QString& folder) {
+    return defaultListMode(QFile::encodeName(folder)).value_or(0666 & ~currentUmask());
 }
 
 QString notWritable() { return QStringLiteral("The existing file is not writable by this user."); }
@@ -192,6 +273,10 @@ void setUnnamedFilesRefused(bool refused) { unnamedFilesRefused() = refused; }
 
 void setLeftoverFound(LeftoverFound found) { leftoverFound() = std::move(found); }
 
+void setSyncFault(SyncFault fault) { syncFault() = std::move(fault); }
+
+void setNewFileMade(NewFileMade made) { newFileMade() = std::move(made); }
+
 ReplacingFile::ReplacingFile(const QString& path) : path_(path) {}
 
 ReplacingFile::~ReplacingFile() {
@@ -216,17 +301,11 @@ bool ReplacingFile::checkName(struct stat& held) {
     return fault.isEmpty() || fail(fault);
 }
 
-bool ReplacingFile::hold(int fd, const struct stat& held) {
-    struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return false;
-    // The permissions of the file the name holds, else those the new file was made with (the
-    // user's usual ones); a link's target is none of this file's business.
-    mode_ = (S_ISREG(held.st_mode) ? held.st_mode : made.st_mode) & 07777;
-    // While it is written, this user may read it (the export's copies), mark it and remove it
-    // whatever it is to take (a write-only file); others may read it only where they may read the
-    // file it is to be, and no one else may write it.
-    if (::fchmod(fd, S_IRUSR | S_IWUSR | (mode_ & (S_IRGRP | S_IROTH))) != 0)
+bool ReplacingFile::hold(int fd) {
+    // Made its owner's alone, and kept so whatever the folder gives a new file: while it is
+    // written, this user may read it (the export's copies), mark it and remove it whatever it is
+    // to take (a write-only file), and no one else may open it.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
         return false;
     // Locked before it is marked, and both before anything goes into it.
     const Lock lock = tryLock(fd, true);
@@ -240,12 +319,21 @@ bool ReplacingFile::hold(int fd, const struct stat& held) {
     // Without the lock no look can tell this writer from a killed one, and without marks (a
     // file system that keeps none) none can tell the file from anyone's: the file stays unmarked,
     // and is left where a kill leaves it.
-    if (lock == Lock::Taken) {
-        const QByteArray mark = markOf(made);
-        ::fsetxattr(fd, kMark, mark.constData(), size_t(mark.size()), XATTR_CREATE);
-    }
+    if (lock == Lock::Taken)
+        marked_ = mark(fd);
     fd_ = fd;
     return true;
+}
+
+bool ReplacingFile::mark(int fd) {
+    const QByteArray mark = markOf(fd);
+    return !mark.isEmpty() && ::fsetxattr(fd, kMark, mark.constData(), size_t(mark.size()), XATTR_CREATE) == 0;
+}
+
+void ReplacingFile::keepAsNew() {
+    ::fchmod(held_, S_IRUSR | S_IWUSR);
+    if (marked_)
+        mark(held_);
 }
 
 void ReplacingFile::letGo(int fd) {
@@ -255,18 +343,19 @@ void ReplacingFile::letGo(int fd) {
     fd_ = held_ = -1;
 }
 
-bool ReplacingFile::createUnnamed(const QByteArray& folder, const struct stat& held) {
+bool ReplacingFile::createUnnamed(const QByteArray& folder) {
     if (unnamedFilesRefused())
         return false;
     // Where the file system has no unnamed files, the named form says why a file cannot be made
     // there, if it cannot.
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         return false;
     // It is read, and later named, through this process's way to it under /proc.
     const QString proc = QStringLiteral("/proc/self/fd/%1");
+    madeAt(proc.arg(fd));
     struct stat seen {}, made {};
-    if (!hold(fd, held) || ::fstat(held_, &made) != 0 ||
+    if (!hold(fd) || ::fstat(held_, &made) != 0 ||
         ::stat(QFile::encodeName(proc.arg(held_)).constData(), &seen) != 0 || !sameFile(seen, made)) {
         letGo(fd);
         return false;
@@ -275,18 +364,19 @@ bool ReplacingFile::createUnnamed(const QByteArray& folder, const struct stat& h
     return true;
 }
 
-bool ReplacingFile::createNamed(const QString& folder, const struct stat& held) {
+bool ReplacingFile::createNamed(const QString& folder) {
     // A name of its own each time, so that two writers of one name never share the new file.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString staged = stagedName(folder);
         const QByteArray name = QFile::encodeName(staged);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return fail(errno);
         }
-        if (!hold(fd, held)) {
+        madeAt(staged);
+        if (!hold(fd)) {
             const int error = errno;
             removeIfStill(folder, name, fd);
             letGo(fd);
@@ -307,7 +397,7 @@ bool ReplacingFile::open() {
     if (!checkName(held))
         return false;
     const QString folder = QFileInfo(path_).path();
-    if (!createUnnamed(QFile::encodeName(folder), held) && !createNamed(folder, held))
+    if (!createUnnamed(QFile::encodeName(folder)) && !createNamed(folder))
         return false;
     removeLeftovers(folder, QFile::encodeName(QFileInfo(path_).fileName()),
                     named_ ? QFile::encodeName(staged_) : QByteArray());
@@ -339,8 +429,10 @@ bool ReplacingFile::finish() {
     if (fd_ < 0)
         return fail(EBADF);
     // A disk that fills up may only say so when the file goes to it.
-    const bool synced = ::fsync(fd_) == 0;
-    const int syncError = errno;
+    const SyncFault& fault = syncFault();
+    const int faulty = fault ? fault(path_) : 0;
+    const bool synced = !faulty && ::fsync(fd_) == 0;
+    const int syncError = faulty ? faulty : errno;
     const bool closed = ::close(fd_) == 0;
     const int closeError = errno;
     fd_ = -1;
@@ -369,18 +461,47 @@ bool ReplacingFile::replace() {
         staged_ = staged;
         named_ = true;
     }
-    // The mark goes before the file takes the name, so that the name written (whatever its
-    // form) never holds a marked file; then the permissions it is to keep.
-    if (::fremovexattr(held_, kMark) != 0 && errno != ENODATA && errno != ENOTSUP)
+    // The folder, to be synced once the file has the name, so that the name keeps the file through
+    // a power loss; one that this user may not read cannot be opened for it, and is not synced.
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 && errno != EACCES)
         return fail(errno);
-    if (::fchmod(held_, mode_) != 0)
-        return fail(errno);
-    // The new file takes the name in its folder: a link there is replaced, not followed.
-    if (::rename(QFile::encodeName(staged_).constData(), QFile::encodeName(path_).constData()) != 0)
-        return fail(errno);
+    const struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } closer{folderFd};
+    // The permissions of the file the name holds now, else the user's usual ones of a new file; a
+    // link's target is none of this file's business.
+    if (::fchmod(held_, S_ISREG(held.st_mode) ? held.st_mode & 07777 : usualMode(folder)) != 0) {
+        const int error = errno;
+        keepAsNew();
+        return fail(error);
+    }
+    // The mark goes just before the file takes the name, so that the name written (whatever its
+    // form) never holds a marked file. The new file takes the name in its folder: a link there is
+    // replaced, not followed.
+    if ((::fremovexattr(held_, kMark) != 0 && errno != ENODATA && errno != ENOTSUP) ||
+        ::rename(QFile::encodeName(staged_).constData(), QFile::encodeName(path_).constData()) != 0) {
+        const int error = errno;
+        keepAsNew();
+        return fail(error);
+    }
     placed_ = true;
     ::close(held_);
     held_ = -1;
+    // A folder sync that fails fails the write, though the name holds the file now. A file system
+    // that syncs no folders says so (EINVAL): there the rename is all there is.
+    if (folderFd >= 0) {
+        const SyncFault& fault = syncFault();
+        const int faulty = fault ? fault(folder) : 0;
+        if (faulty)
+            return fail(faulty);
+        if (::fsync(folderFd) != 0 && errno != EINVAL)
+            return fail(errno);
+    }
     return true;
 }
 

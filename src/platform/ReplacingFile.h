@@ -1,9 +1,10 @@
 #pragma once
 
 // A file written in place of a name, as Windows replaces a file: the bytes go to a new file in the
-// name's own folder, and that file takes the name once it is whole. Whatever held the name before
-// (a file, or a symbolic link, which is replaced and never followed) stays as it was until then;
-// a write that fails or is given up leaves it and removes the new file.
+// name's own folder, and that file takes the name once it is whole and on the disk; the folder
+// then goes to the disk too, so that the name keeps the file through a power loss. Whatever held
+// the name before (a file, or a symbolic link, which is replaced and never followed) stays as it
+// was until then; a write that fails or is given up leaves it and removes the new file.
 //
 // What Windows would not replace is refused before the new file is made: a folder at the name, a
 // read-only file (no write permission for anyone) and a file that this user may not write.
@@ -12,12 +13,13 @@
 // given one (kStagedPrefix and random letters and digits, short whatever the name written) only
 // to be renamed over the name at once, so a writer killed on the way leaves nothing. Where it has
 // none (a network share), the new file has that short name from the start. Either way it carries
-// this writer's mark (kMark), set when it is made and taken off just before it takes the name,
-// and stays locked while its writer holds it. Opening also removes the new files that writers
-// killed on the way left in the folder: those of that form that carry the mark and that no writer
-// holds locked, of this process or of another workstation, never the name written itself. A file
-// without the mark is never removed, whatever its name; where the file system keeps no marks, a
-// killed writer's named file stays.
+// this writer's mark (kMark), set when it is made and taken off just before it takes the name
+// (and set again should the name be refused to it), and stays locked while its writer holds it.
+// Opening also removes the new files that writers left in the folder, killed on the way or unable
+// to remove a file the name was refused to (a folder that takes new names and gives up none):
+// those of that form that carry the mark and that no writer holds locked, of this process or of
+// another workstation, never the name written itself. A file without the mark is never removed,
+// whatever its name; where the file system keeps no marks, a killed writer's named file stays.
 
 #include <QByteArray>
 #include <QString>
@@ -38,19 +40,21 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     // Checks that the name can be replaced, creates the new file (which, while it is written, this
-    // user may read and write, and others only read where they may read the file it is to be),
-    // and removes the folder's leftovers. A name that cannot be replaced fails here, with nothing
-    // made: a folder there, a file without any write permission ("The existing file is
-    // read-only."), a file this user may not write or, in a folder where only owners may remove
-    // names, one of another owner ("The existing file is not writable by this user."), or the
-    // system's reason the name cannot be looked at (too long, a file on the way).
+    // user alone may open, to read and write it), and removes the folder's leftovers. A name that
+    // cannot be replaced fails here, with nothing made: a folder there, a file without any write
+    // permission ("The existing file is read-only."), a file this user may not write or, in a
+    // folder where only owners may remove names, one of another owner ("The existing file is not
+    // writable by this user."), or the system's reason the name cannot be looked at (too long, a
+    // file on the way).
     bool open();
     bool write(const QByteArray& bytes);
     // The new file on the disk, whole and readable at stagedPath(); the name is not touched yet,
     // and the new file stays locked until it takes the name or this object goes.
     bool finish();
     // Checks the name again; the finished file takes the permissions of the file the name holds
-    // (a file of its own, not a link), else the usual ones of a new file, and then the name.
+    // now (a file of its own, not a link), else the user's usual ones of a new file in that folder
+    // (as its default access list or the umask gives them), and then the name. The folder is synced
+    // then: should that fail, so does this, though the name holds the file.
     bool replace();
     bool commit() { return finish() && replace(); }
 
@@ -74,10 +78,15 @@ private:
     // zero for nothing); else fails with the reason.
     bool checkName(struct stat& held);
     // The new file, unnamed or with a name of its own; false with nothing made.
-    bool createUnnamed(const QByteArray& folder, const struct stat& held);
-    bool createNamed(const QString& folder, const struct stat& held);
-    // Locks and marks the new file just made at fd, and notes the mode it is to take.
-    bool hold(int fd, const struct stat& held);
+    bool createUnnamed(const QByteArray& folder);
+    bool createNamed(const QString& folder);
+    // Makes the new file just made at fd its owner's alone, locks it and marks it.
+    bool hold(int fd);
+    // Sets this writer's mark on the new file at fd.
+    static bool mark(int fd);
+    // Gives a new file that did not take the name what it had as a new file: its owner's alone,
+    // with its mark where it had one, so that where it cannot be removed a later write removes it.
+    void keepAsNew();
     // Closes a new file made at fd that could not be held, and what hold() kept of it.
     void letGo(int fd);
 
@@ -88,7 +97,7 @@ private:
     int held_ = -1;       // holds the new file, and its lock, from open() on
     bool named_ = false;  // the new file has a name in the folder (staged_)
     bool placed_ = false;
-    unsigned mode_ = 0;   // the permissions the new file takes just before its rename
+    bool marked_ = false;  // the new file carried this writer's mark when it was made
 };
 
 // The text of a system error number as Windows words it where the suite's users read it (a full
@@ -99,6 +108,19 @@ QString fileErrorText(int error);
 // name being written; an error number other than 0 fails that write as the system would.
 using WriteFault = std::function<int(const QString& path)>;
 void setWriteFault(WriteFault fault);  // an empty function: writes go to the disk
+
+// For tests: a disk that fails to keep what it was given. When set, each sync of a ReplacingFile
+// first asks it with the name synced: the name being written for the new file's, its folder for
+// the folder's once the file has the name. An error number other than 0 fails that sync as the
+// system would.
+using SyncFault = std::function<int(const QString& path)>;
+void setSyncFault(SyncFault fault);  // an empty function: syncs go to the disk
+
+// For tests: called with the new file's path (its name, or while it has none this process's way
+// to it under /proc) as soon as the file is made and before anything else is done to it, so that
+// a test can see what it was made as.
+using NewFileMade = std::function<void(const QString& path)>;
+void setNewFileMade(NewFileMade made);  // an empty function: nothing is called
 
 // For tests: a file system without unnamed files, as a network share. While set, every new file
 // has a name of its own from the start.

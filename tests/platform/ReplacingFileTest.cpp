@@ -14,9 +14,17 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <optional>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <tuple>
@@ -86,6 +94,8 @@ protected:
         platform::setUnnamedFilesRefused(false);
         platform::setWriteFault({});
         platform::setLeftoverFound({});
+        platform::setSyncFault({});
+        platform::setNewFileMade({});
     }
 };
 
@@ -260,6 +270,175 @@ TEST_P(ReplacingFileName, IsReplacedAsWindowsWouldOrRefusedBeforeAnythingIsMade)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileName,
                          ::testing::Combine(::testing::ValuesIn(kNameCases), ::testing::ValuesIn(kFileSystems)),
+                         CaseOnFileSystem());
+
+// ---------------------------------------------------------------------------------------------
+// The permissions of the new file: its owner's alone from the moment it is made until, just
+// before it takes the name, it takes those of the file the name holds then, else the user's usual
+// ones of a new file in that folder. Another user never opens it while it is written.
+
+// The permissions of what stands at the path, in octal ("0644"); "none" when nothing does.
+std::string modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return "none";
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%04o", unsigned(st.st_mode & 07777));
+    return octal;
+}
+
+// The process's umask for the length of a test.
+struct UmaskFor {
+    explicit UmaskFor(mode_t mask) : was(::umask(mask)) {}
+    ~UmaskFor() { ::umask(was); }
+    mode_t was;
+};
+
+// Gives the folder a default access list under which a new file is its owner's and its group's,
+// and the other user's by name, whatever the umask; false where the file system keeps none.
+bool giveDefaultAccessList(const QString& folder) {
+    const struct {
+        quint16 tag, permissions;
+        quint32 id;
+    } entries[] = {{ACL_USER_OBJ, 6, quint32(ACL_UNDEFINED_ID)},
+                   {ACL_USER, 6, testsupport::kOtherUser},
+                   {ACL_GROUP_OBJ, 4, quint32(ACL_UNDEFINED_ID)},
+                   {ACL_MASK, 6, quint32(ACL_UNDEFINED_ID)},
+                   {ACL_OTHER, 0, quint32(ACL_UNDEFINED_ID)}};
+    QByteArray list;
+    const auto add = [&](auto value) { list.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    add(quint32(POSIX_ACL_XATTR_VERSION));
+    for (const auto& e : entries) {
+        add(e.tag);
+        add(e.permissions);
+        add(e.id);
+    }
+    return ::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_default", list.constData(),
+                      size_t(list.size()), 0) == 0;
+}
+
+struct ModeCase {
+    const char* name;
+    mode_t umask;
+    int held;  // the permissions of the file at the name when the write begins; -1: nothing there
+    std::function<void(const QString& target)> whileWritten;  // done to the name before the rename
+    const char* kept;                                         // the permissions the name's file has then
+    bool defaultAccessList = false;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+const ModeCase kModeCases[] = {
+    {"NewFileUnderUmask022", 022, -1, {}, "0644"},
+    {"NewFileUnderUmask000", 000, -1, {}, "0666"},
+    {"NewFileUnderUmask027", 027, -1, {}, "0640"},
+    {"NewFileUnderUmask077", 077, -1, {}, "0600"},
+    {"FileReadByAll", 022, 0644, {}, "0644"},
+    {"FileOpenToAll", 000, 0666, {}, "0666"},
+    {"FileOfItsOwner", 022, 0600, {}, "0600"},
+    {"FileMadePrivateWhileWritten", 022, 0644,
+     [](const QString& t) { ASSERT_EQ(::chmod(QFile::encodeName(t).constData(), 0600), 0); }, "0600"},
+    {"FileRemovedWhileWritten", 027, 0666, [](const QString& t) { ASSERT_TRUE(QFile::remove(t)); }, "0640"},
+    {"NewFileInAFolderWithADefaultAccessList", 022, -1, {}, "0660", true},
+};
+
+class ReplacingFileMode : public OnEachFileSystem<ModeCase> {};
+
+TEST_P(ReplacingFileMode, IsTheOwnersAloneUntilItTakesTheNamesPermissions) {
+    const ModeCase& c = testCase();
+    // Where this process can become another user, in a folder that user can reach.
+    const bool otherUser = testsupport::canRunAsOtherUser();
+    std::optional<QTemporaryDir> temp;
+    std::optional<testsupport::OtherUserFolder> other;
+    if (otherUser)
+        ASSERT_TRUE(other.emplace().isValid());
+    else
+        ASSERT_TRUE(temp.emplace().isValid());
+    const QString folder = otherUser ? other->path() : temp->path();
+    if (const QString missing = onFileSystemIn(folder); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    if (c.defaultAccessList && !giveDefaultAccessList(folder))
+        GTEST_SKIP() << "no access lists in " << folder.toStdString();
+    const QString target = folder + "/BREAK.CSV";
+    if (c.held >= 0) put(target, "OLD", c.held);
+    const UmaskFor umask(c.umask);
+    std::string made;
+    platform::setNewFileMade([&](const QString& path) { made = modeOf(path); });
+
+    ReplacingFile file(target);
+    ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+    ASSERT_TRUE(file.write("NEW"));
+    EXPECT_EQ(made, "0600") << "made its owner's alone";
+    EXPECT_EQ(modeOf(file.stagedPath()), "0600") << "its owner's alone while written";
+    if (otherUser && file.stagedPath().startsWith(folder)) {
+        // A new file with a name in the folder, which the other user can reach.
+        const QByteArray staged = QFile::encodeName(file.stagedPath());
+        const QString tried = testsupport::runAsOtherUser([&] {
+            QStringList said;
+            for (const int how : {O_RDONLY, O_WRONLY}) {
+                const int fd = ::open(staged.constData(), how | O_CLOEXEC);
+                said << (fd >= 0 ? QStringLiteral("opened") : QString::fromLocal8Bit(std::strerror(errno)));
+                if (fd >= 0) ::close(fd);
+            }
+            return said.join(u", ");
+        });
+        EXPECT_EQ(tried.toStdString(), "Permission denied, Permission denied") << "another user cannot open it";
+    }
+    if (c.whileWritten) c.whileWritten(target);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(contents(target), "NEW");
+    EXPECT_EQ(modeOf(target), c.kept) << "the permissions it keeps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileMode,
+                         ::testing::Combine(::testing::ValuesIn(kModeCases), ::testing::ValuesIn(kFileSystems)),
+                         CaseOnFileSystem());
+
+// ---------------------------------------------------------------------------------------------
+// What goes to the disk, and when: the new file before it takes the name, the folder once it has
+// it. A sync that fails fails the write: the new file's leaves the name as it was and nothing
+// beside it, the folder's leaves the new file at the name, which it may not keep through a power
+// loss.
+
+struct SyncCase {
+    const char* name;
+    const char* failing;  // what the disk fails to keep: "file", "folder" or nothing
+    const char* result;
+    const char* asked;  // what was synced, with what the name held then
+    QByteArray kept;
+};
+
+void PrintTo(const SyncCase& c, std::ostream* os) { *os << c.name; }
+
+const SyncCase kSyncCases[] = {
+    {"NothingFails", "", "replaced", "file while the name holds OLD, folder while the name holds NEW", "NEW"},
+    {"TheNewFileIsNotKept", "file", "commit: Input/output error", "file while the name holds OLD", "OLD"},
+    {"TheFolderIsNotKept", "folder", "commit: Input/output error",
+     "file while the name holds OLD, folder while the name holds NEW", "NEW"},
+};
+
+class ReplacingFileSync : public OnEachFileSystem<SyncCase> {};
+
+TEST_P(ReplacingFileSync, TheFileGoesToTheDiskBeforeTheRenameAndTheFolderAfterIt) {
+    const SyncCase& c = testCase();
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    if (const QString missing = onFileSystemIn(temp.path()); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    const QString target = temp.path() + "/BREAK.CSV";
+    put(target, "OLD");
+    QStringList asked;
+    platform::setSyncFault([&](const QString& path) {
+        const char* what = path == target ? "file" : path == temp.path() ? "folder" : "something else";
+        asked << QString(what) + " while the name holds " + contents(target);
+        return QString(what) == c.failing ? EIO : 0;
+    });
+    EXPECT_EQ(replaceWith(target, "NEW"), c.result);
+    EXPECT_EQ(asked.join(", ").toStdString(), c.asked);
+    EXPECT_EQ(contents(target), c.kept);
+    EXPECT_EQ(entries(temp.path()), QStringList{"BREAK.CSV"}) << "nothing left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileSync,
+                         ::testing::Combine(::testing::ValuesIn(kSyncCases), ::testing::ValuesIn(kFileSystems)),
                          CaseOnFileSystem());
 
 // ---------------------------------------------------------------------------------------------
@@ -499,7 +678,133 @@ TEST_P(ReplacingFileLeftovers, AWriteOnlyFilesLeftoverGoesWithItsUsersNextWrite)
     EXPECT_EQ(int(st.st_mode & 07777), 0200);
 }
 
+// Makes the folder append-only (it takes new names and gives up none), or lifts that; false where
+// the file system or this user cannot.
+bool setAppendOnly(const QString& folder, bool on) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) ::close(fd);
+    return done;
+}
+
+QByteArray markOn(const QString& path) {
+    char mark[128];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), ReplacingFile::kMark, mark, sizeof mark);
+    return size < 0 ? QByteArray("<none>") : QByteArray(mark, int(size));
+}
+
+// A new file refused the name in a folder that gives up no name cannot be removed either: it stays
+// as a new file, its owner's alone and marked, and the first write once the folder gives up names
+// again removes it.
+TEST_P(ReplacingFileLeftovers, ANewFileRefusedTheNameKeepsItsMarkForALaterWrite) {
+    const QString target = folder + "/BREAK.CSV";
+    put(target, "OLD", 0644);
+    const QStringList before = entries(folder);
+    if (!setAppendOnly(folder, true)) GTEST_SKIP() << "no append-only folders here for this user";
+    const struct Lift {
+        QString folder;
+        ~Lift() { setAppendOnly(folder, false); }
+    } lift{folder};
+    {
+        ReplacingFile file(target);
+        ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+        ASSERT_TRUE(file.write("NEW"));
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.errorString(), "Operation not permitted");
+    }
+    ASSERT_TRUE(setAppendOnly(folder, false));
+    QStringList left = entries(folder);
+    for (const QString& name : before) left.removeAll(name);
+    ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    const QString kept = folder + "/" + left[0];
+    EXPECT_TRUE(left[0].startsWith(ReplacingFile::kStagedPrefix)) << left[0].toStdString();
+    EXPECT_EQ(contents(kept), "NEW");
+    EXPECT_EQ(modeOf(kept), "0600");
+    EXPECT_TRUE(markOn(kept).startsWith("velflt new file ")) << markOn(kept).toStdString();
+    EXPECT_EQ(contents(target), "OLD");
+
+    EXPECT_EQ(replaceWith(folder + "/OTHER.CSV", "OTHER"), "replaced");
+    QStringList expected = before;
+    expected << "OTHER.CSV";
+    expected.sort();
+    EXPECT_EQ(entries(folder), expected) << "the kept file went";
+    EXPECT_EQ(contents(target), "OLD");
+}
+
+// The mark of earlier builds named a killed writer's file by its number alone, which cannot tell
+// the file from a copy of it on another file system with that number: a file so marked stays.
+TEST_P(ReplacingFileLeftovers, AFileMarkedByItsNumberAloneStays) {
+    const QString target = folder + "/BREAK.CSV";
+    const QStringList killed = killedWriter(target, true);
+    ASSERT_EQ(killed.size(), 1);
+    const QString leftover = folder + "/" + killed[0];
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(leftover).constData(), &st), 0);
+    const QByteArray earlier = "velflt new file " + QByteArray::number(qulonglong(st.st_ino));
+    ASSERT_EQ(::setxattr(QFile::encodeName(leftover).constData(), ReplacingFile::kMark, earlier.constData(),
+                         size_t(earlier.size()), 0),
+              0);
+    EXPECT_EQ(replaceWith(target, "NEW"), "replaced");
+    QStringList expected = {killed[0], "BREAK.CSV"};
+    expected.sort();
+    EXPECT_EQ(entries(folder), expected);
+    EXPECT_EQ(contents(leftover), "HALF");
+}
+
 INSTANTIATE_TEST_SUITE_P(FileSystems, ReplacingFileLeftovers, ::testing::ValuesIn(kFileSystems),
                          testsupport::NamedCase());
+
+// A killed writer's file copied, mark and all, to another file system where the copy has the
+// same number (two new memory file systems number their files alike) is no leftover there: a
+// write there keeps it, and a write beside the file itself removes the file.
+TEST(ReplacingFileMark, ACopyWithTheSameNumberOnAnotherFileSystemStays) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString one = temp.path() + "/one", two = temp.path() + "/two";
+    ASSERT_TRUE(QDir().mkdir(one) && QDir().mkdir(two));
+    const QString said = testsupport::runInChild([&]() -> QString {
+        // New file systems that this child alone sees, each marked alike by the probe.
+        const auto cannot = [] {
+            return QStringLiteral("skip: no file systems of its own for this process: ") +
+                   QString::fromLocal8Bit(std::strerror(errno));
+        };
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return cannot();
+        for (const QString& folder : {one, two}) {
+            if (::mount("velflt-test", QFile::encodeName(folder).constData(), "tmpfs", 0, nullptr) != 0)
+                return cannot();
+            if (const QString missing = testsupport::missingFileFeatures(folder, false); !missing.isEmpty())
+                return "skip: " + missing;
+        }
+        const QStringList killed = killedWriter(one + "/BREAK.CSV", true);
+        if (killed.size() != 1) return "killed writer left: " + killed.join(u' ');
+        const QString leftover = one + "/" + killed[0], copy = two + "/" + killed[0];
+        const QByteArray mark = markOn(leftover), half = contents(leftover);
+        const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, half.constData(), size_t(half.size())) != half.size() ||
+            ::fsetxattr(fd, ReplacingFile::kMark, mark.constData(), size_t(mark.size()), 0) != 0)
+            return QStringLiteral("no copy: ") + QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        struct stat a {}, b {};
+        if (::stat(QFile::encodeName(leftover).constData(), &a) != 0 ||
+            ::stat(QFile::encodeName(copy).constData(), &b) != 0 || a.st_ino != b.st_ino)
+            return QStringLiteral("skip: the copy has a number of its own");
+        // Each write, then what its folder holds.
+        QStringList out;
+        for (const QString& folder : {two, one}) {
+            const QString written = replaceWith(folder + "/BREAK.CSV", "NEW");
+            out << written + ", " + entries(folder).join(u' ');
+        }
+        return killed[0] + "; copy's file system: " + out[0] + "; file's own: " + out[1];
+    });
+    if (said.startsWith("skip: ")) GTEST_SKIP() << said.toStdString();
+    const QString name = said.section(u';', 0, 0);
+    EXPECT_EQ(said.toStdString(),
+              (name + "; copy's file system: replaced, " + name + " BREAK.CSV; file's own: replaced, BREAK.CSV")
+                  .toStdString());
+}
 
 }  // namespace
