@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -322,6 +323,30 @@ private:
     bool kept_ = false;
 };
 
+// Why an export wrote no file: what it could not do with the file, and the system's reason.
+struct ExportFault {
+    QString what;
+    QString reason;
+};
+
+// Writes the grid to File through a new file beside it, in Folder (made where missing); the
+// fault when the file was not written, with nothing of the export left behind.
+std::optional<ExportFault> writeExport(const TVelGrid& Grid, const QString& Folder, const QString& File) {
+    const QString create = QStringLiteral("Cannot create ");
+    const QString write = QStringLiteral("Cannot write ");
+    QString reason;
+    if (!makeFolder(Folder, reason)) return ExportFault{create, reason};
+    // A unique name beside the target, so the rename stays on one file system.
+    PartFile part;
+    if (!part.create(Folder, reason)) return ExportFault{create, reason};
+    if (!sfvel_WriteGridXlsx(Grid, part.name(), &reason)) return ExportFault{write, reason};
+    std::error_code error;
+    std::filesystem::rename(fsPath(part.name()), fsPath(File), error);
+    if (error) return ExportFault{write, platform::fileErrorText(error.value())};
+    part.keep();
+    return std::nullopt;
+}
+
 }  // namespace
 
 QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, const QString& AppFolder, const QString& Stamp,
@@ -331,26 +356,12 @@ QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, const QSt
     const QString folder = platform::nativePath(AppFolder + QStringLiteral("Temp\\"));
     const QString file = platform::nativePath(AppFolder + QStringLiteral("Temp\\") + Name + QLatin1Char('-') +
                                               Stamp + QStringLiteral(".xlsx"));
-    // Nothing was written: the user is told which file and why.
-    const auto failed = [&](const QString& what, const QString& reason) {
-        sg_ShowSystemError(QStringLiteral("999999"), what + file + QStringLiteral(": ") + reason,
+    if (const std::optional<ExportFault> fault = writeExport(*Grid, folder, file)) {
+        // Nothing was written: the user is told which file and why.
+        sg_ShowSystemError(QStringLiteral("999999"), fault->what + file + QStringLiteral(": ") + fault->reason,
                            QStringLiteral("SysFuncVelmora"), QStringLiteral("sfvel_ExportToExcel"));
-        return QString();
-    };
-    const QString create = QStringLiteral("Cannot create ");
-    const QString write = QStringLiteral("Cannot write ");
-
-    QString reason;
-    if (!makeFolder(folder, reason)) return failed(create, reason);
-
-    // A unique name beside the target, so the rename stays on one file system.
-    PartFile part;
-    if (!part.create(folder, reason)) return failed(create, reason);
-    if (!sfvel_WriteGridXlsx(*Grid, part.name(), &reason)) return failed(write, reason);  // `part` goes with it
-    std::error_code error;
-    std::filesystem::rename(fsPath(part.name()), fsPath(file), error);
-    if (error) return failed(write, platform::fileErrorText(error.value()));
-    part.keep();
+        return {};
+    }
     const bool opened = platform::fileOpener().open(file);
     if (Opened) *Opened = opened;
     return file;

@@ -412,6 +412,8 @@ TEST_F(ExportTest, AFailedExportNamesItsFileAndTheSystemsReason) {
         const QStringList before = tempEntries();
         recorder.clear();
         opener.opened.clear();
+        QStringList whileShown;  // the Temp folder while the user reads the error
+        recorder.onCall = [&](const RecordingDialogs::Call&) { whileShown = tempEntries(); };
 
         QString file;
         if (c.fileSizeLimit > 0) {
@@ -424,6 +426,7 @@ TEST_F(ExportTest, AFailedExportNamesItsFileAndTheSystemsReason) {
         EXPECT_EQ(file, "");
         EXPECT_TRUE(opener.opened.isEmpty());
         EXPECT_EQ(tempEntries(), before);
+        EXPECT_EQ(whileShown, before);
         if (recorder.count(RecordingDialogs::Kind::SystemError) != 1) {
             ADD_FAILURE() << recorder.count(RecordingDialogs::Kind::SystemError) << " errors shown";
             continue;
