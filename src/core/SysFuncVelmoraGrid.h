@@ -47,7 +47,8 @@ void sfvel_SetPrintHeader(TVelGridPrinter* Printer, const QString& Title, const 
 
 // Writes the grid's visible columns in view order and all its lines (groups expanded) to an
 // .xlsx file; false when the file could not be written completely, with Reason (when given) set
-// to why: the system's words where a file operation failed, else the library's.
+// to why: the system's words where a file operation failed, else the library's. The writer's
+// scratch files (nameless) go in the file's folder.
 bool sfvel_WriteGridXlsx(const TVelGrid& Grid, const QString& Path, QString* Reason = nullptr);
 
 // Exports the grid to AppFolder + "Temp\" + Name + "-" + Stamp + ".xlsx" and opens it. The file

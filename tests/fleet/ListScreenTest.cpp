@@ -210,7 +210,9 @@ TEST_F(ListScreens, AFailedExportAfterASuccessfulOneSaysWhyAndTheStatusBarNamesN
         QFile::remove(temp);
         show(list);
         const QString own = pattern->StatusBar1->panel(1).Text;  // what the panel says before any export
-        if (list.name == std::string("code table")) EXPECT_EQ(own, "Code Table [FLTVHT]");
+        if (list.name == std::string("code table")) {
+            EXPECT_EQ(own, "Code Table [FLTVHT]");
+        }
         const QString file = temp + "/" + pattern->ScreenID() + "-20240301-083005.xlsx";
         recorder.clear();
         opener.opened.clear();
