@@ -46,12 +46,16 @@ void sfvel_SetPrintHeader(TVelGridPrinter* Printer, const QString& Title, const 
                           const TPrintHeaderValues& Values);
 
 // Writes the grid's visible columns in view order and all its lines (groups expanded) to an
-// .xlsx file; false when the file could not be written completely.
-bool sfvel_WriteGridXlsx(const TVelGrid& Grid, const QString& Path);
+// .xlsx file; false when the file could not be written completely, with Reason (when given) set
+// to why: the system's words where a file operation failed, else the library's. The writer's
+// scratch files (nameless) go in the file's folder.
+bool sfvel_WriteGridXlsx(const TVelGrid& Grid, const QString& Path, QString* Reason = nullptr);
 
 // Exports the grid to AppFolder + "Temp\" + Name + "-" + Stamp + ".xlsx" and opens it. The file
 // is written under a temporary name and renamed when complete, so a failed export leaves no
-// file and opens nothing. Returns the file written, or empty; Opened (when given) tells whether
-// the desktop took the file to open.
+// file and opens nothing; it shows the system error "999999" with the file and the system's
+// reason (the Temp folder not made, the new file not created or not written, the rename
+// refused). Returns the file written, or empty; Opened (when given) tells whether the desktop
+// took the file to open.
 QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, const QString& AppFolder, const QString& Stamp,
                             bool* Opened = nullptr);

@@ -179,14 +179,25 @@ void TListPattern::GridCustomExecute() {
     Guarded([&] { sfvel_CustomiseGrid(cxGrid1, screenID_); });
 }
 
+void TListPattern::ShowExcelLine(const QString& Line) {
+    const QString shown = StatusBar1->panel(1).Text;
+    // What the panel says of its own comes back when the line goes; a text written over the
+    // line since is left as it is.
+    if (excelLine_.isEmpty() || shown != excelLine_) panelText_ = shown;
+    excelLine_ = Line;
+    StatusBar1->setPanelText(1, Line.isEmpty() ? panelText_ : Line);
+}
+
 void TListPattern::GridExcelExecute() {
     Guarded([&] {
+        // An earlier export's file is not this one's: its line goes before this export starts.
+        ShowExcelLine(QString());
         bool opened = false;
         const QString file = sfvel_ExportToExcel(cxGrid1, screenID_, &opened);
-        if (file.isEmpty()) return;  // nothing was written
+        if (file.isEmpty()) return;  // nothing was written, and the export said why
         const QString where = platform::nativePath(file);
         // Also where the desktop said it opened the file but shows nothing, the user can find it.
-        StatusBar1->setPanelText(1, "Excel : " + where);
+        ShowExcelLine("Excel : " + where);
         if (!opened)
             sg_ShowMessage("The grid was exported to the Excel file\r" + where +
                                "\r\rNo program on this computer opened it: open the file from its folder.",

@@ -59,7 +59,8 @@ public:
     QAction* actGridCustom;
     QAction* actGridExcel;
     QAction* actGridRestore;
-    // Panel 0 the screen's name, panel 1 what the last command left to say (where an export went).
+    // Panel 0 the screen's name, panel 1 what the last command left to say (where an export went:
+    // only while that export's file is the last one written, never after a later export failed).
     TStatusBar* StatusBar1;
 
     // Reads the list's rows into the grid; a read error is shown and leaves the grid empty.
@@ -104,12 +105,18 @@ protected:
     QVBoxLayout* GridColumn;
 
 private:
+    // Status panel 1 shows Line, the file an export wrote; an empty Line gives the panel back the
+    // text it had before.
+    void ShowExcelLine(const QString& Line);
+
     QWidget* form_;
     // The side bar: the group "Options" and below it the groups a list adds.
     QVBoxLayout* sideBar_;
     QWidget* options_;
     QString screenID_;
     TEditorRules rules_;
+    QString excelLine_;  // the export's line panel 1 shows, empty while it shows none
+    QString panelText_;  // what panel 1 showed before it
 };
 
 class TListScreen : public QWidget, public TListPattern {

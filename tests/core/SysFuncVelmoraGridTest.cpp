@@ -7,6 +7,8 @@
 #include "core/VelGridPreview.h"
 #include "core/VelGridPrinter.h"
 #include "platform/Launcher.h"
+#include "platform/ReplacingFile.h"
+#include "support/RecordingDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,8 +19,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 // ---------------------------------------------------------------------------------------------
 // Customise
@@ -262,6 +268,30 @@ protected:
     QTemporaryDir dir;
     QString appFolder;
     platform::FakeFileOpener opener;
+    RecordingDialogs recorder;
+};
+
+// While it lives, no file of this process may grow past Bytes: a write beyond fails as on a full
+// disk, with "File too large", and the signal that would end the process is ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t Bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = Bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
 };
 
 }  // namespace
@@ -334,6 +364,81 @@ TEST_F(ExportTest, AFailedExportLeavesNoFileAndOpensNothing) {
     blocker.close();
     EXPECT_EQ(sfvel_ExportToExcel(&grid, "FLT100", other.path() + "/", "20240305-080910"), "");
     EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+// Each way an export can fail tells the user the file it meant to write and the system's reason,
+// opens nothing and leaves nothing behind.
+TEST_F(ExportTest, AFailedExportNamesItsFileAndTheSystemsReason) {
+    const QString stamp = "20240305-080910";
+    // A folder whose Temp folder path is as long as the system takes, so that no file name fits in it.
+    QString longFolder = appFolder;
+    while (longFolder.size() < 4080 - 5 - 200) longFolder += QString(200, 'f') + "/";
+    longFolder += QString(4080 - 5 - longFolder.size(), 'g') + "/";
+    // Rows that take the library's row store past 200 000 bytes, in a file of less.
+    QList<QVariantList> manyRows;
+    for (int i = 0; i < 3000; ++i)
+        manyRows.push_back({i, "01", QString("CA %1").arg(i), QString("R%1").arg(i), "TRUCK", "M", i, 1.5});
+    const auto plainFile = [](const QString& path) {
+        QFile blocker(path);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    };
+    const struct {
+        const char* what;
+        QString app;                    // the program folder exported to
+        std::function<void()> prepare;  // what stands in the way
+        rlim_t fileSizeLimit;           // 0: none
+        QString verb;
+        int error;
+    } cases[] = {
+        {"a plain file where the Temp folder should be", appFolder, [&] { plainFile(appFolder + "Temp"); }, 0,
+         "Cannot create ", ENOTDIR},
+        {"a plain file where the program folder should be", appFolder + "app/", [&] { plainFile(appFolder + "app"); },
+         0, "Cannot create ", ENOTDIR},
+        {"a Temp folder too deep for the new file's name", longFolder,
+         [&] { ASSERT_TRUE(QDir().mkpath(longFolder + "Temp")); }, 0, "Cannot create ", ENAMETOOLONG},
+        {"the disk refusing the file part way", appFolder, {}, 1024, "Cannot write ", EFBIG},
+        {"the disk refusing the rows waiting to go into the file", appFolder,
+         [&] { grid.setRows(vehicleFields(), manyRows); }, 200000, "Cannot write ", EFBIG},
+        {"a folder at the file's name", appFolder,
+         [&] { ASSERT_TRUE(QDir().mkpath(appFolder + "Temp/FLT100-" + stamp + ".xlsx")); }, 0, "Cannot write ",
+         EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(appFolder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(appFolder));
+        grid.setRows(vehicleFields(), vehicleRows());
+        if (c.prepare) c.prepare();
+        const QStringList before = tempEntries();
+        recorder.clear();
+        opener.opened.clear();
+        QStringList whileShown;  // the Temp folder while the user reads the error
+        recorder.onCall = [&](const RecordingDialogs::Call&) { whileShown = tempEntries(); };
+
+        QString file;
+        if (c.fileSizeLimit > 0) {
+            const FileSizeLimit limit(c.fileSizeLimit);
+            file = sfvel_ExportToExcel(&grid, "FLT100", c.app, stamp);
+        } else {
+            file = sfvel_ExportToExcel(&grid, "FLT100", c.app, stamp);
+        }
+
+        EXPECT_EQ(file, "");
+        EXPECT_TRUE(opener.opened.isEmpty());
+        EXPECT_EQ(tempEntries(), before);
+        EXPECT_EQ(whileShown, before);
+        if (recorder.count(RecordingDialogs::Kind::SystemError) != 1) {
+            ADD_FAILURE() << recorder.count(RecordingDialogs::Kind::SystemError) << " errors shown";
+            continue;
+        }
+        const RecordingDialogs::Call& shown = recorder.last();
+        EXPECT_EQ(shown.errorNo, "999999");
+        EXPECT_EQ(shown.prgName, "SysFuncVelmora");
+        EXPECT_EQ(shown.routine, "sfvel_ExportToExcel");
+        EXPECT_EQ(shown.message.toStdString(), ("\r" + c.verb + c.app + "Temp/FLT100-" + stamp + ".xlsx: " +
+                                                platform::fileErrorText(c.error))
+                                                   .toStdString());
+    }
 }
 
 TEST_F(ExportTest, ACellLongerThanExcelTakesIsCutNotFailed) {

@@ -1,6 +1,7 @@
 #include "VehicleFixture.h"
 
 #include "core/SysFuncGlobal.h"
+#include "core/SysStatusBar.h"
 #include "core/VelGrid.h"
 #include "fleet/FLT100.h"
 #include "fleet/FLT200.h"
@@ -8,12 +9,14 @@
 #include "fleet/FLT300B.h"
 #include "fleet/UTL924.h"
 #include "fleet/VEL126.h"
+#include "platform/ReplacingFile.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -194,5 +197,48 @@ TEST_F(ListScreens, EscInAColumnFilterLeavesTheBoxAndTheNextEscClosesTheList) {
 
         pressKey(Qt::Key_Escape);  // in the rows: the list's own Exit
         EXPECT_FALSE(screen->isVisible());
+    }
+}
+
+// An export that writes no file says which file and why, and the status bar no longer names the
+// file of the export before it; the next export that writes its file names it again.
+TEST_F(ListScreens, AFailedExportAfterASuccessfulOneSaysWhyAndTheStatusBarNamesNoFile) {
+    const QString temp = appFolder() + "/Temp";
+    for (const List& list : lists()) {
+        SCOPED_TRACE(list.name);
+        QDir(temp).removeRecursively();
+        QFile::remove(temp);
+        show(list);
+        const QString own = pattern->StatusBar1->panel(1).Text;  // what the panel says before any export
+        if (list.name == std::string("code table")) {
+            EXPECT_EQ(own, "Code Table [FLTVHT]");
+        }
+        const QString file = temp + "/" + pattern->ScreenID() + "-20240301-083005.xlsx";
+        recorder.clear();
+        opener.opened.clear();
+
+        pattern->GridCommand(126);
+        EXPECT_EQ(opener.opened, QStringList{file});
+        EXPECT_EQ(pattern->StatusBar1->panel(1).Text, "Excel : " + file);
+
+        // The Temp folder cannot be made again: a plain file stands in its place.
+        ASSERT_TRUE(QDir(temp).removeRecursively());
+        {
+            QFile blocker(temp);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        pattern->GridCommand(126);
+        EXPECT_EQ(opener.opened.size(), 1);
+        EXPECT_EQ(pattern->StatusBar1->panel(1).Text, own);
+        ASSERT_EQ(recorder.count(RecordingDialogs::Kind::SystemError), 1);
+        EXPECT_EQ(recorder.last().message.toStdString(),
+                  ("\rCannot create " + file + ": " + platform::fileErrorText(ENOTDIR)).toStdString());
+        EXPECT_EQ(recorder.count(RecordingDialogs::Kind::Message), 0);
+
+        ASSERT_TRUE(QFile::remove(temp));
+        pattern->GridCommand(126);
+        EXPECT_EQ(opener.opened.size(), 2);
+        EXPECT_EQ(pattern->StatusBar1->panel(1).Text, "Excel : " + file);
+        EXPECT_EQ(recorder.count(RecordingDialogs::Kind::SystemError), 1);
     }
 }

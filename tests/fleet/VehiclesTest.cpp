@@ -9,6 +9,7 @@
 #include "core/VelGridPrinter.h"
 #include "fleet/FLT100.h"
 #include "fleet/FLT101.h"
+#include "platform/ReplacingFile.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -628,12 +630,16 @@ TEST_F(VehiclesTest, ExportsTheListToAnXlsxWithTheSameRowsAndOpensIt) {
 }
 
 TEST_F(VehiclesTest, ExportNamesItsFileOnTheStatusBarAndInAMessageWhenNoProgramOpenedIt) {
-    // A file that cannot be written: nothing opens, nothing is said.
+    // A file that cannot be written: nothing opens, the error says which file and why, and the
+    // status bar names no file.
     const QString target = appFolder() + "/Temp/FLT100-20240301-083005.xlsx";
     ASSERT_TRUE(QDir().mkpath(target));
     list->FormKeyDown(nullptr, 126);
     EXPECT_TRUE(opener.opened.isEmpty());
     EXPECT_EQ(recorder.count(RecordingDialogs::Kind::Message), 0);
+    ASSERT_EQ(recorder.count(RecordingDialogs::Kind::SystemError), 1);
+    EXPECT_EQ(recorder.last().message.toStdString(),
+              ("\rCannot write " + target + ": " + platform::fileErrorText(EISDIR)).toStdString());
     EXPECT_EQ(list->StatusBar1->panel(1).Text, "");
     ASSERT_TRUE(QDir().rmdir(target));
 
