@@ -1,6 +1,8 @@
 // A one-line box holds what it shows: a text that comes in from outside, by whatever way, comes in
 // as one line, and the box's length limit applies to that line; what the program puts in stays.
 
+#include "GridFixture.h"
+
 #include "core/SysLineBox.h"
 
 #include <QApplication>
@@ -217,4 +219,21 @@ TEST(SysLineBox, ANewBoxIsOneLine) {
     owner.show();
     pasteByKey(box, "A\r\nB\r\n");
     EXPECT_EQ(shown(box->text()), "A B");
+}
+
+// The grid's boxes find by what a pasted line shows.
+TEST_F(VelGridTest, ALinePastedIntoTheFilterOrFindBoxFindsItsRows) {
+    grid.show();
+    grid.setFilteringEnabled(true);
+    QLineEdit* filter = grid.filterEditor("LicenseNo");
+    ASSERT_NE(filter, nullptr);
+    pasteByKey(filter, "CA 100\r\n");
+    EXPECT_EQ(shown(filter->text()), "CA 100");
+    EXPECT_EQ(recIDs(), std::vector<int>{1});
+    grid.setFilteringEnabled(false);
+
+    grid.showFindPanel();
+    pasteByKey(grid.findEditor(), "ca\t050\n");
+    EXPECT_EQ(shown(grid.findEditor()->text()), "ca 050");
+    EXPECT_EQ(recIDs(), (std::vector<int>{2, 4}));
 }
