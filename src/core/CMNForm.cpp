@@ -1,6 +1,7 @@
 #include "core/CMNForm.h"
 
 #include "core/SysDialogs.h"
+#include "core/SysLineBox.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -295,7 +296,7 @@ int cmn_ExecOver(QWidget* Owner, QDialog& Form) {
 }
 
 QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password, int maxLength) {
-    auto* edit = new QLineEdit(owner);
+    QLineEdit* edit = sg_NewLineBox(owner);
     edit->setObjectName(name);
     if (maxLength > 0) edit->setMaxLength(maxLength);
     if (password) {
@@ -325,7 +326,7 @@ void cmn_ShowOnly(QLineEdit* Box, QRgb Colour, bool Tabbed) {
 }
 
 QLineEdit* cmn_MakeShownBox(QWidget* Owner, const QString& Name, QRgb Colour, bool Tabbed) {
-    auto* box = new QLineEdit(Owner);
+    QLineEdit* box = sg_NewLineBox(Owner);
     box->setObjectName(Name);
     cmn_ShowOnly(box, Colour, Tabbed);
     return box;

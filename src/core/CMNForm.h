@@ -98,7 +98,8 @@ void cmn_TipCutCells(QAbstractItemView* View);
 int cmn_ExecOver(QWidget* Owner, QDialog& Form);
 
 // An entry box whose text is kept in upper case as it is typed (the cursor stays where it was);
-// a password box shows "#" for each character. maxLength 0 leaves the length free.
+// a password box shows "#" for each character. maxLength 0 leaves the length free. A one-line box
+// (sg_NewLineBox): a pasted password signs in without its line's end.
 QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password, int maxLength);
 
 // A box a check sends the user back to: it takes the focus with its whole text selected, so that
@@ -112,7 +113,8 @@ inline constexpr QRgb cmn_ShowOnlyColour = 0xFFFAE6;
 // Makes Box one that shows a value and takes no typing, and looks so: read-only, on Colour. Out of
 // the tab order unless Tabbed; a click on a box out of the tab order leaves the focus where it is.
 void cmn_ShowOnly(QLineEdit* Box, QRgb Colour = cmn_ShowOnlyColour, bool Tabbed = false);
-// A new box of Owner named Name, made one that shows a value as cmn_ShowOnly makes it.
+// A new one-line box of Owner (sg_NewLineBox) named Name, made one that shows a value as
+// cmn_ShowOnly makes it.
 QLineEdit* cmn_MakeShownBox(QWidget* Owner, const QString& Name, QRgb Colour = cmn_ShowOnlyColour,
                             bool Tabbed = false);
 

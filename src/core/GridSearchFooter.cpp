@@ -1,6 +1,7 @@
 #include "core/GridSearchFooter.h"
 
 #include "core/CMNForm.h"
+#include "core/SysLineBox.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ private:
 
 TGridSearchFooter::TGridSearchFooter(QTableWidget* Grid, QWidget* parent) : QWidget(parent), grid_(Grid) {
     setObjectName(Grid->objectName() + QStringLiteral("SearchFooter"));
-    edSearch = new QLineEdit(this);
+    edSearch = sg_NewLineBox(this);
     edSearch->setObjectName(QStringLiteral("edSearch"));
     btnFindNext = cmn_MakeButton(this, QStringLiteral("btnFindNext"), QStringLiteral("Find &next"), false);
     btnFindPrevious = cmn_MakeButton(this, QStringLiteral("btnFindPrevious"), QStringLiteral("Find &previous"), false);

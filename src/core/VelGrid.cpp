@@ -1,5 +1,6 @@
 #include "core/VelGrid.h"
 
+#include "core/SysLineBox.h"
 #include "db/Connection.h"
 
 #include <QHBoxLayout>
@@ -95,7 +96,7 @@ TVelGrid::TVelGrid(QWidget* parent) : QWidget(parent), model_(new TVelGridModel(
     auto* findLayout = new QHBoxLayout(findPanel_);
     findLayout->setContentsMargins(4, 4, 4, 4);
     findLayout->addWidget(new QLabel(tr("Find"), findPanel_));
-    findEditor_ = new QLineEdit(findPanel_);
+    findEditor_ = sg_NewLineBox(findPanel_);
     findEditor_->setObjectName(QStringLiteral("edtFind"));
     findEditor_->setPlaceholderText(tr("Enter text to search..."));
     findEditor_->setClearButtonEnabled(true);
@@ -541,7 +542,7 @@ void TVelGrid::rebuildFilterEditors() {
             continue;
         }
         if (!editor) {
-            editor = new QLineEdit(filterPanel_);
+            editor = sg_NewLineBox(filterPanel_);
             editor->setObjectName(QStringLiteral("Filter") + col.FieldName);
             editor->installEventFilter(this);
             const QString field = col.FieldName;

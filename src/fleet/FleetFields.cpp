@@ -3,6 +3,7 @@
 #include "core/CMNForm.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
+#include "core/SysLineBox.h"
 #include "core/SysStatusBar.h"
 #include "db/Connection.h"
 
@@ -59,6 +60,7 @@ QDate fld_ParseDate(const QString& Text) {
 }
 
 TReadBox::TReadBox(QWidget* parent) : QLineEdit(parent) {
+    sg_MakeOneLine(this);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& Text) {
         if (refusal_.isEmpty()) return;
         const QString typed = Text.trimmed();
@@ -246,6 +248,7 @@ void TDateBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper) {
+    sg_MakeOneLine(Box);
     Box->setMaxLength(MaxLength);
     if (!Upper) return;
     QObject::connect(Box, &QLineEdit::textEdited, Box, [Box](const QString& text) {

@@ -29,12 +29,13 @@ class ResultSet;
 QDate fld_ParseDate(const QString& Text);
 
 // A box whose typed text is read when the box is left (Tab, Shift+Tab, Enter, a click elsewhere)
-// or its value is asked for. No key is filtered out: whatever is typed or pasted stands in the box
-// until then. A text that reads is taken as the box's value; one that does not is refused: it
-// stays in the box as typed, selected, with the focus, and the form's status bar says why (panel
-// 1, kind "Error") until the box holds a text that reads or is emptied. Empty is a valid value
-// (none). A text the box was given (setValueText, setStoredText) stands as it is until it is
-// changed: the checks of what is typed do not apply to it.
+// or its value is asked for. No key is filtered out: whatever is typed or pasted (on one line, as
+// every one-line box takes it: sg_MakeOneLine) stands in the box until then. A text that reads is
+// taken as the box's value; one that does not is refused: it stays in the box as typed, selected,
+// with the focus, and the form's status bar says why (panel 1, kind "Error") until the box holds a
+// text that reads or is emptied. Empty is a valid value (none). A text the box was given
+// (setValueText, setStoredText) stands as it is until it is changed: the checks of what is typed do
+// not apply to it.
 class TReadBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -127,7 +128,8 @@ private:
     QCalendarWidget* calendar_ = nullptr;
 };
 
-// Text boxes: at most MaxLength characters; Upper forces upper case as the user types.
+// Text boxes: one-line boxes (sg_MakeOneLine) of at most MaxLength characters, of the text as the
+// box holds it once a paste is on one line; Upper forces upper case as the user types.
 void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper);
 // A new text box of Owner as fld_TextBox makes it, wide enough for up to 20 characters of it.
 QLineEdit* fld_NewTextBox(QWidget* Owner, int MaxLength, bool Upper);

@@ -1,6 +1,7 @@
 #include "fleet/UTL924A.h"
 
 #include "core/CMNForm.h"
+#include "core/SysLineBox.h"
 #include "core/SysFuncGlobal.h"
 #include "core/SysFuncVelmora.h"
 #include "core/SysGlobals.h"
@@ -47,7 +48,7 @@ TfrmUTL924A::TfrmUTL924A(QWidget* parent) : TFleetEditor(QStringLiteral("UTL924A
     btnGLAccNo->setText(QStringLiteral("..."));
     btnGLAccNo->setFocusPolicy(Qt::NoFocus);
     btnGLAccNo->setToolTip(QStringLiteral("Select a General Ledger Account"));
-    edtGLAccName = new QLineEdit(account);
+    edtGLAccName = sg_NewLineBox(account);
     cmn_ShowOnly(edtGLAccName);
     edtGLAccName->setMinimumWidth(edtGLAccName->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
     accountLine->addWidget(edtGLAccNo);

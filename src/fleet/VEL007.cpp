@@ -4,6 +4,7 @@
 #include "core/DataUVEL.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
+#include "core/SysLineBox.h"
 #include "core/SysGlobals.h"
 #include "core/SysLoadData.h"
 #include "core/VelGrid.h"
@@ -59,7 +60,7 @@ TfrmVEL007::TfrmVEL007(QWidget* parent) : TCMNForm(parent) {
     pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
     lblSearch = makeLabel(QStringLiteral("lblSearch"));
     lblSearch->setText(kAccountNo);
-    edtSearch = new QLineEdit(pnlSearch);
+    edtSearch = sg_NewLineBox(pnlSearch);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     btnSearch = makeButton(QStringLiteral("btnSearch"), QStringLiteral("Search"), false);
     btnCancel = makeButton(QStringLiteral("btnCancel"), QStringLiteral("Cancel"), false);

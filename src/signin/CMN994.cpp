@@ -3,6 +3,7 @@
 #include "core/DataUCMN.h"
 #include "core/SysDialogs.h"
 #include "core/SysFuncGlobal.h"
+#include "core/SysLineBox.h"
 #include "core/SysStatusBar.h"
 #include "signin/SysLogInForms.h"
 
@@ -40,7 +41,7 @@ TfrmCMN994::TfrmCMN994(QWidget* parent) : TCMNForm(parent) {
 
     pnlSearch = new QWidget(this);
     pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
-    edSearch = new QLineEdit(pnlSearch);
+    edSearch = sg_NewLineBox(pnlSearch);
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->installEventFilter(this);
     auto* searchRow = new QHBoxLayout(pnlSearch);

@@ -1,5 +1,6 @@
 #include "signin/CMN999E.h"
 
+#include "core/SysLineBox.h"
 #include "core/SysQuery.h"
 #include "core/VelGrid.h"
 #include "signin/SysLogInForms.h"
@@ -17,7 +18,7 @@ const QString kDisplayName = QStringLiteral("DisplayName");
 TfrmCMN999E::TfrmCMN999E(QWidget* parent) : TCMNForm(parent) {
     setObjectName(QStringLiteral("frmCMN999E"));
     setWindowTitle(QStringLiteral("Select Log-in Database "));
-    edFind = new QLineEdit(this);
+    edFind = sg_NewLineBox(this);
     edFind->setObjectName(QStringLiteral("edFind"));
     edFind->setPlaceholderText(QStringLiteral("Find"));
     edFind->hide();

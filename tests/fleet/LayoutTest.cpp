@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyleOptionComboBox>
+#include <QTest>
 
 #include <map>
 #include <set>
@@ -209,4 +211,34 @@ TEST_F(Layout, EveryBoxThatTakesNoTypingLooksSoAndNoOtherDoes) {
     });
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
     EXPECT_GT(seen, 20);  // the stamps, keys, names and information boxes of the forms
+}
+
+// A text pasted into a box comes in on one line wherever the user pastes it: every box that takes
+// typing holds the pasted line, or refuses the paste whole where it takes digits only (the page
+// number of the print preview).
+TEST_F(Layout, EveryBoxThatTakesTypingTakesAPastedTextOnOneLine) {
+    const QString pasted = QStringLiteral("ab\r\nc\td\r\n");
+    int took = 0;
+    const QStringList problems = flt_VisitForms(*window, [&](const QString& name, QWidget*) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible() || top->windowType() == Qt::ToolTip) continue;
+            for (QLineEdit* box : top->findChildren<QLineEdit*>()) {
+                if (!box->isVisibleTo(top) || !box->isEnabled() || box->isReadOnly()) continue;
+                const std::string where = (name + ": " + describe(box)).toStdString();
+                const QString before = box->text();
+                box->selectAll();
+                QApplication::clipboard()->setText(pasted);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                const QString held = box->text();
+                if (held.compare(QStringLiteral("ab c d"), Qt::CaseInsensitive) == 0)
+                    ++took;
+                else
+                    EXPECT_EQ(held.toStdString(), before.toStdString()) << where;  // refused whole
+                // What the form does with the text is not the question here.
+                box->setText(before);
+            }
+        }
+    });
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+    EXPECT_GT(took, 60);  // the editors' fields, the sign-in boxes and the search boxes
 }

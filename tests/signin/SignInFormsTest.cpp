@@ -19,12 +19,14 @@
 #include "support/TempProgram.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeView>
 
 #include <functional>
@@ -331,6 +333,41 @@ TEST_F(SignInForms, EachCheckOfOkStopsWithItsMessageAndFocus) {
     }
     // Only the wrong password had a box of its own; no password was ever shown.
     for (const auto& call : recorder.calls) EXPECT_FALSE(call.message.contains("SECRET"));
+}
+
+TEST_F(SignInForms, APasswordPastedWithItsLinesEndSignsIn) {
+    const struct {
+        const char* stored;  // CLERK's password
+        const char* user;    // pasted into the user code box
+        const char* pasted;  // pasted into the password box
+        const char* shown;   // what the password box holds
+    } cases[] = {
+        {"SECRET", "clerk", "secret\r\n", "SECRET"},
+        {"SECRET", "clerk\r\n", "secret\n", "SECRET"},
+        {"SECRET", "clerk\t", "secret\r", "SECRET"},
+        {"SECRET", "clerk", "SECRET\t", "SECRET"},
+        {"SECRET123", "clerk", "secret123\r\n", "SECRET123"},  // the line's end at the box's limit of 10
+        {"SECRET 12", "clerk", "secret\t12\r\n", "SECRET 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " " + c.pasted);
+        restart();
+        companyRows(QString("UPDATE SysUser SET [UserPswd] = '") + c.stored + "' ;");
+        const QString result = signInForm([&c](TfrmCMN999& form) {
+            form.edUserCode->setFocus();
+            QApplication::clipboard()->setText(c.user);
+            QTest::keyClick(form.edUserCode, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(form.edUserCode->text().toStdString(), "CLERK");
+            form.edUserPswd->setFocus();
+            QApplication::clipboard()->setText(c.pasted);
+            QTest::keyClick(form.edUserPswd, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(form.edUserPswd->text().toStdString(), c.shown);
+            pressKey(form.edUserPswd, Qt::Key_Return);
+        });
+        EXPECT_EQ(result, "OK");
+        EXPECT_EQ(Session.UserCode, "CLERK");
+        EXPECT_EQ(recorder.count(Kind::MessageBox), 0);
+    }
 }
 
 TEST_F(SignInForms, DefaultPasswordForcesAChangeThatMustSucceed) {

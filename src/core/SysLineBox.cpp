@@ -1,0 +1,175 @@
+#include "core/SysLineBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <optional>
+
+namespace {
+
+// A character a one-line box shows as a blank: a control character (CR, LF, tab, form feed, NEL
+// and the rest) or a line or paragraph separator.
+bool isLineControl(QChar c) {
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The clipboard's text (Mode) as the box would take it: nullopt when it is one line already, so
+// that the box pastes it itself.
+std::optional<QString> clipboardLine(QClipboard::Mode Mode) {
+    const QString pasted = QGuiApplication::clipboard()->text(Mode);
+    QString line = sg_OneLineText(pasted);
+    if (line == pasted) return std::nullopt;
+    return line;
+}
+
+// A paste as the box makes it, of Line in place of what the clipboard holds: over the selection,
+// which an empty line removes.
+void pasteLine(QLineEdit* Box, const QString& Line) {
+    if (!Line.isEmpty() || Box->hasSelectedText()) Box->insert(Line);
+}
+
+// Sees what comes into the boxes it watches before they take it, and hands them the text as one
+// line instead where it is not one.
+class TOneLineRule final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box || box->isReadOnly()) return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return pasteKey(box, static_cast<QKeyEvent*>(event));
+        case QEvent::ContextMenu:
+            return contextMenu(box, static_cast<QContextMenuEvent*>(event));
+        case QEvent::MouseButtonRelease:
+            return middleButton(box, static_cast<QMouseEvent*>(event));
+        case QEvent::Drop:
+            return drop(box, static_cast<QDropEvent*>(event));
+        case QEvent::InputMethod:
+            return inputMethod(box, static_cast<QInputMethodEvent*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Ctrl+V, Shift+Insert and the other paste keys of the platform; Ctrl+Shift+Insert pastes the
+    // selection where the window system has one, as the box does.
+    static bool pasteKey(QLineEdit* Box, QKeyEvent* Key) {
+        if (!Key->matches(QKeySequence::Paste)) return false;
+        const bool selection = QGuiApplication::clipboard()->supportsSelection() && Key->key() == Qt::Key_Insert &&
+                               Key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+        const std::optional<QString> line = clipboardLine(selection ? QClipboard::Selection : QClipboard::Clipboard);
+        if (!line) return false;
+        pasteLine(Box, *line);
+        Key->accept();
+        return true;
+    }
+
+    // The box's own menu, as the box shows it, whose Paste takes the clipboard as one line.
+    static bool contextMenu(QLineEdit* Box, QContextMenuEvent* Event) {
+        if (Box->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+        QMenu* menu = Box->createStandardContextMenu();
+        if (!menu) return false;
+        for (QAction* action : menu->actions()) {
+            // The box's Paste is the action connected to its paste().
+            const bool paste = QObject::disconnect(action, SIGNAL(triggered()), Box, SLOT(paste())) ||
+                               QObject::disconnect(action, &QAction::triggered, Box, &QLineEdit::paste);
+            if (!paste) continue;
+            QObject::connect(action, &QAction::triggered, Box, [Box] {
+                if (const std::optional<QString> line = clipboardLine(QClipboard::Clipboard))
+                    pasteLine(Box, *line);
+                else
+                    Box->paste();
+            });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(Event->globalPos());
+        Event->accept();
+        return true;
+    }
+
+    // The middle button pastes the window system's selection at the place it was pressed.
+    static bool middleButton(QLineEdit* Box, QMouseEvent* Mouse) {
+        if (Mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) return false;
+        const std::optional<QString> line = clipboardLine(QClipboard::Selection);
+        if (!line) return false;
+        Box->deselect();
+        pasteLine(Box, *line);
+        Mouse->accept();
+        return true;
+    }
+
+    // A dropped text: the box takes the same drop of the text as one line.
+    static bool drop(QLineEdit* Box, QDropEvent* Drop) {
+        const QMimeData* data = Drop->mimeData();
+        if (!data || !data->hasText()) return false;
+        const QString text = data->text();
+        const QString line = sg_OneLineText(text);
+        if (line == text) return false;
+        QMimeData oneLine;
+        oneLine.setText(line);
+        QDropEvent same(Drop->position(), Drop->possibleActions(), &oneLine, Drop->buttons(), Drop->modifiers());
+        same.setDropAction(Drop->dropAction());
+        QCoreApplication::sendEvent(Box, &same);
+        Drop->setDropAction(same.dropAction());
+        Drop->setAccepted(same.isAccepted());
+        return true;
+    }
+
+    // An input method's committed text: the box takes the same event with the text as one line.
+    static bool inputMethod(QLineEdit* Box, QInputMethodEvent* Event) {
+        const QString line = sg_OneLineText(Event->commitString());
+        if (line == Event->commitString()) return false;
+        QInputMethodEvent same(Event->preeditString(), Event->attributes());
+        same.setCommitString(line, Event->replacementStart(), Event->replacementLength());
+        QCoreApplication::sendEvent(Box, &same);
+        Event->setAccepted(same.isAccepted());
+        return true;
+    }
+};
+
+}  // namespace
+
+QString sg_OneLineText(const QString& Text) {
+    QString line;
+    line.reserve(Text.size());
+    qsizetype kept = 0;  // up to the last character that is no control character
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (!isLineControl(c)) {
+            line += c;
+            kept = line.size();
+            continue;
+        }
+        if (c == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n')) ++i;
+        line += QLatin1Char(' ');
+    }
+    line.truncate(kept);
+    return line;
+}
+
+void sg_MakeOneLine(QLineEdit* Box) {
+    static QPointer<TOneLineRule> rule;
+    if (!rule) rule = new TOneLineRule(qApp);
+    // A filter installed again on the same box acts once.
+    Box->installEventFilter(rule);
+}
+
+QLineEdit* sg_NewLineBox(QWidget* Owner) {
+    auto* box = new QLineEdit(Owner);
+    sg_MakeOneLine(box);
+    return box;
+}

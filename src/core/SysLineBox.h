@@ -1,0 +1,27 @@
+#pragma once
+
+// One-line text boxes hold what they show. A text that comes into a box from outside (pasted with
+// Ctrl+V, Shift+Insert, the box's menu or the middle button, dropped on it, or committed by an
+// input method) is made one line before the box takes it, so that no line break, tab or other
+// control character reaches the box's text, and the box's length limit applies to that line (the
+// limit would otherwise cut the text as it came, breaks included). A text the program puts into a
+// box (setText) is taken as it is: a value read from a row stays as it was stored.
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// Text as one line: each line break (CR, LF, CR LF as one, and the other breaks of Unicode), tab
+// or other control character inside it is one blank; those at its end are dropped. Blanks that
+// stand in the text stay.
+QString sg_OneLineText(const QString& Text);
+
+// Makes Box one that takes what comes in as one line (sg_OneLineText). A read-only box takes
+// nothing in, and a text that is one line already comes in as the box itself takes it. Calling it
+// again for the same box changes nothing.
+void sg_MakeOneLine(QLineEdit* Box);
+
+// Every one-line text box of the program: a new box of Owner, made one that takes what comes in
+// as one line.
+QLineEdit* sg_NewLineBox(QWidget* Owner);

@@ -1,0 +1,239 @@
+// A one-line box holds what it shows: a text that comes in from outside, by whatever way, comes in
+// as one line, and the box's length limit applies to that line; what the program puts in stays.
+
+#include "GridFixture.h"
+
+#include "core/SysLineBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Control characters spelled out, for the messages.
+std::string shown(const QString& Text) {
+    QString out;
+    for (const QChar c : Text) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out.toStdString();
+}
+
+// A shown one-line box of the given limit (0: none) holding Text, with the focus.
+std::unique_ptr<QLineEdit> oneLineBox(int Limit, const QString& Text = {}) {
+    auto box = std::make_unique<QLineEdit>();
+    sg_MakeOneLine(box.get());
+    if (Limit > 0) box->setMaxLength(Limit);
+    box->setText(Text);
+    box->show();
+    box->setFocus();
+    return box;
+}
+
+void pasteByKey(QLineEdit* Box, const QString& Text) {
+    QApplication::clipboard()->setText(Text);
+    QTest::keyClick(Box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The Paste of the box's menu, opened with the right button.
+void pasteByMenu(QLineEdit* Box, const QString& Text) {
+    QApplication::clipboard()->setText(Text);
+    const QPoint at(4, Box->height() / 2);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, Box->mapToGlobal(at));
+    QApplication::sendEvent(Box, &request);
+    auto* menu = Box->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith("&Paste")) paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    delete menu;
+}
+
+struct Way {
+    const char* name;
+    std::function<void(QLineEdit*, const QString&)> bring;
+    bool here = true;  // false: this window system has no such way
+};
+
+// Every way a text comes into a box from outside.
+std::vector<Way> ways() {
+    const bool selection = QGuiApplication::clipboard()->supportsSelection();
+    return {
+        {"Ctrl+V", pasteByKey},
+        {"Shift+Insert",
+         [](QLineEdit* Box, const QString& Text) {
+             QApplication::clipboard()->setText(Text);
+             QTest::keyClick(Box, Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        {"the menu's Paste", pasteByMenu},
+        {"the middle button",
+         [](QLineEdit* Box, const QString& Text) {
+             QApplication::clipboard()->setText(Text, QClipboard::Selection);
+             QTest::mouseClick(Box, Qt::MiddleButton, {}, QPoint(Box->width() - 4, Box->height() / 2));
+         },
+         selection},
+        {"a drop",
+         [](QLineEdit* Box, const QString& Text) {
+             // The drag comes over the box, which takes it, and lets go there.
+             QMimeData data;
+             data.setText(Text);
+             const QPoint at(Box->width() - 4, Box->height() / 2);
+             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Box, &enter);
+             ASSERT_TRUE(enter.isAccepted());
+             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Box, &drop);
+             EXPECT_TRUE(drop.isAccepted());
+         }},
+        {"an input method",
+         [](QLineEdit* Box, const QString& Text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(Text);
+             QApplication::sendEvent(Box, &commit);
+         }},
+    };
+}
+
+}  // namespace
+
+TEST(SysLineBox, ATextIsOneLineWithABlankForEachBreakOrTabInsideAndNoneAtItsEnd) {
+    const struct {
+        QString text;
+        QString line;
+    } cases[] = {
+        {"Pieter Zo\u00eb Johannes", "Pieter Zo\u00eb Johannes"},
+        {"Pieter Zo\u00eb\r\nJohannes", "Pieter Zo\u00eb Johannes"},
+        {"Pieter Zo\u00eb\nJohannes", "Pieter Zo\u00eb Johannes"},
+        {"Pieter Zo\u00eb\rJohannes", "Pieter Zo\u00eb Johannes"},
+        {"Pieter Zo\u00eb\tJohannes", "Pieter Zo\u00eb Johannes"},
+        {"A\n\rB", "A  B"},          // a LF then a CR: two breaks
+        {"A\r\n\r\nB", "A  B"},      // an empty line between
+        {"A\r\n\tB", "A  B"},        // a break and a tab
+        {"FLEET25\r\n", "FLEET25"},  // a line copied with its end
+        {"FLEET25\n", "FLEET25"},
+        {"FLEET25\r", "FLEET25"},
+        {"A\t\r\n\n", "A"},
+        {"A \r\n", "A "},  // the blanks of the text stay
+        {"\r\nA", " A"},
+        {"\r\n\t", ""},
+        {QString("A\vB\fC") + QChar(0) + "D\x1b" + "E\u0085F\u2028G\u2029H\x7fI", "A B C D E F G H I"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sg_OneLineText(c.text), c.line) << shown(c.text);
+}
+
+TEST(SysLineBox, EveryWayATextComesInTakesItAsOneLineWithinTheLimit) {
+    const struct {
+        int limit;
+        QString text;
+        QString held;
+    } cases[] = {
+        {7, "ABC\r\nDEF", "ABC DEF"},   // whole: the limit counts the line
+        {7, "ABCD\r\nEFGH", "ABCD EF"}, // a line longer than the box is cut as any text
+        {10, "FLEET25\r\n", "FLEET25"},
+        {0, "Pieter Zo\u00eb\nJohannes\t", "Pieter Zo\u00eb Johannes"},
+    };
+    for (const Way& way : ways()) {
+        if (!way.here) continue;  // the window system has no selection to paste
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ": " + shown(c.text));
+            auto box = oneLineBox(c.limit);
+            way.bring(box.get(), c.text);
+            EXPECT_EQ(shown(box->text()), shown(c.held));
+        }
+    }
+}
+
+TEST(SysLineBox, APastedLineGoesWhereTheCursorOrSelectionIsAndUndoTakesItBack) {
+    auto box = oneLineBox(7, "[]");
+    box->setCursorPosition(1);
+    pasteByKey(box.get(), "A\tB\r\n");
+    EXPECT_EQ(shown(box->text()), "[A B]");
+    EXPECT_EQ(box->cursorPosition(), 4);
+    QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(box->text()), "[]");
+
+    // Over a selection: the selection makes room first.
+    box->setText("XXXXXXX");
+    box->selectAll();
+    pasteByKey(box.get(), "ABC\r\nDEF");
+    EXPECT_EQ(shown(box->text()), "ABC DEF");
+
+    // Nothing but a line's end removes a selection and adds nothing.
+    box->setSelection(3, 4);
+    pasteByKey(box.get(), "\r\n");
+    EXPECT_EQ(shown(box->text()), "ABC");
+    pasteByKey(box.get(), "\r\n");
+    EXPECT_EQ(shown(box->text()), "ABC");
+}
+
+TEST(SysLineBox, WhatTheProgramPutsInStaysAndABoxThatTakesNoTypingTakesNoPaste) {
+    // A value read from a row is shown as it was stored.
+    auto box = oneLineBox(0, "Pieter Zo\u00eb\nJohannes");
+    EXPECT_EQ(shown(box->text()), "Pieter Zo\u00eb\\nJohannes");
+    box->setReadOnly(true);
+    box->setCursorPosition(0);
+    pasteByKey(box.get(), "A\r\nB");
+    EXPECT_EQ(shown(box->text()), "Pieter Zo\u00eb\\nJohannes");
+    // A line longer than the box is cut at its limit, as every paste is.
+    auto limited = oneLineBox(7);
+    pasteByKey(limited.get(), "ABCDEFGHIJ");
+    EXPECT_EQ(shown(limited->text()), "ABCDEFG");
+    // Made one-line twice, a box takes a paste once.
+    sg_MakeOneLine(limited.get());
+    limited->clear();
+    pasteByKey(limited.get(), "AB\r\n");
+    EXPECT_EQ(shown(limited->text()), "AB");
+}
+
+TEST(SysLineBox, ANewBoxIsOneLine) {
+    QWidget owner;
+    QLineEdit* box = sg_NewLineBox(&owner);
+    EXPECT_EQ(box->parentWidget(), &owner);
+    owner.show();
+    pasteByKey(box, "A\r\nB\r\n");
+    EXPECT_EQ(shown(box->text()), "A B");
+}
+
+// The grid's boxes find by what a pasted line shows.
+TEST_F(VelGridTest, ALinePastedIntoTheFilterOrFindBoxFindsItsRows) {
+    grid.show();
+    grid.setFilteringEnabled(true);
+    QLineEdit* filter = grid.filterEditor("LicenseNo");
+    ASSERT_NE(filter, nullptr);
+    pasteByKey(filter, "CA 100\r\n");
+    EXPECT_EQ(shown(filter->text()), "CA 100");
+    EXPECT_EQ(recIDs(), std::vector<int>{1});
+    grid.setFilteringEnabled(false);
+
+    grid.showFindPanel();
+    pasteByKey(grid.findEditor(), "ca\t050\n");
+    EXPECT_EQ(shown(grid.findEditor()->text()), "ca 050");
+    EXPECT_EQ(recIDs(), (std::vector<int>{2, 4}));
+}
