@@ -293,19 +293,43 @@ QString sg_ExtractCode(const QString& Text, const QString& Delim, const QString&
     return sg_Trim(code);
 }
 
+namespace {
+
+// The code of an item that keeps none of its own: the text before the separator " - " that the
+// "code - description" form puts after the code, else the whole text; trimmed.
+QString codeOfItemText(const QString& Text) {
+    const qsizetype at = Text.indexOf(QLatin1String(" - "));
+    return sg_Trim(at < 0 ? Text : Text.left(at));
+}
+
+}  // namespace
+
+void sg_AddCodeItem(QComboBox* Combo, const QString& Code, const QString& Text) { Combo->addItem(Text, Code); }
+
+QString sg_ItemCode(const QComboBox* Combo, int Index) {
+    if (Index < 0 || Index >= Combo->count()) return {};
+    const QVariant kept = Combo->itemData(Index);
+    return kept.isValid() ? kept.toString() : codeOfItemText(Combo->itemText(Index));
+}
+
+QString sg_ComboCode(const QComboBox* Combo) { return sg_ItemCode(Combo, Combo->currentIndex()); }
+
 int sg_FindComboIndex(const QString& Code, const QStringList& Items, bool CodeOnly) {
     const QString wanted = sg_Trim(Code);
     for (int i = 0; i < Items.size(); ++i) {
-        const QString key = CodeOnly ? sg_ExtractCode(Items[i], QStringLiteral("-"), QStringLiteral("Y")) : Items[i];
-        if (sg_Trim(key) == wanted) return i;
+        const QString key = CodeOnly ? codeOfItemText(Items[i]) : sg_Trim(Items[i]);
+        if (key == wanted) return i;
     }
     return -1;
 }
 
 int sg_FindComboIndex(const QString& Code, const QComboBox* Combo, bool CodeOnly) {
-    QStringList items;
-    for (int i = 0; i < Combo->count(); ++i) items << Combo->itemText(i);
-    return sg_FindComboIndex(Code, items, CodeOnly);
+    const QString wanted = sg_Trim(Code);
+    for (int i = 0; i < Combo->count(); ++i) {
+        const QString key = CodeOnly ? sg_ItemCode(Combo, i) : Combo->itemText(i);
+        if (sg_Trim(key) == wanted) return i;
+    }
+    return -1;
 }
 
 QString sg_PadLeft(const QString& Text, QChar Ch, int Len) {

@@ -68,7 +68,22 @@ QString sg_DateDigits(const QString& Date);
 QString sg_DateTimeStamp();
 QString sg_TimeStamp();
 
+// The part of Text before the first Delim, trimmed; Mode "N" drops the blanks inside it too.
 QString sg_ExtractCode(const QString& Text, const QString& Delim, const QString& Mode);
+
+// Lists of codes: items "code - description" that keep their code with them. The code read back
+// is the item's own code, whole, also when the code holds a "-". An item that keeps no code (a
+// blank first item, a fixed list of items) gives the text before its first " - ", trimmed (the
+// whole text trimmed when it has none).
+// Adds the item Text keeping Code (as given) as its code.
+void sg_AddCodeItem(QComboBox* Combo, const QString& Code, const QString& Text);
+// The code of item Index; empty for an index that is no item.
+QString sg_ItemCode(const QComboBox* Combo, int Index);
+// The code of the chosen item; empty when none is chosen.
+QString sg_ComboCode(const QComboBox* Combo);
+// The index of the first item whose key equals Code, both trimmed and compared with letter case;
+// -1 when none does. The key is the item's code when CodeOnly (a list of texts has no kept codes:
+// the text before " - "), else the whole item.
 int sg_FindComboIndex(const QString& Code, const QStringList& Items, bool CodeOnly);
 int sg_FindComboIndex(const QString& Code, const QComboBox* Combo, bool CodeOnly);
 QString sg_PadLeft(const QString& Text, QChar Ch, int Len);

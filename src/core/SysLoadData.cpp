@@ -467,21 +467,29 @@ QString objectSelect(const LookupObject& o, const Filters& f) { return o.build ?
 
 QString rateText(double rate) { return QString::number(rate, 'f', QLocale::FloatingPointShortest); }
 
-QString itemText(ItemFormat format, const db::ResultSet& rows, int r) {
+struct LookupItem {
+    QString code;  // the first result column, the code the caller reads back
+    QString text;  // what the list shows
+};
+
+// The code is kept trimmed, as the code before the separator has always been read back.
+LookupItem lookupItem(ItemFormat format, const db::ResultSet& rows, int r) {
+    const auto item = [](const QString& code, const QString& rest) {
+        return LookupItem{sg_Trim(code), code + " - " + rest};
+    };
     switch (format) {
     case ItemFormat::TaxRate:
-        return rows.text(r, "TaxCode") + " - " + rows.text(r, "TaxDesc") + " (" + rateText(rows.number(r, "TaxRate")) +
-               ")";
+        return item(rows.text(r, "TaxCode"), rows.text(r, "TaxDesc") + " (" + rateText(rows.number(r, "TaxRate")) + ")");
     case ItemFormat::DrCr:
-        return rows.text(r, "TxTp") + " - " + rows.text(r, "Description") + " (" + rows.text(r, "DrCr") + ")";
+        return item(rows.text(r, "TxTp"), rows.text(r, "Description") + " (" + rows.text(r, "DrCr") + ")");
     case ItemFormat::YearPeriod:
-        return QString::number(rows.integer(r, "GLYear")) + " - " + rows.text(r, "Period");
+        return item(QString::number(rows.integer(r, "GLYear")), rows.text(r, "Period"));
     case ItemFormat::CodeDesc:
         break;
     }
     const auto& row = rows.rows()[r];
-    // A list of codes only (one column) still gives the "code - " form that sg_ExtractCode reads.
-    return db::valueText(row.value(0)) + " - " + (row.size() > 1 ? db::valueText(row.value(1)) : QString());
+    // A list of codes only (one column) still shows the "code - " form.
+    return item(db::valueText(row.value(0)), row.size() > 1 ? db::valueText(row.value(1)) : QString());
 }
 
 [[noreturn]] void raiseRead(const char* routine, const QString& object, const db::Error& e, bool bracket = true) {
@@ -531,15 +539,16 @@ void sld_LoadCombo(const QString& Object, QComboBox& Combo, const QString& First
 
     try {
         const db::ResultSet rows = gData->Velmora().query(sql);
-        QStringList items;
-        for (int r = 0; r < rows.rowCount(); ++r) items << itemText(o->format, rows, r);
-        Combo.addItems(items);
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const LookupItem item = lookupItem(o->format, rows, r);
+            sg_AddCodeItem(&Combo, item.code, item.text);
+        }
     } catch (const db::Error& e) {
         Combo.setMaxVisibleItems(std::min(Combo.count(), 20));
         raiseRead("sld_LoadCombo", Object, e);
     }
     if (o->format == ItemFormat::TaxRate && (Filter1 == QLatin1String("I") || Filter1 == QLatin1String("O")))
-        Combo.addItem(QStringLiteral("C - Customs VAT Rate"));
+        sg_AddCodeItem(&Combo, QStringLiteral("C"), QStringLiteral("C - Customs VAT Rate"));
     Combo.setMaxVisibleItems(std::min(Combo.count(), 20));
 }
 

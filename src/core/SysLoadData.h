@@ -25,8 +25,9 @@ QString sld_BuildComboSQL(const QString& Object, const QString& Filter1 = {}, co
 // The names of every known lookup object, in the suite's order.
 QStringList sld_LookupObjectNames();
 
-// Fills Combo with the object's items ("code - description") after the first item FirstItem
-// asks for. An unknown object leaves the combo untouched. A database error throws
+// Fills Combo with the object's items ("code - description", each keeping its code whole for
+// sg_ComboCode and sg_FindComboIndex) after the first item FirstItem asks for. An unknown object
+// leaves the combo untouched. A database error throws
 // std::runtime_error; the combo keeps the items added so far.
 void sld_LoadCombo(const QString& Object, QComboBox& Combo, const QString& FirstItem, const QString& Filter1 = {},
                    const QString& Filter2 = {}, const QString& Filter3 = {});

@@ -395,18 +395,12 @@ QComboBox* fld_CodeCombo(QWidget* Owner) {
     return combo;
 }
 
-QString fld_ComboCode(const QComboBox* Combo) {
-    const int i = Combo->currentIndex();
-    if (i < 0) return {};
-    const QVariant kept = Combo->itemData(i);
-    if (kept.isValid()) return kept.toString();
-    return sg_ExtractCode(Combo->itemText(i), QStringLiteral("-"), QStringLiteral("Y"));
-}
+QString fld_ComboCode(const QComboBox* Combo) { return sg_ComboCode(Combo); }
 
 void fld_SelectCode(QComboBox* Combo, const QString& Code) {
     int i = sg_FindComboIndex(Code, Combo, true);
     if (i < 0 && !sg_Trim(Code).isEmpty()) {
-        Combo->addItem(Code, Code);
+        sg_AddCodeItem(Combo, Code, Code);
         i = Combo->count() - 1;
     }
     Combo->setCurrentIndex(i);

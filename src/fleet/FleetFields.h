@@ -194,7 +194,7 @@ QString fld_AmountDisplay(double Value, int Decimals);
 
 // A code combo: as wide as its longest item, so that "code - description" shows whole.
 QComboBox* fld_CodeCombo(QWidget* Owner);
-// The code of the chosen item: the text before the first "-", trimmed; empty when none is chosen.
+// The code of the chosen item (sg_ComboCode): its own code, whole; empty when none is chosen.
 QString fld_ComboCode(const QComboBox* Combo);
 // Chooses the item of Code. A code that has no item is kept: it gets an item of its own, so a
 // save that does not touch the combo writes it back.

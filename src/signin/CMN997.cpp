@@ -37,10 +37,6 @@ QComboBox* makeList(QWidget* owner, const char* name) {
     return combo;
 }
 
-QString codeOf(const QComboBox* combo) {
-    return sg_ExtractCode(combo->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
-}
-
 bool isEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 }  // namespace
@@ -132,22 +128,22 @@ void TfrmCMN997::LoadBranchCombo() {
                            QStringLiteral("LoadBranchCombo"));
         return;
     }
-    QStringList items;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        items << rows.text(r, QStringLiteral("Branch")) + " - " + rows.text(r, QStringLiteral("ShortName"));
-    cmbBranch->addItems(items);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString branch = rows.text(r, QStringLiteral("Branch"));
+        sg_AddCodeItem(cmbBranch, sg_Trim(branch), branch + " - " + rows.text(r, QStringLiteral("ShortName")));
+    }
     // The user picks the branch of another company; none is taken for them.
     cmbBranch->setCurrentIndex(-1);
 }
 
 void TfrmCMN997::cmbCompanyChange() {
-    sCO = codeOf(cmbCompany);
+    sCO = sg_ComboCode(cmbCompany);
     LoadBranchCombo();
 }
 
 void TfrmCMN997::btnSelectClick() {
-    sCO = codeOf(cmbCompany);
-    sBranch = codeOf(cmbBranch);
+    sCO = sg_ComboCode(cmbCompany);
+    sBranch = sg_ComboCode(cmbBranch);
     if (sCO == sg_Trim(Session.CO) && sBranch == sg_Trim(Session.Branch)) {
         btnCancelClick();
         return;

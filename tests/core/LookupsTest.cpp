@@ -3,6 +3,7 @@
 
 #include "core/DataUCMN.h"
 #include "core/DataUVEL.h"
+#include "core/SysFuncGlobal.h"
 #include "core/SysGlobals.h"
 #include "core/SysLoadCommon.h"
 #include "core/SysLoadData.h"
@@ -135,6 +136,36 @@ TEST_F(LookupsTest, BranchFilters) {
     for (const auto& c : cases) {
         Session.LookupCO = c.lookupCO;
         EXPECT_EQ(load("SYSBRANCH", "N", c.f1, c.f2), c.expected) << c.lookupCO << "/" << c.f1 << "/" << c.f2;
+    }
+}
+
+// Each item keeps its code whole, trimmed as it was always read back: a code with a "-" beside
+// the same code without it, listed first, is read and found as itself.
+TEST_F(LookupsTest, ItemsKeepTheirCodesWhole) {
+    Session.LookupCO = "01";
+    runFixture(*company,
+               "INSERT INTO SysBranch (CO, Branch, ShortName, DisplaySeq) VALUES ('01', '001-B', 'Shop - B', 1) ;"
+               "INSERT INTO SysBranch (CO, Branch, ShortName, DisplaySeq) VALUES ('01', '001', 'Shop', 2) ;"
+               "INSERT INTO SysBranch (CO, Branch, ShortName, DisplaySeq) VALUES ('01', 'T1 ', 'Trailing', 3) ;"
+               "INSERT INTO GLGCalendar (CO, GLYear, FromAP, ToAP) VALUES ('01', 2024, 202403, 202502) ;"
+               "INSERT INTO SysTax (SeqNo, TaxCode, TaxDesc, TaxRate, Usage) VALUES (1, 'S-', 'Standard', 15, 'B') ;");
+    EXPECT_EQ(load("SYSBRANCH", "*BLANK*"), QStringList({" ", "001-B - Shop - B", "001 - Shop", "T1  - Trailing"}));
+    const struct {
+        const char* object;
+        const char* filter1;
+        QStringList codes;  // of the items, first item included
+    } cases[] = {
+        {"SYSBRANCH", "", {"", "001-B", "001", "T1"}},
+        {"GLGCALENDAR", "", {"", "2024"}},
+        {"SYSTAX", "I", {"", "S-", "C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        load(c.object, "*BLANK*", c.filter1);
+        QStringList codes;
+        for (int i = 0; i < combo.count(); ++i) codes << sg_ItemCode(&combo, i);
+        EXPECT_EQ(codes, c.codes);
+        for (int i = 0; i < combo.count(); ++i) EXPECT_EQ(sg_FindComboIndex(c.codes[i], &combo, true), i) << i;
     }
 }
 

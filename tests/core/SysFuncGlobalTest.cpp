@@ -263,6 +263,38 @@ TEST(TextRoutines, FindComboIndexComparesWithLetterCase) {
     EXPECT_EQ(sg_FindComboIndex("CAR", &combo, true), 2);
 }
 
+// A list of codes: items that keep their code, and items that keep none (a blank first item, a
+// fixed item, an item without description).
+TEST(TextRoutines, ListsOfCodesReadAndFindEachItemsOwnCode) {
+    QComboBox combo;
+    combo.addItem(" ");
+    sg_AddCodeItem(&combo, "4X4-D", "4X4-D - FOUR BY FOUR DIESEL");
+    sg_AddCodeItem(&combo, "4X4", "4X4 - FOUR BY FOUR");
+    combo.addItem("A-1 - ACTIVE - FIRST");
+    combo.addItem(" Z-9 ");
+    sg_AddCodeItem(&combo, "OLD ", "OLD ");  // a code is kept as given
+    QStringList codes;
+    for (int i = -1; i <= combo.count(); ++i) codes << sg_ItemCode(&combo, i);
+    EXPECT_EQ(codes, QStringList({"", "", "4X4-D", "4X4", "A-1", "Z-9", "OLD ", ""}));
+    combo.setCurrentIndex(-1);
+    EXPECT_EQ(sg_ComboCode(&combo), "");
+    combo.setCurrentIndex(1);
+    EXPECT_EQ(sg_ComboCode(&combo), "4X4-D");
+
+    const struct {
+        const char* code;
+        bool codeOnly;
+        int index;
+    } cases[] = {
+        {"4X4", true, 2},   {"4X4-D", true, 1}, {" 4X4-D ", true, 1},   {"4x4-d", true, -1},
+        {"4X4-", true, -1}, {"", true, 0},      {"A-1", true, 3},       {"A", true, -1},
+        {"Z-9", true, 4},   {"OLD", true, 5},   {"4X4 - FOUR BY FOUR", false, 2}, {"4X4", false, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sg_FindComboIndex(c.code, &combo, c.codeOnly), c.index) << c.code;
+    // A list of texts reads the code up to the separator.
+    EXPECT_EQ(sg_FindComboIndex("AB-1", QStringList({"AB - x", "AB-1 - y"}), true), 1);
+}
+
 TEST(TextRoutines, PadLeftAndQuoting) {
     EXPECT_EQ(sg_PadLeft("7", '0', 2), "07");
     EXPECT_EQ(sg_PadLeft("123", '0', 2), "123");

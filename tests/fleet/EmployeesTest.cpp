@@ -180,6 +180,52 @@ TEST_F(EmployeesTest, ChangeKeepsTheNumberAndTheStoredCodesAndTheListStartsFromT
     EXPECT_EQ(count("FLTEmployees"), 4);
 }
 
+// Codes that hold a "-" beside the same code without it: a role "DRV-N" beside "DRV", and a
+// branch "001-B" listed before "001" (the branches come in their display order). The picked
+// items' codes are stored whole, and the editor opens on the stored codes' own items.
+TEST_F(EmployeesTest, PickedCodesWithAHyphenAreStoredWholeAndOpenOnTheirOwnItems) {
+    companyRows("INSERT INTO SysBranch ([CO], [Branch], [BRName], [ShortName], [TradingBranch], [BranchCategory],"
+                " [DisplaySeq]) VALUES ('01','001-B','Branch One B','BEE','Y','B',3),"
+                " ('01','001','Branch One','ONE','Y','B',4) ;\n"
+                "INSERT INTO SysCodeMaster (CO, CodeType, Code, Description) VALUES"
+                " ('01','FLTEMR','DRV-N','NIGHT DRIVER') ;");
+    const struct {
+        const char* number;
+        const char* role;  // the items picked
+        const char* branch;
+        const char* storedRole;
+        const char* storedBranch;
+    } cases[] = {
+        {"E010", "DRV-N - NIGHT DRIVER", "001-B - BEE", "DRV-N", "001-B"},
+        {"E011", "DRV - DRIVER", "001 - ONE", "DRV", "001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        nextForm<TfrmFLT201>([&](TfrmFLT201& e) {
+            e.edtEmplNo->setText(c.number);
+            e.edtSurName->setText("Dlamini");
+            e.edtFirstName->setText("Thabo");
+            e.edtIDNo->setText("9001015009087");
+            pickItem(e.cbxRoleType, c.role);
+            pickItem(e.cbxAssignedBranch, c.branch);
+        });
+        pressKey(Qt::Key_Insert);
+        EXPECT_EQ(column(c.number, "RoleType"), c.storedRole);
+        EXPECT_EQ(column(c.number, "AssignedBranch"), c.storedBranch);
+
+        ASSERT_TRUE(list->cxGrid1->locateRecID(recID(c.number)));
+        nextForm<TfrmFLT201>([&](TfrmFLT201& e) {
+            EXPECT_EQ(e.cbxRoleType->currentText(), c.role);
+            EXPECT_EQ(e.cbxAssignedBranch->currentText(), c.branch);
+            e.edtCellPhone->setText("082 555 0110");
+        });
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(column(c.number, "CellPhone"), "082 555 0110");
+        EXPECT_EQ(column(c.number, "RoleType"), c.storedRole);
+        EXPECT_EQ(column(c.number, "AssignedBranch"), c.storedBranch);
+    }
+}
+
 TEST_F(EmployeesTest, DeleteRemovesTheRowWithoutValidation) {
     companyRows("UPDATE FLTEmployees SET IDNo = '', SurName = '' WHERE EmplNo = 'E002' ;");
     ASSERT_TRUE(list->cxGrid1->locateRecID(recID("E002")));

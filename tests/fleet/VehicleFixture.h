@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
@@ -54,6 +55,13 @@ inline void doubleClickCurrentRow(TVelGrid* grid) {
     QWidget* window = view->window();
     const QPoint at = view->viewport()->mapTo(window, cell.center());
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+// The item of a list that the user picks, by the text the list shows.
+inline void pickItem(QComboBox* combo, const QString& shown) {
+    const int i = combo->findText(shown);
+    ASSERT_GE(i, 0) << shown.toStdString();
+    combo->setCurrentIndex(i);
 }
 
 // The values of field in the grid's rows, in the order the grid shows them.

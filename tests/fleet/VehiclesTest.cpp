@@ -470,6 +470,76 @@ TEST_F(VehiclesTest, AStoredBlankRegisterNumberStaysEditable) {
     EXPECT_EQ(stored("FLTVehicles", "LicenseNo", "RegisterNo = 'R201'"), "CA 100");
 }
 
+// Codes that hold a "-" beside the same code without it, in a code table and in the cost
+// centres: the picked item's code is stored whole, and the editor opens on the stored code's item.
+TEST_F(VehiclesTest, APickedCodeWithAHyphenIsStoredWholeAndOpensOnItsOwnItem) {
+    companyRows("INSERT INTO SysCodeMaster (CO, CodeType, Code, Description) VALUES"
+                " ('01','FLTVHT','4X4','FOUR BY FOUR'), ('01','FLTVHT','4X4-D','FOUR BY FOUR DIESEL') ;\n"
+                "INSERT INTO GLGCostCenterMaster (CO, CostCenter, Description) VALUES ('01','CC1-N','DEPOT NIGHT') ;");
+    const struct {
+        const char* reg;
+        const char* type;  // the items picked
+        const char* costCenter;
+        const char* storedType;
+        const char* storedCostCenter;
+    } cases[] = {
+        {"R301", "4X4-D - FOUR BY FOUR DIESEL", "CC1-N - DEPOT NIGHT", "4X4-D", "CC1-N"},
+        {"R302", "4X4 - FOUR BY FOUR", "CC1 - DEPOT", "4X4", "CC1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reg);
+        auto added = editor(1, 0);
+        added->edtRegisterNo->setText(c.reg);
+        added->edtLicenseNo->setText(QStringLiteral("P ") + c.reg);
+        added->edtDescription->setText("Bakkie");
+        pickItem(added->cbxVehicleType, c.type);
+        pickItem(added->cbxCostCenter, c.costCenter);
+        pressKey(Qt::Key_F10);
+        ASSERT_FALSE(added->isVisible()) << statusText().toStdString();
+        const QString where = QStringLiteral("RegisterNo = '") + c.reg + "'";
+        EXPECT_EQ(stored("FLTVehicles", "VehicleType", where), c.storedType);
+        EXPECT_EQ(stored("FLTVehicles", "CostCenter", where), c.storedCostCenter);
+
+        // Opened again: on the items picked, and an unchanged save keeps the codes.
+        auto changed = editor(2, recID(c.reg));
+        EXPECT_EQ(changed->cbxVehicleType->currentText(), c.type);
+        EXPECT_EQ(changed->cbxCostCenter->currentText(), c.costCenter);
+        changed->edtDescription->setText("Bakkie, changed");
+        pressKey(Qt::Key_F10);
+        EXPECT_EQ(stored("FLTVehicles", "Description", where), "Bakkie, changed");
+        EXPECT_EQ(stored("FLTVehicles", "VehicleType", where), c.storedType);
+        EXPECT_EQ(stored("FLTVehicles", "CostCenter", where), c.storedCostCenter);
+    }
+}
+
+// A stored code is found by the whole code; trailing blanks do not count, letter case does, and
+// a code that the list does not hold is shown as its own item and kept.
+TEST_F(VehiclesTest, AStoredCodeIsFoundWholeAndOneWithoutItemIsKept) {
+    companyRows("INSERT INTO SysCodeMaster (CO, CodeType, Code, Description) VALUES"
+                " ('01','FLTVHT','4X4','FOUR BY FOUR'), ('01','FLTVHT','4X4-D','FOUR BY FOUR DIESEL') ;");
+    const struct {
+        const char* row;    // VehicleType as the row holds it
+        const char* shown;  // the chosen item
+        const char* saved;  // after a save that does not touch the list
+    } cases[] = {
+        {"4X4-D", "4X4-D - FOUR BY FOUR DIESEL", "4X4-D"},
+        {"4X4", "4X4 - FOUR BY FOUR", "4X4"},
+        {"4X4-D ", "4X4-D - FOUR BY FOUR DIESEL", "4X4-D"},
+        {"4x4-d", "4x4-d", "4x4-d"},
+        {"4X4-X", "4X4-X", "4X4-X"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        companyRows(QStringLiteral("UPDATE FLTVehicles SET VehicleType = '") + c.row + "' WHERE RegisterNo = 'R100' ;");
+        auto e = editor(2, recID("R100"));
+        EXPECT_EQ(e->cbxVehicleType->currentText(), c.shown);
+        EXPECT_EQ(e->cbxFuelType->currentText(), "DSL - DIESEL");
+        e->SaveExecute();
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(stored("FLTVehicles", "VehicleType", "RegisterNo = 'R100'"), c.saved);
+    }
+}
+
 TEST_F(VehiclesTest, UpdateOnAnEmptyListOpensNothingAndAddStores) {
     companyRows("DELETE FROM FLTVehicleTxans ; DELETE FROM FLTVehicles WHERE CO = '01' ;");
     list->GridRestoreExecute();

@@ -169,6 +169,62 @@ TEST_F(BranchSwitch, SwitchLoadsCompanyBranchPeriodSharesParametersAndAccessOfTh
     EXPECT_EQ(Session.UserCode, "CLERK");
 }
 
+// Codes that hold a "-" beside the same code without it: company "A-1" beside "A", each with a
+// branch "001-B" beside "001". The picked items' codes are switched to whole; a dialog opened on
+// the new place shows its items, and Select there reloads nothing.
+TEST_F(BranchSwitch, PickedCodesWithAHyphenAreSwitchedToWhole) {
+    QString rows =
+        "INSERT INTO SysCompany ([CO], [COName]) VALUES ('A', 'Plain A'), ('A-1', 'Hyphen A') ;"
+        "INSERT INTO SysBranch ([CO], [Branch], [BRName], [ShortName], [TradingBranch], [BranchCategory]) VALUES"
+        " ('A', '001', 'A One', 'A ONE', 'Y', 'T'), ('A', '001-B', 'A One B', 'A BEE', 'Y', 'T'),"
+        " ('A-1', '001', 'One', 'ONE', 'Y', 'T'), ('A-1', '001-B', 'One B', 'BEE', 'Y', 'T') ;";
+    for (const char* co : {"A", "A-1"}) {
+        rows += QString("INSERT INTO SysUserComp ([UserCode], [CO], [Branch]) VALUES ('CLERK', '%1', '001'),"
+                        " ('CLERK', '%1', '001-B') ;"
+                        "INSERT INTO SYSAP ([CO], [AP], [FromDate], [ToDate], [APActive], [APOpen]) VALUES"
+                        " ('%1', 2403, '2024/02/15', '2024/03/14', 'Y', 'Y') ;"
+                        "INSERT INTO SYSGrpAccess ([CO], [UserGroup], [ModCode], [AccessNo], [Options]) VALUES"
+                        " ('%1', 'SALES', 'FLT', 1, 'Y') ;")
+                    .arg(co);
+    }
+    companyRows(rows);
+    // One after the other, each a switch from where the one before left the session.
+    const struct {
+        const char* company;  // the items picked
+        const char* branch;
+        QStringList branches;  // listed for the picked company
+        const char* co;        // the session afterwards
+        const char* br;
+    } cases[] = {
+        {"A-1 - Hyphen A", "001-B - BEE", {"001 - ONE", "001-B - BEE"}, "A-1", "001-B"},
+        {"A-1 - Hyphen A", "001 - ONE", {"001 - ONE", "001-B - BEE"}, "A-1", "001"},
+        {"A - Plain A", "001-B - A BEE", {"001 - A ONE", "001-B - A BEE"}, "A", "001-B"},
+        {"A - Plain A", "001 - A ONE", {"001 - A ONE", "001-B - A BEE"}, "A", "001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.company) + " / " + c.branch);
+        TfrmCMN997 form;
+        form.show();
+        form.cmbCompany->setCurrentIndex(form.cmbCompany->findText(c.company));
+        EXPECT_EQ(items(form.cmbBranch), c.branches);
+        form.cmbBranch->setCurrentIndex(form.cmbBranch->findText(c.branch));
+        form.btnSelectClick();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(Session.CO, c.co);
+        EXPECT_EQ(Session.Branch, c.br);
+        EXPECT_EQ(recorder.calls.size(), 0u);
+
+        TfrmCMN997 again;
+        again.show();
+        EXPECT_EQ(again.cmbCompany->currentText(), c.company);
+        EXPECT_EQ(again.cmbBranch->currentText(), c.branch);
+        again.btnSelectClick();
+        EXPECT_EQ(again.result(), QDialog::Rejected) << "the session's own branch closes as Cancel";
+        EXPECT_EQ(Session.CO, c.co);
+        EXPECT_EQ(Session.Branch, c.br);
+    }
+}
+
 // Each refusal and each failure puts the whole session back and keeps the dialog open.
 TEST_F(BranchSwitch, EveryRefusalPutsTheSessionBackAndKeepsTheDialogOpen) {
     struct Case {
