@@ -43,11 +43,16 @@ bool TgData::vel_ExecSQL_NoTrans(int xMemoNo) { return execute(xMemoNo, false); 
 bool TgData::execute(int xMemoNo, bool transaction) {
     Session.LastError.clear();
     const int buffer = xMemoNo == 1 ? 1 : 2;
+    rowsChanged_ = 0;
     if (Session.SQLBatch[buffer].isEmpty()) return true;
+    rowsChanged_ = -1;
     const std::optional<QString> failure =
         dm_RunBatch([this]() -> db::Connection& { return Velmora(); }, sg_TakeBatch(buffer),
                     Session.AppFolder + "SQL\\SQLError-Velmora.TXT", transaction);
-    if (!failure) return true;
+    if (!failure) {
+        rowsChanged_ = Velmora().batchRowsChanged();
+        return true;
+    }
     dialogs().messageBox(MsgIcon::Error, QString(), "SQL Error\r" + *failure, MsgOk);
     return false;
 }

@@ -26,6 +26,10 @@ public:
     // Runs batch buffer 1 (xMemoNo = 1) or 2 (any other) in one transaction.
     bool vel_ExecSQL(int xMemoNo);
     bool vel_ExecSQL_NoTrans(int xMemoNo);
+    // The rows that the last batch of either executor inserted, changed or deleted, as the
+    // engine counts them (db::Connection::batchRowsChanged): 0 for an empty buffer, -1 when the
+    // batch did not run or the engine told no count.
+    qint64 vel_RowsChanged() const { return rowsChanged_; }
     QString VEL_GetSPID();
 
     // The open company connection (throws db::Error when there is none).
@@ -36,6 +40,7 @@ private:
     bool execute(int xMemoNo, bool transaction);
 
     std::unique_ptr<db::Connection> connection_;
+    qint64 rowsChanged_ = -1;
 };
 
 extern TgData* gData;

@@ -145,7 +145,16 @@ public:
 
     // All statements of the batch in one round trip and one transaction (or inside the
     // transaction already begun); any failure rolls the batch back and throws db::Error.
+    // What it changed is told by batchRowsChanged().
     virtual void execBatch(const QString& text) = 0;
+    // The rows that the statements of the last execBatch inserted, updated or deleted, added up
+    // as the engine counts them: on the embedded engine each statement's changes; through ODBC
+    // the row count of each result that has no columns (where the server reports the statements
+    // of its triggers, they count too). -1 before the first batch, after one that failed, and
+    // where the engine told no count (a server that counts nothing; a batch of reads only
+    // through ODBC). Meant for batches of INSERT, UPDATE, DELETE and MERGE: what DDL reports
+    // differs between the engines.
+    virtual qint64 batchRowsChanged() const { return batchRowsChanged_; }
     // One statement with bound named parameters and no rows.
     virtual void exec(const QString& sql, const Params& params = {}) = 0;
     // One statement returning rows.
@@ -162,6 +171,10 @@ public:
 
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
+
+protected:
+    // Set by every execBatch of an engine: -1 when it starts, the count when it has run.
+    qint64 batchRowsChanged_ = -1;
 };
 
 // Opens the engine the connector names. Throws db::Error with the client's message.

@@ -103,7 +103,32 @@ struct Statement {
             check(rc);
         }
     }
+
+    // The rows that the current result says its statement changed: SQLRowCount of a result
+    // without columns; -1 for rows read, or where the server gave no count (SET NOCOUNT ON).
+    qint64 rowsChanged() const {
+        SQLSMALLINT columns = 0;
+        SQLLEN rows = -1;
+        if (!SQL_SUCCEEDED(SQLNumResultCols(handle, &columns)) || columns > 0) return -1;
+        if (!SQL_SUCCEEDED(SQLRowCount(handle, &rows))) return -1;
+        return rows;
+    }
 };
+
+// The text as one command on dbc, every result checked (Statement::drain); the rows its
+// statements changed, added up, or -1 when no result gave a count.
+qint64 runCounting(SQLHDBC dbc, const QString& text) {
+    Statement st(dbc);
+    st.check(st.execute(text));
+    qint64 total = -1;
+    for (;;) {
+        const qint64 rows = st.rowsChanged();
+        if (rows >= 0) total = std::max<qint64>(total, 0) + rows;
+        const SQLRETURN rc = SQLMoreResults(st.handle);
+        if (rc == SQL_NO_DATA) return total;
+        st.check(rc);
+    }
+}
 
 // ---- the connection string ----
 
@@ -640,22 +665,23 @@ void OdbcConnection::endTransaction(bool commit) {
     check(SQLEndTran(SQL_HANDLE_DBC, dbc_, commit ? SQL_COMMIT : SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_);
 }
 
-void OdbcConnection::run(const QString& text) {
-    Statement st(dbc_);
-    st.check(st.execute(text));
-    st.drain();
-}
+void OdbcConnection::run(const QString& text) { runCounting(dbc_, text); }
 
 void OdbcConnection::execBatch(const QString& text) {
+    batchRowsChanged_ = -1;
     requireOpen();
-    if (text.trimmed().isEmpty()) return;
+    if (text.trimmed().isEmpty()) {
+        batchRowsChanged_ = 0;
+        return;
+    }
     if (inTransaction_) {
-        run(text);  // the caller's transaction: the caller rolls back
+        batchRowsChanged_ = runCounting(dbc_, text);  // the caller's transaction: the caller rolls back
         return;
     }
     setAutoCommit(false);
+    qint64 changed = -1;
     try {
-        run(text);
+        changed = runCounting(dbc_, text);
         endTransaction(true);
     } catch (...) {
         SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
@@ -663,6 +689,7 @@ void OdbcConnection::execBatch(const QString& text) {
         throw;
     }
     setAutoCommit(true);
+    batchRowsChanged_ = changed;
 }
 
 void OdbcConnection::exec(const QString& sql, const Params& params) {

@@ -411,7 +411,13 @@ void SqliteConnection::runStatements(const std::string& text, const Params& para
 }
 
 void SqliteConnection::execBatch(const QString& text) {
+    batchRowsChanged_ = -1;
+    requireOpen();
+    // The layer makes neither triggers nor foreign keys, whose changes the connection's total
+    // would hold too: what the batch adds to it is the changes of its statements added up.
+    const sqlite3_int64 before = sqlite3_total_changes64(db_);
     exec(text, {});
+    batchRowsChanged_ = sqlite3_total_changes64(db_) - before;
 }
 
 void SqliteConnection::exec(const QString& sqlText, const Params& params) {

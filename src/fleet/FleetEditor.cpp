@@ -125,6 +125,16 @@ void TFleetEditor::SaveExecute() {
 void TFleetEditor::ExitExecute() { reject(); }
 
 void TFleetEditor::RunSaveAndClose() {
-    if (!sg_BatchText(1).isEmpty() && gData && !gData->vel_ExecSQL(1)) return;
+    if (!sg_BatchText(1).isEmpty() && gData) {
+        if (!gData->vel_ExecSQL(1)) return;
+        // A change is the one UPDATE of the editor's row by its RecID: when it changed no row,
+        // the row has gone since the editor read it (another workstation deleted it) and
+        // nothing was written. An engine that tells no count leaves the save as it was.
+        if (xFunction == 2 && gData->vel_RowsChanged() == 0) {
+            sg_StatusMessage(QStringLiteral("Error"), QStringLiteral("Record no longer Exists - Changes Not Saved"),
+                             StatusBar1, 1);
+            return;
+        }
+    }
     accept();
 }

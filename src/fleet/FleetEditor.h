@@ -89,7 +89,9 @@ protected:
     // The end of every save that passed its validation: runs what the save put into batch buffer
     // 1 on the company database and closes the editor when it ran or there was nothing to run. A
     // failed batch has been rolled back and shown by the executor; the editor then stays open
-    // with every value as typed, to be mended and saved again or left with Exit.
+    // with every value as typed, to be mended and saved again or left with Exit. So it does when
+    // a change found no row to store (another workstation deleted it after the editor read it),
+    // saying so on status panel 1 with kind "Error".
     void RunSaveAndClose();
 
 private:

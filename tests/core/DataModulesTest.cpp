@@ -227,6 +227,37 @@ INSTANTIATE_TEST_SUITE_P(Executors, FailingBatch,
                                            Executor::Local),
                          executorName);
 
+// The rows a batch of the company database changed, as the engine counts them, for a caller
+// that must know whether its statement found its row.
+class CompanyBatchCount : public DataModuleBatch {};
+
+TEST_P(CompanyBatchCount, TellsTheRowsTheBatchChangedAndNoCountWhenItFailed) {
+    const struct Case {
+        QStringList batch;
+        bool ran;
+        qint64 changed;
+    } cases[] = {
+        {{insert("C1"), insert("C2")}, true, 2},
+        {{"UPDATE SysCodeMaster SET [Description] = 'X' WHERE [Code] = 'C1'",
+          "UPDATE SysCodeMaster SET [Description] = 'X' WHERE [Code] = 'NONE'"},
+         true, 1},
+        {{"DELETE FROM SysCodeMaster WHERE [Code] = 'NONE'"}, true, 0},
+        {{insert("C3")}, true, 1},
+        {{}, true, 0},  // nothing to run: nothing changed, not the count of the batch before
+        {{insert("C4"), "INSERT INTO NoSuchTable ([Code]) VALUES ('C5')"}, false, -1},
+    };
+    for (const Case& c : cases) {
+        Session.SQLBatch[1].clear();
+        for (const QString& statement : c.batch) sg_AddSQL(statement, "");
+        EXPECT_EQ(run(1), c.ran) << c.batch.join(" ; ").toStdString();
+        EXPECT_EQ(company.vel_RowsChanged(), c.changed) << c.batch.join(" ; ").toStdString();
+    }
+    EXPECT_EQ(count(database(), table()), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Executors, CompanyBatchCount, ::testing::Values(Executor::Company, Executor::CompanyNoTrans),
+                         executorName);
+
 class UnstartableBatch : public DataModuleBatch {};
 
 TEST_P(UnstartableBatch, IsKeptInTheErrorFileBeforeTheErrorReachesTheCaller) {

@@ -201,6 +201,37 @@ TEST_F(OdbcSqlite, FailedBatchLeavesNothingBehind) {
     EXPECT_EQ(count(), 1);
 }
 
+// What a batch changed: the row count of each result that has no columns, added up. (This
+// driver takes one statement a command.)
+TEST_F(OdbcSqlite, ABatchTellsTheRowsItChanged) {
+    EXPECT_EQ(con->batchRowsChanged(), -1);  // no batch yet
+    const struct Case {
+        const char* batch;
+        qint64 changed;
+    } cases[] = {
+        {"INSERT INTO T (Id, Name) VALUES (1, 'a'), (2, 'b'), (3, 'c')", 3},
+        {"UPDATE T SET Name = 'x' WHERE Id >= 2", 2},
+        {"DELETE FROM T WHERE Id = 1", 1},
+        {"UPDATE T SET Name = 'y' WHERE Id = 1", 0},  // the row deleted before
+        {"SELECT * FROM T", -1},                      // rows read are no count
+        {"  ", 0},
+    };
+    for (const Case& c : cases) {
+        con->execBatch(c.batch);
+        EXPECT_EQ(con->batchRowsChanged(), c.changed) << c.batch;
+    }
+
+    EXPECT_THROW(con->execBatch("INSERT INTO T (Id) VALUES (2)"), db::Error);
+    EXPECT_EQ(con->batchRowsChanged(), -1);
+
+    // Inside the caller's transaction.
+    con->begin();
+    con->execBatch("UPDATE T SET Name = 'z'");
+    EXPECT_EQ(con->batchRowsChanged(), 2);
+    con->rollback();
+    EXPECT_EQ(con->query("SELECT COUNT(*) AS N FROM T WHERE Name = 'x'").integer(0, "N"), 2);
+}
+
 TEST_F(OdbcSqlite, FailedCommitOfABatchIsRolledBack) {
     // A deferred foreign key fails only at commit, after the statement itself succeeded.
     con->close();

@@ -65,3 +65,44 @@ TEST(SqliteSmoke, NewDatabaseFilesAreTheOwnersOnly) {
     db::openConnection(db::embeddedSettings(dir.path(), "old.db", true))->execBatch("CREATE TABLE T (A int) ;");
     EXPECT_EQ(mode("old.db"), shared);
 }
+
+// What a batch changed, as SQL Server counts it: the rows of each INSERT, UPDATE, DELETE and
+// MERGE added up; reads count nothing, and a failed batch tells no count.
+TEST(SqliteSmoke, ABatchTellsTheRowsItsStatementsChanged) {
+    QTemporaryDir dir;
+    auto c = db::openConnection(db::embeddedSettings(dir.path(), "t.db", true));
+    EXPECT_EQ(c->batchRowsChanged(), -1);  // no batch yet
+    c->execBatch("CREATE TABLE T ([RecID] int IDENTITY(1, 1) NOT NULL, [A] int NULL, [B] nvarchar(10) NULL) ;");
+    const struct Case {
+        const char* batch;
+        qint64 changed;
+    } cases[] = {
+        {"INSERT INTO T (A, B) VALUES (1, 'x'), (2, 'y'), (3, 'z') ;", 3},
+        {"UPDATE T SET B = 'w' WHERE A >= 2 ;\nSELECT * FROM T ;\nDELETE FROM [dbo].[T] WHERE A = 1 ;", 3},
+        {"UPDATE T SET B = 'v' WHERE [RecID] = '1' ;", 0},  // the row deleted before
+        {"SELECT COUNT(*) FROM T WITH (NOLOCK) ;", 0},
+        {"IF EXISTS (SELECT * FROM T WHERE A = 2) UPDATE T SET B = 'u' WHERE A = 2 ;", 1},
+        {"MERGE INTO T AS [Target] USING (VALUES (3, 'm')) AS [Source] ([A], [B]) ON Target.A = Source.A"
+         " WHEN MATCHED THEN UPDATE SET [B] = Source.B WHEN NOT MATCHED THEN INSERT ([A], [B]) VALUES (Source.A, Source.B) ;"
+         "\nMERGE INTO T AS [Target] USING (VALUES (4, 'n')) AS [Source] ([A], [B]) ON Target.A = Source.A"
+         " WHEN MATCHED THEN UPDATE SET [B] = Source.B WHEN NOT MATCHED THEN INSERT ([A], [B]) VALUES (Source.A, Source.B) ;",
+         2},
+        {"", 0},
+    };
+    for (const Case& k : cases) {
+        c->execBatch(k.batch);
+        EXPECT_EQ(c->batchRowsChanged(), k.changed) << k.batch;
+    }
+
+    EXPECT_THROW(c->execBatch("DELETE FROM T ;\nINSERT INTO Nope VALUES (3) ;"), db::Error);
+    EXPECT_EQ(c->batchRowsChanged(), -1);
+    EXPECT_EQ(c->query("SELECT COUNT(*) AS N FROM T").integer(0, "N"), 3);
+
+    // Inside the caller's transaction: the batch's own changes, whatever came before it.
+    c->begin();
+    c->execBatch("DELETE FROM T WHERE A = 2 ;");
+    c->execBatch("UPDATE T SET B = 'q' ;");
+    EXPECT_EQ(c->batchRowsChanged(), 2);
+    c->rollback();
+    EXPECT_EQ(c->query("SELECT COUNT(*) AS N FROM T").integer(0, "N"), 3);
+}

@@ -210,6 +210,27 @@ TEST_F(VehiclesTest, AFailedSaveShowsTheErrorAndKeepsTheEditorOpenWithWhatWasTyp
     EXPECT_EQ(listedPlates(), (QStringList{"CA 050", "CA 100", "CA 200", "CB 300"}));
 }
 
+TEST_F(VehiclesTest, AChangeToAVehicleDeletedMeanwhileIsNoSaveAndTheListLosesItOnlyAfterExit) {
+    const int id = recID("R200");
+    ASSERT_TRUE(list->cxGrid1->locateRecID(id));
+    nextEditor([&](TfrmFLT101& e) {
+        e.edtDescription->selectAll();
+        QTest::keyClicks(e.edtDescription, "Pool car, blue");
+        companyRows("DELETE FROM FLTVehicles WHERE RegisterNo = 'R200' ;");  // another workstation
+        pressKey(Qt::Key_F10);
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(statusText(), "Record no longer Exists - Changes Not Saved");
+        EXPECT_EQ(e.edtDescription->text(), "Pool car, blue");
+        EXPECT_EQ(listedPlates(), (QStringList{"CA 100", "CA 200"}));
+        pressKey(Qt::Key_Escape);
+    });
+    list->actUpdate->trigger();
+    EXPECT_EQ(forms(), 1);
+    EXPECT_EQ(count("FLTVehicles", "Description = 'Pool car, blue'"), 0);
+    EXPECT_EQ(listedPlates(), (QStringList{"CA 200"}));
+    EXPECT_EQ(list->cxGrid1->value("RecID").toInt(), recID("R100"));
+}
+
 TEST_F(VehiclesTest, PurchaseDetailsAreShownOnlyAsTheStampBoxesAre) {
     // No column holds the purchase date and price: the editor shows them and takes no typing.
     for (const int function : {1, 2}) {
