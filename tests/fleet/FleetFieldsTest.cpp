@@ -248,7 +248,9 @@ TEST(FleetFields, ACommaIsTheDecimalPointOrAThousandsGroupAsUsersMeanIt) {
     for (const auto& c : cases) {
         const std::optional<QString> read = fld_ReadAmount(QString::fromUtf8(c.text));
         EXPECT_EQ(read.has_value(), c.read != nullptr) << c.text << " read " << read.value_or("-").toStdString();
-        if (read && c.read) EXPECT_EQ(read->toStdString(), c.read) << c.text;
+        if (read && c.read) {
+            EXPECT_EQ(read->toStdString(), c.read) << c.text;
+        }
     }
 }
 
@@ -280,6 +282,8 @@ TEST(FleetFields, WholeNumbersAreDigitsWithBlanksOrThousandsGroupsOnly) {
     for (const auto& c : cases) {
         const std::optional<QString> read = fld_ReadWhole(QString::fromUtf8(c.text));
         EXPECT_EQ(read.has_value(), c.read != nullptr) << c.text << " read " << read.value_or("-").toStdString();
-        if (read && c.read) EXPECT_EQ(read->toStdString(), c.read) << c.text;
+        if (read && c.read) {
+            EXPECT_EQ(read->toStdString(), c.read) << c.text;
+        }
     }
 }
