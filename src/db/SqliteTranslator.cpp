@@ -119,10 +119,16 @@ const Function* findFunction(std::string_view name) {
 }
 
 const std::string kCollate = std::string(" COLLATE ") + kTextCollation;
-// The collation a value that is surely no text is given where a part of it compares texts: SQLite
-// hands the collation of a part on to the whole, where it keeps a number column's index from
-// serving a comparison with the value.
+// The collation a value that is surely no text is given where it is compared with a column of a
+// number type and a part of it compares texts: SQLite hands the collation of a part on to the
+// whole, where it would keep the column's index from serving the comparison.
 const std::string kNumberCollate = " COLLATE BINARY";
+
+// Whether the operator token compares its two sides.
+bool isComparison(std::string_view op) {
+    return op == "=" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=" ||
+           op == "!<" || op == "!>";
+}
 
 // Whether a text literal (its token, quotes and all) is given the default collation: one with a
 // letter or a character beyond ASCII in it, or a blank at its end. One of neither (a date, a
@@ -238,6 +244,7 @@ private:
     struct Run {
         std::vector<Operand> operands;
         std::string ops;
+        int collations = 0;  // how many collations the values before it held (collations_)
         bool expectsOperand() const { return operands.size() == ops.size(); }
     };
 
@@ -302,17 +309,29 @@ private:
         o.sql.resize(start);
         if (!s.empty() && s.front() == ' ') s.erase(0, 1);
         if (bare && !postfix.empty()) {
-            // the value as it stands inside any parentheses around it
+            // the value as it stands inside any parentheses around it, written once more with the
+            // collations it holds
+            const int written = collations_;
             s = postfix.size() == 1 ? postfix[0].text : render(postfix, &refused);
+            collations_ = written;
             withoutCollation(s);
         }
         return s;
     }
 
+    // Gives the text written last the default collation.
+    void collate(std::string& text) {
+        text += kCollate;
+        ++collations_;
+    }
+
     // The text of a value without the collation of its result.
-    static void withoutCollation(std::string& value) {
+    void withoutCollation(std::string& value) {
         const size_t n = kCollate.size();
-        if (value.size() > n && value.compare(value.size() - n, n, kCollate) == 0) value.resize(value.size() - n);
+        if (value.size() > n && value.compare(value.size() - n, n, kCollate) == 0) {
+            value.resize(value.size() - n);
+            --collations_;
+        }
     }
 
     // Comma-separated ranges of [lo, hi) at the top parenthesis level.
@@ -818,7 +837,9 @@ private:
         if (result.plain) return result.text;
         // a text sum compares as the default collation; a number, as itself (an index on a
         // number column serves a comparison with it)
-        return result.last == '+' && arithMayBeText(result.type) ? call(result) + kCollate : call(result);
+        std::string sum = call(result);
+        if (result.last == '+' && arithMayBeText(result.type)) collate(sum);
+        return sum;
     }
 
     // Rewrites a run "a op b op c …" by SQL Server's precedence (* / % before + - & | ^, left to
@@ -979,6 +1000,44 @@ private:
         return found ? found : kArithUnknown;
     }
 
+    // The SQL Server type of an operand of a run.
+    char operandType(const Operand& p) {
+        if (!p.refusal.empty()) return kArithUnknown;
+        if (!p.group.empty()) return typeOf(p.group);
+        if (p.column.name != npos) return prefixed(columnType(p.column), p.column.sign, p.column.complement);
+        return p.type;
+    }
+
+    // The type of a run written out in postfix order; unknown where its types are refused.
+    char postfixType(const Postfix& postfix, const std::string& refusal) {
+        return refusal.empty() && !postfix.empty() ? typeOf(postfix) : kArithUnknown;
+    }
+
+    // The column an operand is, if it is one and nothing more (no sign, no parentheses).
+    static ColumnRef bareColumn(const Operand& p) {
+        if (!p.group.empty() || p.column.sign || p.column.complement) return {};
+        return p.column;
+    }
+
+    // The column the tokens from i up to hi begin with, if they name one and nothing more
+    // follows before the end of the operand: "N", "T0.N", "dbo.T.N".
+    ColumnRef bareColumnAt(size_t i, size_t hi) const {
+        if (i >= hi || !isNameToken(i)) return {};
+        size_t last = i;
+        while (last + 2 < hi && op(last + 1, ".") && isNameToken(last + 2)) last += 2;
+        const size_t next = last + 1;
+        const bool ends = next >= hi || op(next, ")") || op(next, ",") || op(next, ";") ||
+                          (tok(next).is(Kind::Word) && isKeyword(tok(next).text) && !word(next, "collate"));
+        if (!ends) return {};
+        ColumnRef ref;
+        ref.name = last;
+        if (last > i) ref.qualifier = last - 2;
+        return ref;
+    }
+
+    // Whether the catalogue knows the column as one of a number type.
+    bool numberColumn(const ColumnRef& ref) { return !arithMayBeText(columnType(ref)); }
+
     // Translates the tokens [lo, hi) of one parenthesis level. When they are one arithmetic
     // expression (or one operand) and whole, gives it in postfix order too, and SQL Server's
     // refusal of its operands' types in refusal: an expression around it may hold an operation
@@ -995,17 +1054,32 @@ private:
         Postfix lastRun;  // the last run of operands, where it was written
         size_t lastRunStart = npos, lastRunEnd = npos;
         std::string firstRefusal, lastRefusal;  // of the runs of the level, and of the last one
+        // A comparison's left side, while its right side is the run being read: the column it is,
+        // if it is one and nothing more.
+        ColumnRef compared;
 
-        auto endRun = [&] {
-            if (run.operands.empty()) return;
+        // Ends the run. With asked, or as the right side of a comparison with a column, tells
+        // whether it is a number that holds a collation (of a text compared inside it); its type
+        // is looked up only where it holds one. Beside a column of a number type such a number is
+        // given the column's collation.
+        auto endRun = [&](bool asked = false) {
+            if (run.operands.empty()) return false;
+            const bool collated = (asked || compared.name != npos) && collations_ > run.collations;
+            const bool one = run.ops.empty();
+            const bool oneNumber = collated && one && !arithMayBeText(operandType(run.operands[0]));
             lastRunStart = run.operands[0].start;
             lastRefusal.clear();
             lastRun = flush(run, o, whole, &lastRefusal);
+            const bool number = collated && (one ? oneNumber : !arithMayBeText(postfixType(lastRun, lastRefusal)));
+            if (number && compared.name != npos && numberColumn(compared)) o.sql += kNumberCollate;
+            compared = {};
             lastRunEnd = o.sql.size();
             if (firstRefusal.empty()) firstRefusal = lastRefusal;
+            return number;
         };
         auto beginOperand = [&]() -> size_t {
             if (!run.expectsOperand()) endRun();  // two operands side by side: the run ended
+            if (run.operands.empty()) run.collations = collations_;
             if (unaryStart != npos) return unaryStart;
             return mark(o);
         };
@@ -1025,10 +1099,27 @@ private:
         auto boundary = [&](std::string_view text) {
             if (unaryStart != npos) throw Error("Incorrect syntax near '" + std::string(text) + "'.");
             endRun();
+            compared = {};
             if (!text.empty()) {
                 mark(o);
                 o.sql += text;
             }
+        };
+        // A comparison: a number that holds the collation of a text compared inside it (a CASE or
+        // IIF of a text condition, a function of such) compares as that collation, which SQLite
+        // hands on to the whole. Beside a column of a text type that is the column's own, so the
+        // column compares as with the number alone; beside a column of a number type the number
+        // is given BINARY, the column's, so that the column's index serves as it does a number.
+        auto comparison = [&](size_t at, std::string_view text) {
+            if (unaryStart != npos) throw Error("Incorrect syntax near '" + std::string(text) + "'.");
+            const ColumnRef left = run.ops.empty() && run.operands.size() == 1 ? bareColumn(run.operands[0]) : ColumnRef{};
+            if (endRun(true)) {
+                const ColumnRef right = bareColumnAt(at + 1, hi);
+                if (right.name != npos && numberColumn(right)) o.sql += kNumberCollate;
+            }
+            mark(o);
+            o.sql += text;
+            compared = left;
         };
 
         for (size_t i = lo; i < hi; ++i) {
@@ -1072,7 +1163,7 @@ private:
                 const size_t s = beginOperand();
                 const std::string_view literal = k.is(Kind::String) ? k.text : k.text.substr(1);
                 o.sql += literal;
-                if (collatedLiteral(literal)) o.sql += kCollate;
+                if (collatedLiteral(literal)) collate(o.sql);
                 endOperand(s, k.is(Kind::String) ? kArithVarchar : kArithNvarchar, false);
                 break;
             }
@@ -1099,7 +1190,6 @@ private:
                     char type = kArithUnknown;
                     std::string refused;
                     i = function(i, o, type, refused);
-                    numberWithoutCollation(s, type, o);
                     endOperand(s, type, false, false, {}, {}, std::move(refused));
                 } else if (k.isWord("null")) {
                     const size_t s = beginOperand();
@@ -1115,7 +1205,6 @@ private:
                     char type = kArithUnknown;
                     std::string refused;
                     caseExpression(i, end, o, type, refused);
-                    numberWithoutCollation(s, type, o);
                     endOperand(s, type, false, false, {}, {}, std::move(refused));
                     i = end;
                 } else if (!isKeyword(k.text)) {
@@ -1177,14 +1266,16 @@ private:
                     const size_t close = match_[i];
                     const bool signed_ = unaryStart != npos;  // the sign applies to the whole
                     const size_t s = beginOperand();
+                    const int outside = collations_;
                     o.sql += "(";
                     std::string refused;
                     Postfix inner = level(i + 1, close, o, true, &refused);
                     o.sql += " )";
+                    if (word(i + 1, "select")) collations_ = outside;  // a query hands on no collation
                     char type = kArithUnknown;
                     if (scalarSubquery(i)) {
                         type = selectedType(i + 1, close);
-                        if (arithMayBeText(type)) o.sql += kCollate;
+                        if (arithMayBeText(type)) collate(o.sql);
                         inner.clear();
                     } else if (signed_) {  // one operand, of the type of what it holds
                         if (refused.empty()) type = typeOf(inner);
@@ -1212,10 +1303,8 @@ private:
                     }
                     adjoin(o, t);
                     complement = true;
-                } else if (t == "!<") {
-                    boundary(">=");
-                } else if (t == "!>") {
-                    boundary("<=");
+                } else if (isComparison(t)) {
+                    comparison(i, t == "!<" ? ">=" : t == "!>" ? "<=" : t);
                 } else {
                     boundary(t);
                 }
@@ -1468,12 +1557,15 @@ private:
         return varchar ? kVarchar : kUnknown;
     }
 
-    static std::string conversion(const TargetType& t, const std::string& expr, Origin origin, int style) {
+    std::string conversion(const TargetType& t, const std::string& expr, Origin origin, int style) {
         const std::string from = origin == kVarchar ? "1" : "0";
         switch (t.kind) {
-        case TargetType::Text:
-            return "vel_to_text(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") + ", " +
-                   std::to_string(style) + ")" + kCollate;
+        case TargetType::Text: {
+            std::string text = "vel_to_text(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") +
+                               ", " + std::to_string(style) + ")";
+            collate(text);
+            return text;
+        }
         case TargetType::Binary:
             return "vel_to_binary(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") + ", " +
                    std::to_string(origin == kVarchar    ? kOriginVarchar
@@ -1566,16 +1658,14 @@ private:
         }
         o.sql += ')';
         size_t last = close;
-        if (f->text && arithMayBeText(type)) {
-            if (word(close + 1, "over") && op(close + 2, "(")) {  // the collation follows a window
-                last = match_[close + 2];
-                o.sql += ' ';
-                o.sql += tok(close + 1).text;
-                o.sql += ' ';
-                enclosed("(", close + 3, last, " )", o);
-            }
-            o.sql += kCollate;
+        if (word(close + 1, "over") && op(close + 2, "(")) {  // the window is part of the value
+            last = match_[close + 2];
+            o.sql += ' ';
+            o.sql += tok(close + 1).text;
+            o.sql += ' ';
+            enclosed("(", close + 3, last, " )", o);
         }
+        if (f->text && arithMayBeText(type)) collate(o.sql);
         return last;
     }
 
@@ -1632,13 +1722,7 @@ private:
             part = j + 1;
         }
         type = refused.empty() ? choice.type() : kArithUnknown;
-        if (arithMayBeText(type)) o.sql += kCollate;
-    }
-
-    // A value written from start on that is surely no text carries no collation of a part of it
-    // (a comparison in a WHEN, IIF's condition).
-    static void numberWithoutCollation(size_t start, char type, SqliteStatement& o) {
-        if (!arithMayBeText(type) && o.sql.find(" COLLATE ", start) != std::string::npos) o.sql += kNumberCollate;
+        if (arithMayBeText(type)) collate(o.sql);
     }
 
     // Whether the parenthesis at i opens a subquery that is a value: not a derived table, nor the
@@ -1689,7 +1773,9 @@ private:
         SqliteStatement scratch;
         char type = kArithUnknown;
         std::string refused;
+        const int written = collations_;
         text(first, last, scratch, &type, false, &refused);
+        collations_ = written;  // nothing of the scratch is written
         return type;
     }
 
@@ -2041,6 +2127,9 @@ private:
     std::vector<Source> sources_;  // the statement's table sources, once a column's type is wanted
     std::vector<size_t> derivedTables_;  // and the opening parentheses of its derived tables
     bool sourcesFound_ = false;
+    // The collations written so far that SQLite hands on to the values around them (none leaves
+    // a query).
+    int collations_ = 0;
 };
 
 }  // namespace
