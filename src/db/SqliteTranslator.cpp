@@ -126,8 +126,13 @@ const std::string kNumberCollate = " COLLATE BINARY";
 
 // Whether the operator token compares its two sides.
 bool isComparison(std::string_view op) {
-    return op == "=" || op == "<>" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=" ||
-           op == "!<" || op == "!>";
+    switch (op.empty() ? '\0' : op[0]) {
+    case '=': return op.size() == 1;
+    case '<': return op.size() == 1 || op == "<>" || op == "<=";
+    case '>': return op.size() == 1 || op == ">=";
+    case '!': return op == "!=" || op == "!<" || op == "!>";
+    default: return false;
+    }
 }
 
 // Whether a text literal (its token, quotes and all) is given the default collation: one with a
@@ -842,6 +847,13 @@ private:
         return sum;
     }
 
+    // An operand written into o, in postfix order: what it holds where it is parenthesised
+    // arithmetic, else itself.
+    static Postfix postfixOf(Operand& p, const SqliteStatement& o) {
+        if (!p.group.empty()) return std::move(p.group);
+        return {Term{0, o.sql.substr(p.start, p.end - p.start), p.type, p.number, p.nonzero, p.column, p.refusal}};
+    }
+
     // Rewrites a run "a op b op c …" by SQL Server's precedence (* / % before + - & | ^, left to
     // right) and gives it in postfix order (a lone operand only when asked, and with it SQL
     // Server's refusal of its types in refusal).
@@ -855,11 +867,7 @@ private:
         if (run.ops.empty() && refusal && refusal->empty()) *refusal = run.operands[0].refusal;
         if (!run.ops.empty() && run.expectsOperand())
             throw Error(std::string("Incorrect syntax near '") + run.ops.back() + "'.");
-        auto operand = [&](Operand& p) -> Postfix {
-            if (!p.group.empty()) return std::move(p.group);
-            const std::string text = o.sql.substr(p.start, p.end - p.start);
-            return {Term{0, text, p.type, p.number, p.nonzero, p.column, p.refusal}};
-        };
+        auto operand = [&](Operand& p) { return postfixOf(p, o); };
         auto append = [](Postfix& to, Postfix&& from) {
             for (Term& t : from) to.push_back(std::move(t));
         };
@@ -1057,6 +1065,10 @@ private:
         // A comparison's left side, while its right side is the run being read: the column it is,
         // if it is one and nothing more.
         ColumnRef compared;
+        // The last run where it is one operand of a whole level: it is wanted in postfix order only
+        // where it is the whole level, which the level's end tells.
+        Operand lone{};
+        bool lastIsLone = false;
 
         // Ends the run. With asked, or as the right side of a comparison with a column, tells
         // whether it is a number that holds a collation (of a text compared inside it); its type
@@ -1069,7 +1081,15 @@ private:
             const bool oneNumber = collated && one && !arithMayBeText(operandType(run.operands[0]));
             lastRunStart = run.operands[0].start;
             lastRefusal.clear();
-            lastRun = flush(run, o, whole, &lastRefusal);
+            lastIsLone = whole && one;
+            if (lastIsLone) {
+                lastRefusal = run.operands[0].refusal;
+                lone = std::move(run.operands[0]);
+                run.operands.clear();
+                lastRun.clear();
+            } else {
+                lastRun = flush(run, o, whole, &lastRefusal);
+            }
             const bool number = collated && (one ? oneNumber : !arithMayBeText(postfixType(lastRun, lastRefusal)));
             if (number && compared.name != npos && numberColumn(compared)) o.sql += kNumberCollate;
             compared = {};
@@ -1163,7 +1183,7 @@ private:
                 const size_t s = beginOperand();
                 const std::string_view literal = k.is(Kind::String) ? k.text : k.text.substr(1);
                 o.sql += literal;
-                if (collatedLiteral(literal)) collate(o.sql);
+                if (!writtenLiteral(i) && collatedLiteral(literal)) collate(o.sql);
                 endOperand(s, k.is(Kind::String) ? kArithVarchar : kArithNvarchar, false);
                 break;
             }
@@ -1317,6 +1337,7 @@ private:
         boundary({});
         if (!limit.empty()) o.sql += " LIMIT " + limit;
         if (lastRunEnd != o.sql.size() || lastRunStart > entry + 1) lastRun.clear();
+        else if (lastIsLone) lastRun = postfixOf(lone, o);
         if (lastRun.empty()) {
             if (!firstRefusal.empty()) throw Error(firstRefusal);  // no value that an expression around takes
         } else if (refusal) {
@@ -1868,13 +1889,29 @@ private:
         return t.is(Kind::NString) && t.text.size() - 3 <= size_t(fit.width);
     }
 
-    // The values of the VALUES rows from i on, by the columns they go into. A literal is held to
-    // its column here, as the row is written whatever happens; any other value when it is written.
-    void fitRows(size_t i, const std::vector<const ColumnFit*>& columns) {
+    // A value written into a column that is a text literal and nothing more: it takes the
+    // column's collation, and is written without one of its own (SQLite would read one for every
+    // value of a batch).
+    void writtenValue(sql::Range value) {
+        if (value.last == value.first + 1 && (tok(value.first).is(Kind::String) || tok(value.first).is(Kind::NString)))
+            writtenLiterals_.push_back(value.first);
+    }
+
+    bool writtenLiteral(size_t token) const {
+        return !writtenLiterals_.empty() && std::binary_search(writtenLiterals_.begin(), writtenLiterals_.end(), token);
+    }
+
+    // The values of the VALUES rows from i on, by the columns they go into (columns: their checks,
+    // where the table has any). A literal is held to its column here, as the row is written
+    // whatever happens; any other value when it is written.
+    void fitRows(size_t i, const std::vector<const ColumnFit*>* columns) {
         while (op(i, "(")) {
             const std::vector<sql::Range> values = splitArgs(i + 1, match_[i]);
-            for (size_t k = 0; k < values.size() && k < columns.size(); ++k) {
-                const ColumnFit* fit = columns[k];
+            if (writtenLiterals_.empty()) writtenLiterals_.reserve(values.size());
+            for (size_t k = 0; k < values.size(); ++k) {
+                writtenValue(values[k]);
+                if (!columns || k >= columns->size()) continue;
+                const ColumnFit* fit = (*columns)[k];
                 if (!fit || surelyFits(values[k], *fit)) continue;
                 std::string text;
                 const std::optional<FitValue> value = literal(values[k], text);
@@ -1918,8 +1955,13 @@ private:
     // INSERT [INTO] t [(columns)] VALUES (…), … | SELECT … | DEFAULT VALUES
     void planInsert(size_t i) {
         if (word(++i, "into")) ++i;
+        if (!isNameToken(i)) return;
         const WriteChecks* checks = writeTarget(i);
-        if (!checks) return;
+        if (!checks) {
+            if (op(i, "(")) i = match_[i] + 1;
+            if (word(i, "values")) fitRows(i + 1, nullptr);
+            return;
+        }
         const std::vector<const ColumnFit*>* columns = nullptr;
         if (op(i, "(")) {
             columns = &listedColumns({i + 1, match_[i]}, *checks);
@@ -1928,7 +1970,7 @@ private:
             columns = &implicitColumns(*checks);
         }
         if (word(i, "values")) {
-            fitRows(i + 1, *columns);
+            fitRows(i + 1, columns);
         } else if (word(i, "select") || word(i, "with") || op(i, "(")) {
             sourceFits_ = *columns;
             markAt(i) = Mark{t_.size(), nullptr, true, npos};
@@ -1938,20 +1980,23 @@ private:
         }
     }
 
-    // The right-hand sides of the assignments "column = value, …" in set.
-    void fitAssignments(sql::Range set, const WriteChecks& checks) {
+    // The right-hand sides of the assignments "column = value, …" in set (checks: the table's, if
+    // it has any).
+    void fitAssignments(sql::Range set, const WriteChecks* checks) {
         for (const sql::Range& r : splitArgs(set.first, set.last)) {
             size_t eq = r.first;
             while (eq < r.last && !op(eq, "=")) ++eq;
             if (eq == r.first || eq + 1 >= r.last || !isNameToken(eq - 1)) continue;
-            fitAt({eq + 1, r.last}, checks.fitOf(sql::identifier(tok(eq - 1))));
+            writtenValue({eq + 1, r.last});
+            if (checks) fitAt({eq + 1, r.last}, checks->fitOf(sql::identifier(tok(eq - 1))));
         }
     }
 
     // UPDATE t SET … [FROM …] [WHERE …]
     void planUpdate(size_t i) {
-        const WriteChecks* checks = writeTarget(++i);
-        if (!checks || !word(i, "set")) return;
+        if (!isNameToken(++i)) return;
+        const WriteChecks* checks = writeTarget(i);
+        if (!word(i, "set")) return;
         size_t end = ++i;
         while (end < t_.size() && !word(end, "from") && !word(end, "where") && !word(end, "option") &&
                !word(end, "output")) {
@@ -1959,7 +2004,7 @@ private:
             else if (word(end, "case")) end = caseEnd(end, t_.size());
             ++end;
         }
-        fitAssignments({i, end}, *checks);
+        fitAssignments({i, end}, checks);
     }
 
     void fitted(size_t i, size_t end, const ColumnFit& fit, SqliteStatement& o) {
@@ -2065,7 +2110,7 @@ private:
         if (!matched && !notMatched) mergeError("no WHEN clause");
         size_t afterTarget = targetLo;
         if (const WriteChecks* checks = writeTarget(afterTarget)) {
-            if (matched) fitAssignments(set, *checks);
+            if (matched) fitAssignments(set, checks);
             if (notMatched) {
                 const std::vector<const ColumnFit*>& columns = listedColumns(insertColumns, *checks);
                 const std::vector<sql::Range> values = splitArgs(insertValues.first, insertValues.last);
@@ -2116,6 +2161,7 @@ private:
     std::vector<Mark> marks_;                     // by token; empty when the statement writes no checked value
     std::vector<const ColumnFit*> sourceFits_;    // INSERT … SELECT: the checks by target column
     std::vector<std::string> literals_;           // values cut to their column, as literals
+    std::vector<size_t> writtenLiterals_;         // the literals that are values written, by token
     size_t fitting_ = npos;                       // the value being wrapped
     std::vector<const Token*> t_;
     std::vector<size_t> match_;

@@ -900,6 +900,24 @@ INSTANTIATE_TEST_SUITE_P(
                               "SELECT K FROM Nums WHERE COALESCE(NULL, F) % 2 = 0 AND 1 = 0", kFloatModuloInt}),
     testsupport::NamedCase());
 
+// A text literal written into a column (a value of INSERT … VALUES, of SET) is compared afterwards
+// as the column compares, letter case and trailing blanks not counted, in a table the layer made
+// (Nums) and in one it did not (T); a literal compared inside a written value, or in the WHERE of
+// the write, compares as the default collation.
+TEST_F(TypedColumns, LiteralsWrittenIntoColumnsCompareAsTheColumns) {
+    connection->execBatch(
+        "INSERT INTO Nums (K, V, W) VALUES (4, 'MiXed  ', N'Wide') ;\n"
+        "INSERT INTO T (A, B) VALUES (5, 'MiXed  ') ;\n"
+        "INSERT INTO T (A, B) VALUES ((SELECT COUNT(*) + 10 FROM T WHERE 'ABC' = 'abc  '), 'counted') ;\n"
+        "UPDATE Nums SET W = 'Other ' WHERE V = 'X' ;\n"
+        "UPDATE T SET B = N'Other ' WHERE B = 'y  ' ;");
+    EXPECT_EQ(count("Nums WHERE V = 'mixed' AND W = 'WIDE  '"), 1);
+    EXPECT_EQ(count("Nums WHERE K = 2 AND W = 'other'"), 1);
+    EXPECT_EQ(count("T WHERE A = 5 AND B = 'mixed'"), 1);
+    EXPECT_EQ(count("T WHERE A = 15 AND B = 'COUNTED'"), 1);
+    EXPECT_EQ(count("T WHERE A = 2 AND B = 'OTHER'"), 1);
+}
+
 // Arithmetic nests as deep translated as SQLite takes it plain: parenthesised additions each of
 // which adds to the one inside, and a chain of additions of columns, at the deepest SQLite parses.
 TEST_F(EmbeddedSql, ArithmeticNestsAsDeepAsPlainSqlite) {
