@@ -43,6 +43,26 @@ int compareText(void*, int lenA, const void* a, int lenB, const void* b) {
     return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
 }
 
+// SQLite's plan flag of its Bloom filters (SQLITE_BloomFilter, since 3.38), among the flags that
+// SQLITE_TESTCTRL_OPTIMIZATIONS turns off.
+constexpr unsigned kBloomFilterOptimization = 0x00080000;
+
+// A join without an index on its keys runs on an automatic index that SQLite builds, and SQLite
+// looks each key up in a Bloom filter of that index first. The filter hashes a text by its bytes
+// (3.40 by its length), not by the collation the join compares with: a key that differs from the
+// other side's only by trailing blanks is dropped before the index, which would find it. The
+// filter is kept off, on every plan; the automatic indexes stay, as without them such a join
+// reads one table once for every row of the other. A library built without the test interface
+// cannot turn the filter off: there the automatic indexes go.
+void keepJoinsInTheCollation(sqlite3* db) {
+    if (sqlite3_compileoption_used("UNTESTABLE")) {
+        sqlite3_exec(db, "PRAGMA automatic_index=OFF", nullptr, nullptr, nullptr);
+        return;
+    }
+    // the flags name what is off; none is by default
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, kBloomFilterOptimization);
+}
+
 bool declaredAsDateTime(const char* decl) {
     if (!decl) return false;
     const std::string d = sql::lowerAscii(decl);
@@ -207,6 +227,7 @@ SqliteConnection::SqliteConnection(const ConnectionSettings& settings, const pla
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_handler(db_, &SqliteConnection::waitForLock, this);
     sqlite3_create_collation(db_, kTextCollation, SQLITE_UTF8, nullptr, compareText);
+    keepJoinsInTheCollation(db_);
     try {
         runPlain("PRAGMA journal_mode=WAL");
         // A commit is on the disk when it returns, as on SQL Server: a power loss keeps it.

@@ -119,10 +119,21 @@ const Function* findFunction(std::string_view name) {
 }
 
 const std::string kCollate = std::string(" COLLATE ") + kTextCollation;
-// The collation a value that is surely no text is given where a part of it compares texts: SQLite
-// hands the collation of a part on to the whole, where it keeps a number column's index from
-// serving a comparison with the value.
+// The collation a value that is surely no text is given where it is compared with a column of a
+// number type and a part of it compares texts: SQLite hands the collation of a part on to the
+// whole, where it would keep the column's index from serving the comparison.
 const std::string kNumberCollate = " COLLATE BINARY";
+
+// Whether the operator token compares its two sides.
+bool isComparison(std::string_view op) {
+    switch (op.empty() ? '\0' : op[0]) {
+    case '=': return op.size() == 1;
+    case '<': return op.size() == 1 || op == "<>" || op == "<=";
+    case '>': return op.size() == 1 || op == ">=";
+    case '!': return op == "!=" || op == "!<" || op == "!>";
+    default: return false;
+    }
+}
 
 // Whether a text literal (its token, quotes and all) is given the default collation: one with a
 // letter or a character beyond ASCII in it, or a blank at its end. One of neither (a date, a
@@ -238,6 +249,7 @@ private:
     struct Run {
         std::vector<Operand> operands;
         std::string ops;
+        int collations = 0;  // how many collations the values before it held (collations_)
         bool expectsOperand() const { return operands.size() == ops.size(); }
     };
 
@@ -302,17 +314,29 @@ private:
         o.sql.resize(start);
         if (!s.empty() && s.front() == ' ') s.erase(0, 1);
         if (bare && !postfix.empty()) {
-            // the value as it stands inside any parentheses around it
+            // the value as it stands inside any parentheses around it, written once more with the
+            // collations it holds
+            const int written = collations_;
             s = postfix.size() == 1 ? postfix[0].text : render(postfix, &refused);
+            collations_ = written;
             withoutCollation(s);
         }
         return s;
     }
 
+    // Gives the text written last the default collation.
+    void collate(std::string& text) {
+        text += kCollate;
+        ++collations_;
+    }
+
     // The text of a value without the collation of its result.
-    static void withoutCollation(std::string& value) {
+    void withoutCollation(std::string& value) {
         const size_t n = kCollate.size();
-        if (value.size() > n && value.compare(value.size() - n, n, kCollate) == 0) value.resize(value.size() - n);
+        if (value.size() > n && value.compare(value.size() - n, n, kCollate) == 0) {
+            value.resize(value.size() - n);
+            --collations_;
+        }
     }
 
     // Comma-separated ranges of [lo, hi) at the top parenthesis level.
@@ -818,7 +842,16 @@ private:
         if (result.plain) return result.text;
         // a text sum compares as the default collation; a number, as itself (an index on a
         // number column serves a comparison with it)
-        return result.last == '+' && arithMayBeText(result.type) ? call(result) + kCollate : call(result);
+        std::string sum = call(result);
+        if (result.last == '+' && arithMayBeText(result.type)) collate(sum);
+        return sum;
+    }
+
+    // An operand written into o, in postfix order: what it holds where it is parenthesised
+    // arithmetic, else itself.
+    static Postfix postfixOf(Operand& p, const SqliteStatement& o) {
+        if (!p.group.empty()) return std::move(p.group);
+        return {Term{0, o.sql.substr(p.start, p.end - p.start), p.type, p.number, p.nonzero, p.column, p.refusal}};
     }
 
     // Rewrites a run "a op b op c …" by SQL Server's precedence (* / % before + - & | ^, left to
@@ -834,11 +867,7 @@ private:
         if (run.ops.empty() && refusal && refusal->empty()) *refusal = run.operands[0].refusal;
         if (!run.ops.empty() && run.expectsOperand())
             throw Error(std::string("Incorrect syntax near '") + run.ops.back() + "'.");
-        auto operand = [&](Operand& p) -> Postfix {
-            if (!p.group.empty()) return std::move(p.group);
-            const std::string text = o.sql.substr(p.start, p.end - p.start);
-            return {Term{0, text, p.type, p.number, p.nonzero, p.column, p.refusal}};
-        };
+        auto operand = [&](Operand& p) { return postfixOf(p, o); };
         auto append = [](Postfix& to, Postfix&& from) {
             for (Term& t : from) to.push_back(std::move(t));
         };
@@ -979,6 +1008,44 @@ private:
         return found ? found : kArithUnknown;
     }
 
+    // The SQL Server type of an operand of a run.
+    char operandType(const Operand& p) {
+        if (!p.refusal.empty()) return kArithUnknown;
+        if (!p.group.empty()) return typeOf(p.group);
+        if (p.column.name != npos) return prefixed(columnType(p.column), p.column.sign, p.column.complement);
+        return p.type;
+    }
+
+    // The type of a run written out in postfix order; unknown where its types are refused.
+    char postfixType(const Postfix& postfix, const std::string& refusal) {
+        return refusal.empty() && !postfix.empty() ? typeOf(postfix) : kArithUnknown;
+    }
+
+    // The column an operand is, if it is one and nothing more (no sign, no parentheses).
+    static ColumnRef bareColumn(const Operand& p) {
+        if (!p.group.empty() || p.column.sign || p.column.complement) return {};
+        return p.column;
+    }
+
+    // The column the tokens from i up to hi begin with, if they name one and nothing more
+    // follows before the end of the operand: "N", "T0.N", "dbo.T.N".
+    ColumnRef bareColumnAt(size_t i, size_t hi) const {
+        if (i >= hi || !isNameToken(i)) return {};
+        size_t last = i;
+        while (last + 2 < hi && op(last + 1, ".") && isNameToken(last + 2)) last += 2;
+        const size_t next = last + 1;
+        const bool ends = next >= hi || op(next, ")") || op(next, ",") || op(next, ";") ||
+                          (tok(next).is(Kind::Word) && isKeyword(tok(next).text) && !word(next, "collate"));
+        if (!ends) return {};
+        ColumnRef ref;
+        ref.name = last;
+        if (last > i) ref.qualifier = last - 2;
+        return ref;
+    }
+
+    // Whether the catalogue knows the column as one of a number type.
+    bool numberColumn(const ColumnRef& ref) { return !arithMayBeText(columnType(ref)); }
+
     // Translates the tokens [lo, hi) of one parenthesis level. When they are one arithmetic
     // expression (or one operand) and whole, gives it in postfix order too, and SQL Server's
     // refusal of its operands' types in refusal: an expression around it may hold an operation
@@ -995,17 +1062,44 @@ private:
         Postfix lastRun;  // the last run of operands, where it was written
         size_t lastRunStart = npos, lastRunEnd = npos;
         std::string firstRefusal, lastRefusal;  // of the runs of the level, and of the last one
+        // A comparison's left side, while its right side is the run being read: the column it is,
+        // if it is one and nothing more.
+        ColumnRef compared;
+        // The last run where it is one operand of a whole level: it is wanted in postfix order only
+        // where it is the whole level, which the level's end tells.
+        Operand lone{};
+        bool lastIsLone = false;
 
-        auto endRun = [&] {
-            if (run.operands.empty()) return;
+        // Ends the run. With asked, or as the right side of a comparison with a column, tells
+        // whether it is a number that holds a collation (of a text compared inside it); its type
+        // is looked up only where it holds one. Beside a column of a number type such a number is
+        // given the column's collation.
+        auto endRun = [&](bool asked = false) {
+            if (run.operands.empty()) return false;
+            const bool collated = (asked || compared.name != npos) && collations_ > run.collations;
+            const bool one = run.ops.empty();
+            const bool oneNumber = collated && one && !arithMayBeText(operandType(run.operands[0]));
             lastRunStart = run.operands[0].start;
             lastRefusal.clear();
-            lastRun = flush(run, o, whole, &lastRefusal);
+            lastIsLone = whole && one;
+            if (lastIsLone) {
+                lastRefusal = run.operands[0].refusal;
+                lone = std::move(run.operands[0]);
+                run.operands.clear();
+                lastRun.clear();
+            } else {
+                lastRun = flush(run, o, whole, &lastRefusal);
+            }
+            const bool number = collated && (one ? oneNumber : !arithMayBeText(postfixType(lastRun, lastRefusal)));
+            if (number && compared.name != npos && numberColumn(compared)) o.sql += kNumberCollate;
+            compared = {};
             lastRunEnd = o.sql.size();
             if (firstRefusal.empty()) firstRefusal = lastRefusal;
+            return number;
         };
         auto beginOperand = [&]() -> size_t {
             if (!run.expectsOperand()) endRun();  // two operands side by side: the run ended
+            if (run.operands.empty()) run.collations = collations_;
             if (unaryStart != npos) return unaryStart;
             return mark(o);
         };
@@ -1025,10 +1119,27 @@ private:
         auto boundary = [&](std::string_view text) {
             if (unaryStart != npos) throw Error("Incorrect syntax near '" + std::string(text) + "'.");
             endRun();
+            compared = {};
             if (!text.empty()) {
                 mark(o);
                 o.sql += text;
             }
+        };
+        // A comparison: a number that holds the collation of a text compared inside it (a CASE or
+        // IIF of a text condition, a function of such) compares as that collation, which SQLite
+        // hands on to the whole. Beside a column of a text type that is the column's own, so the
+        // column compares as with the number alone; beside a column of a number type the number
+        // is given BINARY, the column's, so that the column's index serves as it does a number.
+        auto comparison = [&](size_t at, std::string_view text) {
+            if (unaryStart != npos) throw Error("Incorrect syntax near '" + std::string(text) + "'.");
+            const ColumnRef left = run.ops.empty() && run.operands.size() == 1 ? bareColumn(run.operands[0]) : ColumnRef{};
+            if (endRun(true)) {
+                const ColumnRef right = bareColumnAt(at + 1, hi);
+                if (right.name != npos && numberColumn(right)) o.sql += kNumberCollate;
+            }
+            mark(o);
+            o.sql += text;
+            compared = left;
         };
 
         for (size_t i = lo; i < hi; ++i) {
@@ -1072,7 +1183,7 @@ private:
                 const size_t s = beginOperand();
                 const std::string_view literal = k.is(Kind::String) ? k.text : k.text.substr(1);
                 o.sql += literal;
-                if (collatedLiteral(literal)) o.sql += kCollate;
+                if (!writtenLiteral(i) && collatedLiteral(literal)) collate(o.sql);
                 endOperand(s, k.is(Kind::String) ? kArithVarchar : kArithNvarchar, false);
                 break;
             }
@@ -1099,7 +1210,6 @@ private:
                     char type = kArithUnknown;
                     std::string refused;
                     i = function(i, o, type, refused);
-                    numberWithoutCollation(s, type, o);
                     endOperand(s, type, false, false, {}, {}, std::move(refused));
                 } else if (k.isWord("null")) {
                     const size_t s = beginOperand();
@@ -1115,7 +1225,6 @@ private:
                     char type = kArithUnknown;
                     std::string refused;
                     caseExpression(i, end, o, type, refused);
-                    numberWithoutCollation(s, type, o);
                     endOperand(s, type, false, false, {}, {}, std::move(refused));
                     i = end;
                 } else if (!isKeyword(k.text)) {
@@ -1177,14 +1286,16 @@ private:
                     const size_t close = match_[i];
                     const bool signed_ = unaryStart != npos;  // the sign applies to the whole
                     const size_t s = beginOperand();
+                    const int outside = collations_;
                     o.sql += "(";
                     std::string refused;
                     Postfix inner = level(i + 1, close, o, true, &refused);
                     o.sql += " )";
+                    if (word(i + 1, "select")) collations_ = outside;  // a query hands on no collation
                     char type = kArithUnknown;
                     if (scalarSubquery(i)) {
                         type = selectedType(i + 1, close);
-                        if (arithMayBeText(type)) o.sql += kCollate;
+                        if (arithMayBeText(type)) collate(o.sql);
                         inner.clear();
                     } else if (signed_) {  // one operand, of the type of what it holds
                         if (refused.empty()) type = typeOf(inner);
@@ -1212,10 +1323,8 @@ private:
                     }
                     adjoin(o, t);
                     complement = true;
-                } else if (t == "!<") {
-                    boundary(">=");
-                } else if (t == "!>") {
-                    boundary("<=");
+                } else if (isComparison(t)) {
+                    comparison(i, t == "!<" ? ">=" : t == "!>" ? "<=" : t);
                 } else {
                     boundary(t);
                 }
@@ -1228,6 +1337,7 @@ private:
         boundary({});
         if (!limit.empty()) o.sql += " LIMIT " + limit;
         if (lastRunEnd != o.sql.size() || lastRunStart > entry + 1) lastRun.clear();
+        else if (lastIsLone) lastRun = postfixOf(lone, o);
         if (lastRun.empty()) {
             if (!firstRefusal.empty()) throw Error(firstRefusal);  // no value that an expression around takes
         } else if (refusal) {
@@ -1468,12 +1578,15 @@ private:
         return varchar ? kVarchar : kUnknown;
     }
 
-    static std::string conversion(const TargetType& t, const std::string& expr, Origin origin, int style) {
+    std::string conversion(const TargetType& t, const std::string& expr, Origin origin, int style) {
         const std::string from = origin == kVarchar ? "1" : "0";
         switch (t.kind) {
-        case TargetType::Text:
-            return "vel_to_text(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") + ", " +
-                   std::to_string(style) + ")" + kCollate;
+        case TargetType::Text: {
+            std::string text = "vel_to_text(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") +
+                               ", " + std::to_string(style) + ")";
+            collate(text);
+            return text;
+        }
         case TargetType::Binary:
             return "vel_to_binary(" + expr + ", " + std::to_string(t.length) + ", " + (t.pad ? "1" : "0") + ", " +
                    std::to_string(origin == kVarchar    ? kOriginVarchar
@@ -1566,16 +1679,14 @@ private:
         }
         o.sql += ')';
         size_t last = close;
-        if (f->text && arithMayBeText(type)) {
-            if (word(close + 1, "over") && op(close + 2, "(")) {  // the collation follows a window
-                last = match_[close + 2];
-                o.sql += ' ';
-                o.sql += tok(close + 1).text;
-                o.sql += ' ';
-                enclosed("(", close + 3, last, " )", o);
-            }
-            o.sql += kCollate;
+        if (word(close + 1, "over") && op(close + 2, "(")) {  // the window is part of the value
+            last = match_[close + 2];
+            o.sql += ' ';
+            o.sql += tok(close + 1).text;
+            o.sql += ' ';
+            enclosed("(", close + 3, last, " )", o);
         }
+        if (f->text && arithMayBeText(type)) collate(o.sql);
         return last;
     }
 
@@ -1632,13 +1743,7 @@ private:
             part = j + 1;
         }
         type = refused.empty() ? choice.type() : kArithUnknown;
-        if (arithMayBeText(type)) o.sql += kCollate;
-    }
-
-    // A value written from start on that is surely no text carries no collation of a part of it
-    // (a comparison in a WHEN, IIF's condition).
-    static void numberWithoutCollation(size_t start, char type, SqliteStatement& o) {
-        if (!arithMayBeText(type) && o.sql.find(" COLLATE ", start) != std::string::npos) o.sql += kNumberCollate;
+        if (arithMayBeText(type)) collate(o.sql);
     }
 
     // Whether the parenthesis at i opens a subquery that is a value: not a derived table, nor the
@@ -1689,7 +1794,9 @@ private:
         SqliteStatement scratch;
         char type = kArithUnknown;
         std::string refused;
+        const int written = collations_;
         text(first, last, scratch, &type, false, &refused);
+        collations_ = written;  // nothing of the scratch is written
         return type;
     }
 
@@ -1782,13 +1889,29 @@ private:
         return t.is(Kind::NString) && t.text.size() - 3 <= size_t(fit.width);
     }
 
-    // The values of the VALUES rows from i on, by the columns they go into. A literal is held to
-    // its column here, as the row is written whatever happens; any other value when it is written.
-    void fitRows(size_t i, const std::vector<const ColumnFit*>& columns) {
+    // A value written into a column that is a text literal and nothing more: it takes the
+    // column's collation, and is written without one of its own (SQLite would read one for every
+    // value of a batch).
+    void writtenValue(sql::Range value) {
+        if (value.last == value.first + 1 && (tok(value.first).is(Kind::String) || tok(value.first).is(Kind::NString)))
+            writtenLiterals_.push_back(value.first);
+    }
+
+    bool writtenLiteral(size_t token) const {
+        return !writtenLiterals_.empty() && std::binary_search(writtenLiterals_.begin(), writtenLiterals_.end(), token);
+    }
+
+    // The values of the VALUES rows from i on, by the columns they go into (columns: their checks,
+    // where the table has any). A literal is held to its column here, as the row is written
+    // whatever happens; any other value when it is written.
+    void fitRows(size_t i, const std::vector<const ColumnFit*>* columns) {
         while (op(i, "(")) {
             const std::vector<sql::Range> values = splitArgs(i + 1, match_[i]);
-            for (size_t k = 0; k < values.size() && k < columns.size(); ++k) {
-                const ColumnFit* fit = columns[k];
+            if (writtenLiterals_.empty()) writtenLiterals_.reserve(values.size());
+            for (size_t k = 0; k < values.size(); ++k) {
+                writtenValue(values[k]);
+                if (!columns || k >= columns->size()) continue;
+                const ColumnFit* fit = (*columns)[k];
                 if (!fit || surelyFits(values[k], *fit)) continue;
                 std::string text;
                 const std::optional<FitValue> value = literal(values[k], text);
@@ -1832,8 +1955,13 @@ private:
     // INSERT [INTO] t [(columns)] VALUES (…), … | SELECT … | DEFAULT VALUES
     void planInsert(size_t i) {
         if (word(++i, "into")) ++i;
+        if (!isNameToken(i)) return;
         const WriteChecks* checks = writeTarget(i);
-        if (!checks) return;
+        if (!checks) {
+            if (op(i, "(")) i = match_[i] + 1;
+            if (word(i, "values")) fitRows(i + 1, nullptr);
+            return;
+        }
         const std::vector<const ColumnFit*>* columns = nullptr;
         if (op(i, "(")) {
             columns = &listedColumns({i + 1, match_[i]}, *checks);
@@ -1842,7 +1970,7 @@ private:
             columns = &implicitColumns(*checks);
         }
         if (word(i, "values")) {
-            fitRows(i + 1, *columns);
+            fitRows(i + 1, columns);
         } else if (word(i, "select") || word(i, "with") || op(i, "(")) {
             sourceFits_ = *columns;
             markAt(i) = Mark{t_.size(), nullptr, true, npos};
@@ -1852,20 +1980,23 @@ private:
         }
     }
 
-    // The right-hand sides of the assignments "column = value, …" in set.
-    void fitAssignments(sql::Range set, const WriteChecks& checks) {
+    // The right-hand sides of the assignments "column = value, …" in set (checks: the table's, if
+    // it has any).
+    void fitAssignments(sql::Range set, const WriteChecks* checks) {
         for (const sql::Range& r : splitArgs(set.first, set.last)) {
             size_t eq = r.first;
             while (eq < r.last && !op(eq, "=")) ++eq;
             if (eq == r.first || eq + 1 >= r.last || !isNameToken(eq - 1)) continue;
-            fitAt({eq + 1, r.last}, checks.fitOf(sql::identifier(tok(eq - 1))));
+            writtenValue({eq + 1, r.last});
+            if (checks) fitAt({eq + 1, r.last}, checks->fitOf(sql::identifier(tok(eq - 1))));
         }
     }
 
     // UPDATE t SET … [FROM …] [WHERE …]
     void planUpdate(size_t i) {
-        const WriteChecks* checks = writeTarget(++i);
-        if (!checks || !word(i, "set")) return;
+        if (!isNameToken(++i)) return;
+        const WriteChecks* checks = writeTarget(i);
+        if (!word(i, "set")) return;
         size_t end = ++i;
         while (end < t_.size() && !word(end, "from") && !word(end, "where") && !word(end, "option") &&
                !word(end, "output")) {
@@ -1873,7 +2004,7 @@ private:
             else if (word(end, "case")) end = caseEnd(end, t_.size());
             ++end;
         }
-        fitAssignments({i, end}, *checks);
+        fitAssignments({i, end}, checks);
     }
 
     void fitted(size_t i, size_t end, const ColumnFit& fit, SqliteStatement& o) {
@@ -1979,7 +2110,7 @@ private:
         if (!matched && !notMatched) mergeError("no WHEN clause");
         size_t afterTarget = targetLo;
         if (const WriteChecks* checks = writeTarget(afterTarget)) {
-            if (matched) fitAssignments(set, *checks);
+            if (matched) fitAssignments(set, checks);
             if (notMatched) {
                 const std::vector<const ColumnFit*>& columns = listedColumns(insertColumns, *checks);
                 const std::vector<sql::Range> values = splitArgs(insertValues.first, insertValues.last);
@@ -2030,6 +2161,7 @@ private:
     std::vector<Mark> marks_;                     // by token; empty when the statement writes no checked value
     std::vector<const ColumnFit*> sourceFits_;    // INSERT … SELECT: the checks by target column
     std::vector<std::string> literals_;           // values cut to their column, as literals
+    std::vector<size_t> writtenLiterals_;         // the literals that are values written, by token
     size_t fitting_ = npos;                       // the value being wrapped
     std::vector<const Token*> t_;
     std::vector<size_t> match_;
@@ -2041,6 +2173,9 @@ private:
     std::vector<Source> sources_;  // the statement's table sources, once a column's type is wanted
     std::vector<size_t> derivedTables_;  // and the opening parentheses of its derived tables
     bool sourcesFound_ = false;
+    // The collations written so far that SQLite hands on to the values around them (none leaves
+    // a query).
+    int collations_ = 0;
 };
 
 }  // namespace

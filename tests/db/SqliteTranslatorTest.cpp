@@ -737,7 +737,70 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"LiteralOfDigits", "SELECT K FROM Nums WHERE N = '7'", QVariant(), QVariant(qlonglong(2)),
                  "SEARCH Nums USING INDEX"},
         PlanCase{"SubqueryOfANumber", "SELECT K FROM Nums WHERE N = (SELECT N FROM Nums WHERE K = 2)", QVariant(),
-                 QVariant(qlonglong(2)), "SEARCH Nums USING INDEX"}),
+                 QVariant(qlonglong(2)), "SEARCH Nums USING INDEX"},
+        PlanCase{"CaseOnTheLeft", "SELECT K FROM Nums WHERE CASE WHEN UPPER(:p) = 'ABC' THEN 4 ELSE 7 END = N", "abc",
+                 QVariant(qlonglong(1)), "SEARCH Nums USING INDEX"},
+        PlanCase{"IifBesideAQualifiedColumn", "SELECT n.K FROM Nums n WHERE n.N = IIF(UPPER(:p) = 'X', 4, 7)", "x",
+                 QVariant(qlonglong(1)), "SEARCH n USING INDEX"}),
+    testsupport::NamedCase());
+
+// Registers of two companies whose numbers are texts, one of them with a trailing blank; a code
+// in either letter case, a group and a quantity.
+class SqliteRegisters : public EmbeddedSql, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        EmbeddedSql::SetUp();
+        connection->execBatch(
+            "CREATE TABLE [dbo].[Registers] ([RecID] int IDENTITY(1, 1) NOT NULL, [CO] nvarchar(10), "
+            "[RegisterNo] nvarchar(10), [Code] nvarchar(10), [Grp] int, [Qty] int) ;\n"
+            "INSERT INTO Registers (CO, RegisterNo, Code, Grp, Qty) VALUES ('PN', '1', 'a', 2, 5) ;\n"
+            "INSERT INTO Registers (CO, RegisterNo, Code, Grp, Qty) VALUES ('PN', '1 ', 'A', 2, 6) ;\n"
+            "INSERT INTO Registers (CO, RegisterNo, Code, Grp, Qty) VALUES ('XX', '2', 'b', 1, 7) ;");
+    }
+};
+
+TEST_P(SqliteRegisters, AloneAndInABatch) { expectAloneAndInABatch(GetParam()); }
+
+// A number that a CASE, IIF or a function of such gives compares with a text column as the number
+// written there does (RegisterNo = 1 finds both registers), on either side and within arithmetic;
+// a literal that holds the word COLLATE is a literal. Every window over such a value runs, on its
+// own and compared with a number column.
+INSTANTIATE_TEST_SUITE_P(
+    NumbersBesideTexts, SqliteRegisters,
+    ::testing::Values(
+        Case{"TheNumberItself", "SELECT COUNT(*) FROM Registers WHERE CO = 'PN' AND RegisterNo = 1",
+             QVariant(qlonglong(2))},
+        Case{"Case",
+             "SELECT COUNT(*) FROM Registers WHERE CO = 'PN' AND RegisterNo = CASE WHEN CO = 'pn' THEN 1 ELSE 0 END",
+             QVariant(qlonglong(2))},
+        Case{"Iif", "SELECT COUNT(*) FROM Registers WHERE CO = 'PN' AND RegisterNo = IIF(CO = 'pn', 1, 0)",
+             QVariant(qlonglong(2))},
+        Case{"CaseOnTheLeft",
+             "SELECT COUNT(*) FROM Registers WHERE CO = 'PN' AND CASE WHEN CO = 'pn' THEN 1 ELSE 0 END = RegisterNo",
+             QVariant(qlonglong(2))},
+        Case{"IsNullOfACase",
+             "SELECT COUNT(*) FROM Registers WHERE RegisterNo = ISNULL(CASE WHEN Code = 'a' THEN 1 END, 0)",
+             QVariant(qlonglong(2))},
+        Case{"SumOfACase", "SELECT COUNT(*) FROM Registers WHERE RegisterNo = (CASE WHEN CO = 'pn' THEN 0 END) + 1",
+             QVariant(qlonglong(2))},
+        Case{"LiteralThatReadsAsACollation", "SELECT COUNT(*) FROM Registers WHERE RegisterNo = LEN(' COLLATE ') - 7",
+             QVariant(qlonglong(2))},
+        Case{"CountOverACase",
+             "SELECT TOP 1 COUNT(CASE WHEN Code = 'a' THEN 1 END) OVER (PARTITION BY Grp) FROM Registers ORDER BY RecID",
+             QVariant(qlonglong(2))},
+        Case{"SumOverAnIif",
+             "SELECT TOP 1 SUM(IIF(Code = 'a', Qty, 0)) OVER (PARTITION BY CO) FROM Registers ORDER BY RecID",
+             QVariant(qlonglong(11))},
+        Case{"CountOverALiteralThatReadsAsACollation",
+             "SELECT TOP 1 COUNT(' COLLATE ') OVER (PARTITION BY Grp) FROM Registers ORDER BY RecID",
+             QVariant(qlonglong(2))},
+        Case{"WindowBesideANumberColumn",
+             "SELECT TOP 1 CASE WHEN Grp = COUNT(CASE WHEN Code = 'a' THEN 1 END) OVER (PARTITION BY Grp) THEN 1 "
+             "ELSE 0 END FROM Registers ORDER BY RecID",
+             QVariant(qlonglong(1))},
+        Case{"WindowInArithmetic",
+             "SELECT TOP 1 COUNT(*) OVER (PARTITION BY Grp) + 1 FROM Registers ORDER BY RecID",
+             QVariant(qlonglong(3))}),
     testsupport::NamedCase());
 
 // A value that is one of several and may be a text compares as the default collation, letter case
@@ -836,6 +899,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Failure{"CoalesceOfAFloatColumnOfNoRow",
                               "SELECT K FROM Nums WHERE COALESCE(NULL, F) % 2 = 0 AND 1 = 0", kFloatModuloInt}),
     testsupport::NamedCase());
+
+// A text literal written into a column (a value of INSERT … VALUES, of SET) is compared afterwards
+// as the column compares, letter case and trailing blanks not counted, in a table the layer made
+// (Nums) and in one it did not (T); a literal compared inside a written value, or in the WHERE of
+// the write, compares as the default collation.
+TEST_F(TypedColumns, LiteralsWrittenIntoColumnsCompareAsTheColumns) {
+    connection->execBatch(
+        "INSERT INTO Nums (K, V, W) VALUES (4, 'MiXed  ', N'Wide') ;\n"
+        "INSERT INTO T (A, B) VALUES (5, 'MiXed  ') ;\n"
+        "INSERT INTO T (A, B) VALUES ((SELECT COUNT(*) + 10 FROM T WHERE 'ABC' = 'abc  '), 'counted') ;\n"
+        "UPDATE Nums SET W = 'Other ' WHERE V = 'X' ;\n"
+        "UPDATE T SET B = N'Other ' WHERE B = 'y  ' ;");
+    EXPECT_EQ(count("Nums WHERE V = 'mixed' AND W = 'WIDE  '"), 1);
+    EXPECT_EQ(count("Nums WHERE K = 2 AND W = 'other'"), 1);
+    EXPECT_EQ(count("T WHERE A = 5 AND B = 'mixed'"), 1);
+    EXPECT_EQ(count("T WHERE A = 15 AND B = 'COUNTED'"), 1);
+    EXPECT_EQ(count("T WHERE A = 2 AND B = 'OTHER'"), 1);
+}
 
 // Arithmetic nests as deep translated as SQLite takes it plain: parenthesised additions each of
 // which adds to the one inside, and a chain of additions of columns, at the deepest SQLite parses.
