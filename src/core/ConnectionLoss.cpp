@@ -62,6 +62,8 @@ void TLossHandledConnection::execBatch(const QString& text) {
     handled(TConnLostCause::clExecute, [&] { inner().execBatch(text); });
 }
 
+qint64 TLossHandledConnection::batchRowsChanged() const { return inner_ ? inner_->batchRowsChanged() : -1; }
+
 void TLossHandledConnection::exec(const QString& sql, const db::Params& params) {
     handled(TConnLostCause::clExecute, [&] { inner().exec(sql, params); });
 }

@@ -44,6 +44,8 @@ public:
     TLossHandledConnection(Opener open, Answer answer, std::function<void()> onReconnect = {});
 
     void execBatch(const QString& text) override;
+    // What the last batch changed, as the connection that ran it tells.
+    qint64 batchRowsChanged() const override;
     void exec(const QString& sql, const db::Params& params = {}) override;
     db::ResultSet query(const QString& sql, const db::Params& params = {}) override;
     void stream(const QString& sql, db::RowSink& sink, const db::Params& params = {}) override;

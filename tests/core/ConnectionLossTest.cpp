@@ -66,7 +66,11 @@ class FlakyConnection final : public db::Connection {
 public:
     FlakyConnection(Link& link, int number) : link_(link), number_(number) {}
 
-    void execBatch(const QString& text) override { run(text); }
+    void execBatch(const QString& text) override {
+        batchRowsChanged_ = -1;
+        run(text);
+        batchRowsChanged_ = number_;  // each connection tells its own number as the rows changed
+    }
     void exec(const QString& sql, const db::Params&) override { run(sql); }
     db::ResultSet query(const QString& sql, const db::Params&) override {
         run(sql);
@@ -115,6 +119,7 @@ TEST_F(LossHandledConnection, StatementOutsideATransactionIsRepeatedOnANewConnec
     EXPECT_EQ(link.opened, 2);
     EXPECT_EQ(reconnects, 1);
     EXPECT_EQ(link.ran, std::vector<QString>{"2:UPDATE T SET A = 1"});
+    EXPECT_EQ(con->batchRowsChanged(), 2);  // what the batch changed, told by the connection that ran it
 
     link.lossesLeft = 2;  // lost again while repeating: the caller hears of it
     EXPECT_THROW(con->exec("DELETE FROM T"), db::ConnectionLost);
