@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -127,12 +128,12 @@ int renameToNew(const char* from, const char* to) {
     return ::rename(from, to) == 0 ? 0 : errno;
 }
 
-// Removes the file open at fd from its name Path in Folder, only while the name still holds that
-// very file. An unlink of the name could take a file that was put there since it was last looked
-// at; so the name is first moved to a random name of the folder, which no one else knows and
-// which nothing then replaces, and what came with it is compared with the open file. Another
-// file goes back to its name (and keeps the random one, whole, only if the name was taken once
-// more in between).
+// Removes the file (or the empty folder) open at fd from its name Path in Folder, only while the
+// name still holds that very one. An unlink of the name could take a file that was put there since
+// it was last looked at; so the name is first moved to a random name of the folder, which no one
+// else knows and which nothing then replaces, and what came with it is compared with the open
+// file. Another file, or a folder that is not empty, goes back to its name (and keeps the random
+// one, whole, only if the name was taken once more in between).
 bool removeIfStill(const QString& folder, const QByteArray& path, int fd) {
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) return false;
@@ -142,7 +143,9 @@ bool removeIfStill(const QString& folder, const QByteArray& path, int fd) {
         if (error == EEXIST) continue;
         if (error != 0) return false;
         struct stat moved {};
-        if (::lstat(aside.constData(), &moved) == 0 && sameFile(moved, opened)) return ::unlink(aside.constData()) == 0;
+        if (::lstat(aside.constData(), &moved) == 0 && sameFile(moved, opened) &&
+            (S_ISDIR(moved.st_mode) ? ::rmdir(aside.constData()) : ::unlink(aside.constData())) == 0)
+            return true;
         renameToNew(aside.constData(), path.constData());
         return false;
     }
@@ -316,6 +319,7 @@ bool ReplacingFile::hold(int fd) {
     // The lock stays with a second descriptor of this open when finish() closes the first.
     if ((held_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0)
         return false;
+    via_ = QStringLiteral("/proc/self/fd/%1").arg(held_);
     // Without the lock no look can tell this writer from a killed one, and without marks (a
     // file system that keeps none) none can tell the file from anyone's: the file stays unmarked,
     // and is left where a kill leaves it.
@@ -330,6 +334,12 @@ bool ReplacingFile::mark(int fd) {
     return !mark.isEmpty() && ::fsetxattr(fd, kMark, mark.constData(), size_t(mark.size()), XATTR_CREATE) == 0;
 }
 
+bool ReplacingFile::holds(const QString& name) const {
+    struct stat own {}, named {};
+    return ::fstat(held_, &own) == 0 && ::lstat(QFile::encodeName(name).constData(), &named) == 0 &&
+           sameFile(own, named);
+}
+
 void ReplacingFile::keepAsNew() {
     ::fchmod(held_, S_IRUSR | S_IWUSR);
     if (marked_)
@@ -341,6 +351,7 @@ void ReplacingFile::letGo(int fd) {
     if (held_ >= 0)
         ::close(held_);
     fd_ = held_ = -1;
+    via_.clear();
 }
 
 bool ReplacingFile::createUnnamed(const QByteArray& folder) {
@@ -480,6 +491,12 @@ bool ReplacingFile::replace() {
         keepAsNew();
         return fail(error);
     }
+    // The new file takes the name by its own name, which anyone the folder lets may have changed
+    // meanwhile: it must still hold this file, and the name written must hold it after.
+    if (!holds(staged_)) {
+        keepAsNew();
+        return fail(QString::fromLatin1(kMovedAway));
+    }
     // The mark goes just before the file takes the name, so that the name written (whatever its
     // form) never holds a marked file. The new file takes the name in its folder: a link there is
     // replaced, not followed.
@@ -489,9 +506,15 @@ bool ReplacingFile::replace() {
         keepAsNew();
         return fail(error);
     }
+    if (!holds(path_)) {
+        // Another file came to the name in this file's place: it stays, and this one fails.
+        keepAsNew();
+        return fail(QString::fromLatin1(kMovedAway));
+    }
     placed_ = true;
     ::close(held_);
     held_ = -1;
+    via_.clear();
     // A folder sync that fails fails the write, though the name holds the file now. A file system
     // that syncs no folders says so (EINVAL): there the rename is all there is.
     if (folderFd >= 0) {
@@ -503,6 +526,69 @@ bool ReplacingFile::replace() {
             return fail(errno);
     }
     return true;
+}
+
+WorkFolder::WorkFolder(const QString& folder, const QString& prefix) : folder_(folder), prefix_(prefix) {}
+
+WorkFolder::~WorkFolder() {
+    if (fd_ < 0)
+        return;
+    // Gone only while the name still leads to it and nothing is left in it.
+    removeIfStill(folder_, QFile::encodeName(name_), fd_);
+    ::close(fd_);
+}
+
+bool WorkFolder::make() {
+    QByteArray name = QFile::encodeName(folder_ + u'/' + prefix_) + "XXXXXX";
+    if (!::mkdtemp(name.data())) {
+        error_ = fileErrorText(errno);
+        return false;
+    }
+    name_ = QFile::decodeName(name);
+    // Held from now on, and checked to be the folder made: its name is anyone's to change where
+    // the folder around it lets them.
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = fileErrorText(errno);
+        return false;
+    }
+    struct stat made {};
+    if (::fstat(fd, &made) != 0 || made.st_uid != ::geteuid()) {
+        ::close(fd);
+        error_ = QString::fromLatin1(ReplacingFile::kMovedAway);
+        return false;
+    }
+    fd_ = fd;
+    // Its owner's alone, whatever the umask left of that.
+    if (::fchmod(fd_, S_IRWXU) != 0) {
+        error_ = fileErrorText(errno);
+        return false;
+    }
+    via_ = QStringLiteral("/proc/self/fd/%1").arg(fd_);
+    return true;
+}
+
+int WorkFolder::newFile() const {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    // Unnamed where the file system has such files, else named only for the moment it is made;
+    // either way in this folder, which no one else enters.
+    int fd = ::openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = QFile::encodeName(QFileInfo(stagedName(QStringLiteral("."))).fileName());
+        fd = ::openat(fd_, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd >= 0)
+            ::unlinkat(fd_, name.constData(), 0);
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 }  // namespace platform

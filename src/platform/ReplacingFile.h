@@ -54,14 +54,19 @@ public:
     // Checks the name again; the finished file takes the permissions of the file the name holds
     // now (a file of its own, not a link), else the user's usual ones of a new file in that folder
     // (as its default access list or the umask gives them), and then the name. The folder is synced
-    // then: should that fail, so does this, though the name holds the file.
+    // then: should that fail, so does this, though the name holds the file. Where the new file's
+    // own name no longer holds it (moved away, another file or a link put there), it fails with
+    // kMovedAway and puts nothing at the name; should what came to the name not be this file
+    // after all, it fails so too and leaves what came there.
     bool replace();
     bool commit() { return finish() && replace(); }
 
     const QString& path() const { return path_; }
-    // Where the new file is read before it takes the name: its own name in the folder, or while
-    // it has none, this process's way to it under /proc.
-    const QString& stagedPath() const { return staged_; }
+    // Where the new file is read, or written by a library that opens files by name, before it
+    // takes the name: this process's way to the very file this writer holds, under /proc. No name
+    // in the folder leads there, so what another user does with the names there meanwhile (a
+    // link put at the new file's name) leads nothing of this file elsewhere.
+    const QString& stagedPath() const { return via_; }
     // Why the last step failed, as the system tells it.
     const QString& errorString() const { return error_; }
 
@@ -70,6 +75,8 @@ public:
     static constexpr int kStagedRandom = 10;
     // The writer's mark on its new file: an extended attribute of the user's own kind.
     static constexpr const char* kMark = "user.velflt.replacing";
+    // Why a new file could not take the name: its own name led elsewhere by then.
+    static constexpr const char* kMovedAway = "The new file was moved or replaced meanwhile.";
 
 private:
     bool fail(int error);
@@ -84,6 +91,8 @@ private:
     bool hold(int fd);
     // Sets this writer's mark on the new file at fd.
     static bool mark(int fd);
+    // Whether the native name holds the new file.
+    bool holds(const QString& name) const;
     // Gives a new file that did not take the name what it had as a new file: its owner's alone,
     // with its mark where it had one, so that where it cannot be removed a later write removes it.
     void keepAsNew();
@@ -91,13 +100,46 @@ private:
     void letGo(int fd);
 
     QString path_;
-    QString staged_;
+    QString staged_;  // the new file's name in the folder, or while it has none, the way to it
+    QString via_;     // this process's way to the file held
     QString error_;
     int fd_ = -1;         // the new file as written, until finish()
     int held_ = -1;       // holds the new file, and its lock, from open() on
     bool named_ = false;  // the new file has a name in the folder (staged_)
     bool placed_ = false;
     bool marked_ = false;  // the new file carried this writer's mark when it was made
+};
+
+// A folder of one writer's own inside a folder, for the scratch files of its work (a library's
+// that opens its files by name among them): made new with a name of its own, this user's alone, and
+// reached through this process's way to it (path()), which no name in the folder around leads to,
+// so that what another user does with the names there meanwhile leads nothing of the work
+// elsewhere. It goes with this object where it is empty and its name still leads to it; what a
+// killed writer leaves is an empty folder of that form, which nothing removes.
+class WorkFolder {
+public:
+    // Folder: the native folder to work in; Prefix: the start of the work folder's name.
+    WorkFolder(const QString& folder, const QString& prefix);
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    // Makes the folder; false with errorString() when none can be made.
+    bool make();
+    // The way to the folder under /proc while it is held; empty before make().
+    const QString& path() const { return via_; }
+    // A new scratch file in the folder, open to read and write, which no name leads to; -1 with
+    // errno set when none can be made.
+    int newFile() const;
+    const QString& errorString() const { return error_; }
+
+private:
+    QString folder_;
+    QString prefix_;
+    QString name_;
+    QString via_;
+    QString error_;
+    int fd_ = -1;
 };
 
 // The text of a system error number as Windows words it where the suite's users read it (a full

@@ -368,9 +368,12 @@ TEST_P(ReplacingFileMode, IsTheOwnersAloneUntilItTakesTheNamesPermissions) {
     ASSERT_TRUE(file.write("NEW"));
     EXPECT_EQ(made, "0600") << "made its owner's alone";
     EXPECT_EQ(modeOf(file.stagedPath()), "0600") << "its owner's alone while written";
-    if (otherUser && file.stagedPath().startsWith(folder)) {
+    QStringList named;  // the new file's own name in the folder, where it has one
+    for (const QString& entry : entries(folder))
+        if (entry.startsWith(ReplacingFile::kStagedPrefix)) named << entry;
+    if (otherUser && !named.isEmpty()) {
         // A new file with a name in the folder, which the other user can reach.
-        const QByteArray staged = QFile::encodeName(file.stagedPath());
+        const QByteArray staged = QFile::encodeName(folder + "/" + named.first());
         const QString tried = testsupport::runAsOtherUser([&] {
             QStringList said;
             for (const int how : {O_RDONLY, O_WRONLY}) {
@@ -634,6 +637,45 @@ TEST_P(ReplacingFileLeftovers, TheNameWrittenKeepsItsFileWhateverItsForm) {
     }
 }
 
+// A library that opens its file by name writes the new file through stagedPath(), this process's
+// way to it: whatever another user does meanwhile with the new file's own name in the folder (moves
+// the file away and puts a link to a file of the user's there), the library's bytes go into the
+// new file and nowhere else, and a new file whose name led elsewhere takes no name.
+TEST_P(ReplacingFileLeftovers, ANewFileIsWrittenThroughTheWriterAloneWhateverItsNameLeadsTo) {
+    const QString target = folder + "/BREAK.CSV";
+    const QString mine = folder + "/mine.txt";
+    put(target, "OLD");
+    put(mine, "MINE");
+    QString taken;  // the new file's own name, as another user found it
+    platform::setNewFileMade([&](const QString& path) {
+        if (!path.startsWith(folder)) return;
+        taken = path;
+        ASSERT_TRUE(QFile::rename(path, folder + "/moved away"));
+        ASSERT_TRUE(QFile::link(mine, path));
+    });
+    ReplacingFile file(target);
+    ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+    EXPECT_EQ(taken.isEmpty(), unnamed()) << "a name to take only where the new file has one";
+    {
+        FILE* library = std::fopen(QFile::encodeName(file.stagedPath()).constData(), "wb");
+        ASSERT_NE(library, nullptr);
+        EXPECT_EQ(std::fputs("LIBRARY", library), 1);
+        EXPECT_EQ(std::fclose(library), 0);
+    }
+    EXPECT_EQ(contents(file.stagedPath()), "LIBRARY");
+    EXPECT_EQ(contents(mine), "MINE");
+    if (unnamed()) {
+        EXPECT_TRUE(file.commit()) << file.errorString().toStdString();
+        EXPECT_EQ(contents(target), "LIBRARY");
+        return;
+    }
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.errorString(), ReplacingFile::kMovedAway);
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(contents(target), "OLD");
+    EXPECT_EQ(contents(mine), "MINE");
+}
+
 // A killed writer's file whose name another file takes between the last look at it and its
 // removal (a write of that very name) goes without that file: the new file stays.
 TEST_P(ReplacingFileLeftovers, ALeftoverReplacedBeforeItsRemovalKeepsTheFileThatTookItsName) {
@@ -808,3 +850,48 @@ TEST(ReplacingFileMark, ACopyWithTheSameNumberOnAnotherFileSystemStays) {
 }
 
 }  // namespace
+
+// A writer's work folder is new and its owner's alone, reached through this process's way to it
+// and holding files no name leads to; it goes with its writer only while its name still leads to
+// it and nothing is left in it.
+TEST(WorkFolder, IsItsWritersAloneAndGoesOnlyAsItCame) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& made, const QString& via)> meanwhile;
+        QStringList left;
+    } cases[] = {
+        {"its work done", {}, {}},
+        {"its name given to another folder",
+         [](const QString& made, const QString&) {
+             ASSERT_TRUE(QFile::rename(made, made + "-moved"));
+             ASSERT_TRUE(QDir().mkdir(made));
+         },
+         {"name", "name-moved"}},
+        {"a file left in it", [](const QString&, const QString& via) { put(via + "/left.txt", "LEFT"); }, {"name"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        QString made;
+        {
+            platform::WorkFolder work(temp.path(), "name");
+            ASSERT_TRUE(work.make()) << work.errorString().toStdString();
+            EXPECT_TRUE(work.path().startsWith("/proc/self/fd/"));
+            const QStringList seen = entries(temp.path());
+            ASSERT_EQ(seen.size(), 1);
+            made = temp.path() + "/" + seen[0];
+            EXPECT_EQ(modeOf(made), "0700");
+            const int fd = work.newFile();
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::write(fd, "SCRATCH", 7), 7);
+            ::close(fd);
+            EXPECT_EQ(entries(made), QStringList()) << "a scratch file no name leads to";
+            if (c.meanwhile) c.meanwhile(made, work.path());
+            if (HasFatalFailure()) return;
+        }
+        QStringList left = entries(temp.path());
+        left.replaceInStrings(QFileInfo(made).fileName(), "name");
+        EXPECT_EQ(left, c.left);
+    }
+}
