@@ -135,7 +135,7 @@ void registerBenchmarks(const QString& folder) {
         }}, {"export/" + bench::sizeName(co) + "/vehicle list", [=](benchmark::State& s) {
             const TVelGrid& grid = *open.of(folder, co).cxGrid1;
             const QString path = folder + "/grid.xlsx";
-            for (auto _ : s) sfvel_WriteGridXlsx(grid, path);
+            for (auto _ : s) sfvel_WriteExportFile(grid, path);
         }}});
     }
 }
@@ -158,7 +158,7 @@ void summary(const QString&, const bench::Figures& f) {
 
 void memoryFigures(const QString& folder) {
     TfrmFLT100& list = open.of(folder, kLarge);
-    const bench::MemoryUse use = bench::measureMemory([&] { sfvel_WriteGridXlsx(*list.cxGrid1, folder + "/memory.xlsx"); });
+    const bench::MemoryUse use = bench::measureMemory([&] { sfvel_WriteExportFile(*list.cxGrid1, folder + "/memory.xlsx"); });
     std::printf("export of %d rows: peak resident growth %.1f MB (target <= 20 MB)\n",
                 list.cxGrid1->model()->recordCount(), use.peakMB);
     std::fflush(stdout);

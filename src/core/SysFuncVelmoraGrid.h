@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class QWidget;
@@ -45,17 +46,23 @@ struct TPrintHeaderValues {
 void sfvel_SetPrintHeader(TVelGridPrinter* Printer, const QString& Title, const QString& Extra,
                           const TPrintHeaderValues& Values);
 
-// Writes the grid's visible columns in view order and all its lines (groups expanded) to an
-// .xlsx file; false when the file could not be written completely, with Reason (when given) set
-// to why: the system's words where a file operation failed, else the library's. The writer's
-// scratch files (nameless) go in the file's folder.
-bool sfvel_WriteGridXlsx(const TVelGrid& Grid, const QString& Path, QString* Reason = nullptr);
+// Why an export wrote no file: what it could not do with the file ("Cannot create ", "Cannot
+// write ") and the system's reason.
+struct TExportFault {
+    QString what;
+    QString reason;
+};
 
-// Exports the grid to AppFolder + "Temp\" + Name + "-" + Stamp + ".xlsx" and opens it. The file
-// is written under a temporary name and renamed when complete, so a failed export leaves no
-// file and opens nothing; it shows the system error "999999" with the file and the system's
-// reason (the Temp folder not made, the new file not created or not written, the rename
-// refused). Returns the file written, or empty; Opened (when given) tells whether the desktop
-// took the file to open.
+// Writes the grid to the native File as the export writes it (its folder made where missing): the
+// file takes its name only once it reads back whole, with every line the grid gave it, and is on
+// the disk; what stands at the name is treated as the program's file writer treats it. The fault
+// when no file was written, with nothing of the export left behind.
+std::optional<TExportFault> sfvel_WriteExportFile(const TVelGrid& Grid, const QString& File);
+
+// Exports the grid to AppFolder + "Temp\" + Name + "-" + Stamp + ".xlsx" (sfvel_WriteExportFile)
+// and opens it. A failed export leaves no file and opens nothing; it shows the system error
+// "999999" with the file and the system's reason (the Temp folder or the new file not made, the
+// file not written whole, the name refused). Returns the file written, or empty; Opened (when
+// given) tells whether the desktop took the file to open.
 QString sfvel_ExportToExcel(const TVelGrid* Grid, const QString& Name, const QString& AppFolder, const QString& Stamp,
                             bool* Opened = nullptr);

@@ -1,5 +1,6 @@
 #include "core/SysFuncVelmoraGrid.h"
 
+#include "ExportFixture.h"
 #include "GridFixture.h"
 #include "TextRecorder.h"
 #include "XlsxReader.h"
@@ -241,61 +242,6 @@ TEST_F(GridPrintTest, ThePreviewPaintsOnlyThePagesItShows) {
 // ---------------------------------------------------------------------------------------------
 // Excel
 
-namespace {
-
-class ExportTest : public VelGridTest {
-protected:
-    void SetUp() override {
-        VelGridTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-        appFolder = dir.path() + "/";
-        platform::setFileOpener(&opener);
-    }
-    void TearDown() override { platform::setFileOpener(nullptr); }
-    QStringList tempEntries() const {
-        return QDir(appFolder + "Temp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-    static std::vector<QStringList> texts(const XlsxSheet& sheet) {
-        std::vector<QStringList> out;
-        for (const auto& row : sheet) {
-            QStringList line;
-            for (const auto& cell : row) line << (cell.number && !cell.text.isEmpty() ? "#" + cell.text : cell.text);
-            out.push_back(line);
-        }
-        return out;
-    }
-
-    QTemporaryDir dir;
-    QString appFolder;
-    platform::FakeFileOpener opener;
-    RecordingDialogs recorder;
-};
-
-// While it lives, no file of this process may grow past Bytes: a write beyond fails as on a full
-// disk, with "File too large", and the signal that would end the process is ignored.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t Bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = Bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
-
-}  // namespace
-
 TEST_F(ExportTest, WritesVisibleColumnsInViewOrderWithGroupsExpandedAndOpensTheFile) {
     auto rows = vehicleRows();
     rows[0][2] = "=1+2";  // text that looks like a formula stays text
@@ -400,7 +346,7 @@ TEST_F(ExportTest, AFailedExportNamesItsFileAndTheSystemsReason) {
         {"the disk refusing the rows waiting to go into the file", appFolder,
          [&] { grid.setRows(vehicleFields(), manyRows); }, 200000, "Cannot write ", EFBIG},
         {"a folder at the file's name", appFolder,
-         [&] { ASSERT_TRUE(QDir().mkpath(appFolder + "Temp/FLT100-" + stamp + ".xlsx")); }, 0, "Cannot write ",
+         [&] { ASSERT_TRUE(QDir().mkpath(appFolder + "Temp/FLT100-" + stamp + ".xlsx")); }, 0, "Cannot create ",
          EISDIR},
     };
     for (const auto& c : cases) {

@@ -730,7 +730,7 @@ TEST_F(VehiclesTest, ExportNamesItsFileOnTheStatusBarAndInAMessageWhenNoProgramO
     EXPECT_EQ(recorder.count(RecordingDialogs::Kind::Message), 0);
     ASSERT_EQ(recorder.count(RecordingDialogs::Kind::SystemError), 1);
     EXPECT_EQ(recorder.last().message.toStdString(),
-              ("\rCannot write " + target + ": " + platform::fileErrorText(EISDIR)).toStdString());
+              ("\rCannot create " + target + ": " + platform::fileErrorText(EISDIR)).toStdString());
     EXPECT_EQ(list->StatusBar1->panel(1).Text, "");
     ASSERT_TRUE(QDir().rmdir(target));
 
