@@ -151,65 +151,78 @@ TEST_F(ExportTest, AnExportWhoseScratchWorkTheDiskRefusesIsNoFileAndHoldsNothing
     }
 }
 
-// The Temp folder on a small disk that holds the export's file but not its scratch work as well:
-// the export says so and gives all its room back, so that once the user frees room (here a file
-// of theirs in Temp) the next export is written, without a restart.
+// The Temp folder on a small disk that holds the export's file but not its scratch work as well
+// (the rows as they are written, or the sheet's copy of them beside them at the close): the export
+// says so and gives all its room back, so that once the user frees room (here a file of theirs in
+// Temp) the next export is written, without a restart.
 TEST_F(ExportTest, OnASmallDiskAFailedExportGivesItsRoomBackAndTheNextOneIsWritten) {
-    const int n = 6000;
+    const int n = 10000;
     grid.setRows(vehicleFields(), manyVehicles(n));
     ASSERT_FALSE(sfvel_WriteExportFile(grid, appFolder + "sized.xlsx").has_value());
     const qint64 zip = QFileInfo(appFolder + "sized.xlsx").size();
     const QByteArray sheet = sheetXmlOf(appFolder + "sized.xlsx");
     const qint64 rows = rowBytesOf(sheet), whole = sheet.size();
-    // The disk holds the user's file and the rows' scratch, and half the sheet's copy besides: the
-    // copy cannot be made whole. Without the user's file it holds the whole export.
-    const qint64 users = whole / 2 + zip + 512 * 1024;
-    const qint64 disk = users + rows + whole / 2;
-    ASSERT_LT(users, rows + whole / 2) << "rows enough that a scratch file held on would keep the next export out";
+    // A disk that holds the whole export with some room to spare, and a file of the user's that
+    // leaves only the room the case gives the export; a scratch file held on after a failure
+    // would keep the next export out.
+    const qint64 spare = 256 * 1024;
+    const qint64 disk = rows + whole + zip + spare;
+    const struct {
+        const char* what;
+        qint64 room;  // for the export beside the user's file
+    } cases[] = {
+        {"the rows fill the disk", rows / 2},
+        {"the rows fit, the sheet's copy of them does not", rows + whole / 2},
+    };
+    ASSERT_GT(rows / 2, spare) << "rows enough that a scratch file held on would keep the next export out";
     const QString temp = appFolder + "Temp";
     ASSERT_TRUE(QDir().mkpath(temp));
     const QString file = temp + "/FLT100-1.xlsx";
-
-    const QString said = testsupport::runInChild([&]() -> QString {
-        // A memory disk of that size at Temp, which this child alone sees.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("velflt-test", QFile::encodeName(temp).constData(), "tmpfs", 0,
-                    QByteArray("size=" + QByteArray::number(disk)).constData()) != 0)
-            return QStringLiteral("skip: no disk of its own for this process: ") + QString::fromLocal8Bit(std::strerror(errno));
-        const auto usedBytes = [&] {
-            struct statvfs s {};
-            ::statvfs(QFile::encodeName(temp).constData(), &s);
-            return qint64(s.f_blocks - s.f_bfree) * qint64(s.f_frsize);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString said = testsupport::runInChild([&]() -> QString {
+            // A memory disk of that size at Temp, which this child alone sees.
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("velflt-test", QFile::encodeName(temp).constData(), "tmpfs", 0,
+                        QByteArray("size=" + QByteArray::number(disk)).constData()) != 0)
+                return QStringLiteral("skip: no disk of its own for this process: ") +
+                       QString::fromLocal8Bit(std::strerror(errno));
+            const auto usedBytes = [&] {
+                struct statvfs s {};
+                ::statvfs(QFile::encodeName(temp).constData(), &s);
+                return qint64(s.f_blocks - s.f_bfree) * qint64(s.f_frsize);
+            };
+            if (!writeFile(temp + "/mine.bin", QByteArray(disk - c.room, 'x'))) return "no room for the user's file";
+            const qint64 usersRoom = usedBytes();
+            const QStringList open = openFiles();
+            QStringList out;
+            recorder.clear();
+            out << "first: " + sfvel_ExportToExcel(&grid, "FLT100", appFolder, "1");
+            out << "told: " +
+                       (recorder.count(RecordingDialogs::Kind::SystemError) == 1 ? recorder.last().message : "nothing");
+            out << "left: " + tempEntries().join(u' ');
+            out << QString("open files as before: %1").arg(openFiles() == open ? "yes" : "no");
+            out << QString("room given back: %1").arg(usedBytes() == usersRoom ? "yes" : "no");
+            QFile::remove(temp + "/mine.bin");
+            recorder.clear();
+            out << "then: " + sfvel_ExportToExcel(&grid, "FLT100", appFolder, "1");
+            bool ok = false;
+            const std::size_t read = readXlsx(file, &ok).size();
+            out << QString("rows read back: %1").arg(read) + (ok ? "" : " (unreadable)");
+            return out.join(u'\n');
+        });
+        if (said.startsWith("skip: ")) GTEST_SKIP() << said.toStdString();
+        const QStringList expected = {
+            "first: ",
+            "told: \rCannot write " + file + ": There is not enough space on the disk.",
+            "left: mine.bin",
+            "open files as before: yes",
+            "room given back: yes",
+            "then: " + file,
+            QString("rows read back: %1").arg(n + 1),
         };
-        if (!writeFile(temp + "/mine.bin", QByteArray(users, 'x'))) return "no room for the user's file";
-        const qint64 usersRoom = usedBytes();
-        const QStringList open = openFiles();
-        QStringList out;
-        recorder.clear();
-        out << "first: " + sfvel_ExportToExcel(&grid, "FLT100", appFolder, "1");
-        out << "told: " + (recorder.count(RecordingDialogs::Kind::SystemError) == 1 ? recorder.last().message : "nothing");
-        out << "left: " + tempEntries().join(u' ');
-        out << QString("open files as before: %1").arg(openFiles() == open ? "yes" : "no");
-        out << QString("room given back: %1").arg(usedBytes() == usersRoom ? "yes" : "no");
-        QFile::remove(temp + "/mine.bin");
-        recorder.clear();
-        out << "then: " + sfvel_ExportToExcel(&grid, "FLT100", appFolder, "1");
-        bool ok = false;
-        const std::size_t read = readXlsx(file, &ok).size();
-        out << QString("rows read back: %1").arg(read) + (ok ? "" : " (unreadable)");
-        return out.join(u'\n');
-    });
-    if (said.startsWith("skip: ")) GTEST_SKIP() << said.toStdString();
-    const QStringList expected = {
-        "first: ",
-        "told: \rCannot write " + file + ": There is not enough space on the disk.",
-        "left: mine.bin",
-        "open files as before: yes",
-        "room given back: yes",
-        "then: " + file,
-        QString("rows read back: %1").arg(n + 1),
-    };
-    EXPECT_EQ(said.toStdString(), expected.join(u'\n').toStdString());
+        EXPECT_EQ(said.toStdString(), expected.join(u'\n').toStdString());
+    }
 }
 
 namespace {
