@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include <optional>
 
@@ -32,10 +33,32 @@ std::optional<QString> clipboardLine(QClipboard::Mode Mode) {
     return line;
 }
 
+// Ends the undo step the box is in, so that what the box takes next is a step of its own, as the
+// box's own paste does before and after it takes the clipboard. A move of the cursor ends the step:
+// the cursor goes elsewhere and comes back, with the selection as it was, the same way round. In an
+// empty box, where the cursor has nowhere to go, clearing it of nothing ends the step. The box ends
+// as it began, so nobody hears of the moves.
+void endUndoStep(QLineEdit* Box) {
+    const QSignalBlocker quiet(Box);
+    // A box with an input mask holds the mask's blanks, so never nothing.
+    if (Box->text().isEmpty() && Box->inputMask().isEmpty()) {
+        Box->clear();
+        return;
+    }
+    const int cursor = Box->cursorPosition();
+    const int start = Box->selectionStart();
+    const int anchor = start < 0 ? cursor : (cursor == start ? Box->selectionEnd() : start);
+    Box->setCursorPosition(cursor > 0 ? 0 : 1);
+    Box->setSelection(anchor, cursor - anchor);
+}
+
 // A paste as the box makes it, of Line in place of what the clipboard holds: over the selection,
-// which an empty line removes.
+// which an empty line removes. It is one undo step, as the box's own paste is.
 void pasteLine(QLineEdit* Box, const QString& Line) {
-    if (!Line.isEmpty() || Box->hasSelectedText()) Box->insert(Line);
+    if (Line.isEmpty() && !Box->hasSelectedText()) return;
+    endUndoStep(Box);
+    Box->insert(Line);
+    endUndoStep(Box);
 }
 
 // Sees what comes into the boxes it watches before they take it, and hands them the text as one

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -191,6 +193,102 @@ TEST(SysLineBox, APastedLineGoesWhereTheCursorOrSelectionIsAndUndoTakesItBack) {
     EXPECT_EQ(shown(box->text()), "ABC");
     pasteByKey(box.get(), "\r\n");
     EXPECT_EQ(shown(box->text()), "ABC");
+}
+
+// The same keys and pastes on a plain box whose clipboard holds a line and on a one-line box whose
+// clipboard holds that line with breaks in it leave the same text, cursor and selection after each
+// of them, and the boxes tell the same of it: whatever way it comes, a paste is an undo step of its
+// own as in a plain box, and the typing before and after it are steps of their own.
+TEST(SysLineBox, EveryWayATextComesInMakesTheUndoStepsAPlainBoxMakes) {
+    using Act = std::function<void(QLineEdit*)>;
+    const auto key = [](Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, int Times = 1) -> Act {
+        return [=](QLineEdit* Box) {
+            for (int i = 0; i < Times; ++i) QTest::keyClick(Box, Key, Modifiers);
+        };
+    };
+    const auto typed = [](const char* Keys) -> Act { return [=](QLineEdit* Box) { QTest::keyClicks(Box, Keys); }; };
+    const QKeyCombination redoKey = QKeySequence::keyBindings(QKeySequence::Redo).value(0)[0];
+    struct Step {
+        const char* name;
+        Act act;
+    };
+    const Step typedBefore{"typed", typed(" Hilux")};
+    const Step allSelected{"all selected", key(Qt::Key_A, Qt::ControlModifier)};
+    const Step deleted{"deleted", key(Qt::Key_Delete)};
+    const Step undo{"undo", key(Qt::Key_Z, Qt::ControlModifier)};
+    const Step redo{"redo", key(redoKey.key(), redoKey.keyboardModifiers())};
+    // After each paste: typing, each step undone, and each done again.
+    const Step after[] = {{"typed after", typed(" 4x4")}, undo, undo, undo, redo, redo, redo};
+    const struct {
+        const char* name;
+        std::vector<Step> before;  // what is done to the box loaded with "Toyota" before the paste
+        QString text;
+        QString line;                 // the text as one line, which the plain box's clipboard holds
+        const char* notBy = nullptr;  // the way a plain box takes no such paste
+    } cases[] = {
+        {"typed, then pasted", {typedBefore}, "2.8 GD-6\n", "2.8 GD-6"},
+        {"typed, then pasted over a selection made backwards",
+         {typedBefore, {"selected", key(Qt::Key_Left, Qt::ShiftModifier, 5)}},
+         "2.8\tGD-6\r\n",
+         "2.8 GD-6"},
+        {"typed, then pasted over a selection made forwards",
+         {typedBefore, {"home", key(Qt::Key_Home)}, {"selected", key(Qt::Key_Right, Qt::ShiftModifier, 6)}},
+         "Land\r\nCruiser",
+         "Land Cruiser"},
+        {"typed, all deleted, then pasted into the empty box",
+         {typedBefore, allSelected, deleted},
+         "Hilux\r\n",
+         "Hilux"},
+        {"typed into a box with a mask, all deleted, then pasted",
+         {{"masked", [](QLineEdit* Box) { Box->setInputMask("xxxxxxxxxx;_"); }}, typedBefore, allSelected, deleted},
+         "AB\r\n",
+         "AB"},
+        {"pasted into the box as loaded", {}, "\tHilux\n", " Hilux"},
+        {"typed, then all taken by a line that is nothing",
+         {typedBefore, allSelected},
+         "\r\n",
+         "",
+         "the menu's Paste"},  // a plain box's menu has no Paste while the clipboard is empty
+    };
+    // What a box holds, its text, cursor and selection, and what it told since it was last asked.
+    const auto told = [](QLineEdit* Box) {
+        auto heard = std::make_shared<std::string>();
+        QObject::connect(Box, &QLineEdit::cursorPositionChanged, [=](int From, int To) {
+            *heard += "cursor " + std::to_string(From) + ">" + std::to_string(To) + "; ";
+        });
+        QObject::connect(Box, &QLineEdit::selectionChanged, [=] { *heard += "selection; "; });
+        QObject::connect(Box, &QLineEdit::textChanged,
+                         [=](const QString& Text) { *heard += "text " + shown(Text) + "; "; });
+        return [=] {
+            std::string state = shown(Box->text()) + " |" + std::to_string(Box->cursorPosition()) + " [" +
+                                std::to_string(Box->selectionStart()) + "+" + std::to_string(Box->selectionLength()) +
+                                "] " + *heard;
+            heard->clear();
+            return state;
+        };
+    };
+    for (const Way& way : ways()) {
+        if (!way.here) continue;  // the window system has no selection to paste
+        for (const auto& c : cases) {
+            if (c.notBy && std::string(c.notBy) == way.name) continue;
+            SCOPED_TRACE(std::string(way.name) + ": " + c.name);
+            QLineEdit plain;
+            plain.setText("Toyota");
+            plain.show();
+            plain.setFocus();
+            auto box = oneLineBox(0, "Toyota");
+            const auto plainState = told(&plain);
+            const auto boxState = told(box.get());
+            const auto both = [&](const Step& Done) {
+                Done.act(&plain);
+                Done.act(box.get());
+                EXPECT_EQ(boxState(), plainState()) << "after " << Done.name;
+            };
+            for (const Step& step : c.before) both(step);
+            both({"paste", [&](QLineEdit* Box) { way.bring(Box, Box == &plain ? c.line : c.text); }});
+            for (const Step& step : after) both(step);
+        }
+    }
 }
 
 TEST(SysLineBox, WhatTheProgramPutsInStaysAndABoxThatTakesNoTypingTakesNoPaste) {
