@@ -296,7 +296,9 @@ int cmn_ExecOver(QWidget* Owner, QDialog& Form) {
 }
 
 QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password, int maxLength) {
+    // Typed and pasted text goes in as capitals; a text the program puts in is made capitals.
     QLineEdit* edit = sg_NewLineBox(owner);
+    sg_MakeOneLine(edit, true);
     edit->setObjectName(name);
     if (maxLength > 0) edit->setMaxLength(maxLength);
     if (password) {

@@ -24,11 +24,20 @@ bool isLineControl(QChar c) {
     return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-// The clipboard's text (Mode) as the box would take it: nullopt when it is one line already, so
+// The property that marks a box that holds capitals.
+constexpr char kUpper[] = "velfltUpper";
+
+// Text as the box holds it: one line, in capitals where the box holds capitals.
+QString shaped(const QLineEdit* Box, const QString& Text) {
+    const QString line = sg_OneLineText(Text);
+    return Box->property(kUpper).toBool() ? line.toUpper() : line;
+}
+
+// The clipboard's text (Mode) as the box would take it: nullopt when the box holds it as it is, so
 // that the box pastes it itself.
-std::optional<QString> clipboardLine(QClipboard::Mode Mode) {
+std::optional<QString> clipboardLine(const QLineEdit* Box, QClipboard::Mode Mode) {
     const QString pasted = QGuiApplication::clipboard()->text(Mode);
-    QString line = sg_OneLineText(pasted);
+    QString line = shaped(Box, pasted);
     if (line == pasted) return std::nullopt;
     return line;
 }
@@ -73,7 +82,7 @@ protected:
         if (!box || box->isReadOnly()) return false;
         switch (event->type()) {
         case QEvent::KeyPress:
-            return pasteKey(box, static_cast<QKeyEvent*>(event));
+            return pasteKey(box, static_cast<QKeyEvent*>(event)) || typedKey(box, static_cast<QKeyEvent*>(event));
         case QEvent::ContextMenu:
             return contextMenu(box, static_cast<QContextMenuEvent*>(event));
         case QEvent::MouseButtonRelease:
@@ -94,10 +103,28 @@ private:
         if (!Key->matches(QKeySequence::Paste)) return false;
         const bool selection = QGuiApplication::clipboard()->supportsSelection() && Key->key() == Qt::Key_Insert &&
                                Key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-        const std::optional<QString> line = clipboardLine(selection ? QClipboard::Selection : QClipboard::Clipboard);
+        const std::optional<QString> line =
+            clipboardLine(Box, selection ? QClipboard::Selection : QClipboard::Clipboard);
         if (!line) return false;
         pasteLine(Box, *line);
         Key->accept();
+        return true;
+    }
+
+    // A key typed into a box that holds capitals: the box takes the same key with its text in
+    // capitals, as typing, each key a step the box's undo knows. Keys with Ctrl, Alt or Meta are
+    // the box's commands, not typing.
+    static bool typedKey(QLineEdit* Box, QKeyEvent* Key) {
+        const QString text = Key->text();
+        if (!Box->property(kUpper).toBool() || text.isEmpty() ||
+            Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const QString upper = text.toUpper();
+        if (upper == text) return false;
+        QKeyEvent same(Key->type(), Key->key(), Key->modifiers(), Key->nativeScanCode(), Key->nativeVirtualKey(),
+                       Key->nativeModifiers(), upper, Key->isAutoRepeat(), Key->count());
+        QCoreApplication::sendEvent(Box, &same);
+        Key->setAccepted(same.isAccepted());
         return true;
     }
 
@@ -112,7 +139,7 @@ private:
                                QObject::disconnect(action, &QAction::triggered, Box, &QLineEdit::paste);
             if (!paste) continue;
             QObject::connect(action, &QAction::triggered, Box, [Box] {
-                if (const std::optional<QString> line = clipboardLine(QClipboard::Clipboard))
+                if (const std::optional<QString> line = clipboardLine(Box, QClipboard::Clipboard))
                     pasteLine(Box, *line);
                 else
                     Box->paste();
@@ -127,7 +154,7 @@ private:
     // The middle button pastes the window system's selection at the place it was pressed.
     static bool middleButton(QLineEdit* Box, QMouseEvent* Mouse) {
         if (Mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) return false;
-        const std::optional<QString> line = clipboardLine(QClipboard::Selection);
+        const std::optional<QString> line = clipboardLine(Box, QClipboard::Selection);
         if (!line) return false;
         Box->deselect();
         pasteLine(Box, *line);
@@ -140,7 +167,7 @@ private:
         const QMimeData* data = Drop->mimeData();
         if (!data || !data->hasText()) return false;
         const QString text = data->text();
-        const QString line = sg_OneLineText(text);
+        const QString line = shaped(Box, text);
         if (line == text) return false;
         QMimeData oneLine;
         oneLine.setText(line);
@@ -154,7 +181,7 @@ private:
 
     // An input method's committed text: the box takes the same event with the text as one line.
     static bool inputMethod(QLineEdit* Box, QInputMethodEvent* Event) {
-        const QString line = sg_OneLineText(Event->commitString());
+        const QString line = shaped(Box, Event->commitString());
         if (line == Event->commitString()) return false;
         QInputMethodEvent same(Event->preeditString(), Event->attributes());
         same.setCommitString(line, Event->replacementStart(), Event->replacementLength());
@@ -184,9 +211,10 @@ QString sg_OneLineText(const QString& Text) {
     return line;
 }
 
-void sg_MakeOneLine(QLineEdit* Box) {
+void sg_MakeOneLine(QLineEdit* Box, bool Upper) {
     static QPointer<TOneLineRule> rule;
     if (!rule) rule = new TOneLineRule(qApp);
+    if (Upper) Box->setProperty(kUpper, true);
     // A filter installed again on the same box acts once.
     Box->installEventFilter(rule);
 }

@@ -17,10 +17,12 @@ class QWidget;
 // stand in the text stay.
 QString sg_OneLineText(const QString& Text);
 
-// Makes Box one that takes what comes in as one line (sg_OneLineText). A read-only box takes
-// nothing in, and a text that is one line already comes in as the box itself takes it. Calling it
-// again for the same box changes nothing.
-void sg_MakeOneLine(QLineEdit* Box);
+// Makes Box one that takes what comes in as one line (sg_OneLineText), and where Upper one that
+// holds capitals: what is typed or comes in goes into the box in capitals, so that the box never
+// puts its own text in place of what it took, and its undo knows each step as a plain box's does.
+// A read-only box takes nothing in, and a text the box holds as it comes comes in as the box itself
+// takes it. Calling it again for the same box changes nothing, but that it may then hold capitals.
+void sg_MakeOneLine(QLineEdit* Box, bool Upper = false);
 
 // Every one-line text box of the program: a new box of Owner, made one that takes what comes in
 // as one line.

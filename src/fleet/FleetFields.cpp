@@ -248,7 +248,9 @@ void TDateBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper) {
-    sg_MakeOneLine(Box);
+    // Typed and pasted text goes in as capitals; a stored value with small letters is made
+    // capitals at its first change, which the box then takes as a text of its own.
+    sg_MakeOneLine(Box, Upper);
     Box->setMaxLength(MaxLength);
     if (!Upper) return;
     QObject::connect(Box, &QLineEdit::textEdited, Box, [Box](const QString& text) {

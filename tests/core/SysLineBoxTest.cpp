@@ -44,9 +44,9 @@ std::string shown(const QString& Text) {
 }
 
 // A shown one-line box of the given limit (0: none) holding Text, with the focus.
-std::unique_ptr<QLineEdit> oneLineBox(int Limit, const QString& Text = {}) {
+std::unique_ptr<QLineEdit> oneLineBox(int Limit, const QString& Text = {}, bool Upper = false) {
     auto box = std::make_unique<QLineEdit>();
-    sg_MakeOneLine(box.get());
+    sg_MakeOneLine(box.get(), Upper);
     if (Limit > 0) box->setMaxLength(Limit);
     box->setText(Text);
     box->show();
@@ -198,15 +198,19 @@ TEST(SysLineBox, APastedLineGoesWhereTheCursorOrSelectionIsAndUndoTakesItBack) {
 // The same keys and pastes on a plain box whose clipboard holds a line and on a one-line box whose
 // clipboard holds that line with breaks in it leave the same text, cursor and selection after each
 // of them, and the boxes tell the same of it: whatever way it comes, a paste is an undo step of its
-// own as in a plain box, and the typing before and after it are steps of their own.
+// own as in a plain box, and the typing before and after it are steps of their own. A one-line box
+// that holds capitals does the same as a plain box that is given the capitals.
 TEST(SysLineBox, EveryWayATextComesInMakesTheUndoStepsAPlainBoxMakes) {
-    using Act = std::function<void(QLineEdit*)>;
+    // Capitals: whether the box is a plain one standing for a box that holds capitals.
+    using Act = std::function<void(QLineEdit*, bool Capitals)>;
     const auto key = [](Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, int Times = 1) -> Act {
-        return [=](QLineEdit* Box) {
+        return [=](QLineEdit* Box, bool) {
             for (int i = 0; i < Times; ++i) QTest::keyClick(Box, Key, Modifiers);
         };
     };
-    const auto typed = [](const char* Keys) -> Act { return [=](QLineEdit* Box) { QTest::keyClicks(Box, Keys); }; };
+    const auto typed = [](const char* Keys) -> Act {
+        return [=](QLineEdit* Box, bool Capitals) { QTest::keyClicks(Box, Capitals ? QString(Keys).toUpper() : Keys); };
+    };
     const QKeyCombination redoKey = QKeySequence::keyBindings(QKeySequence::Redo).value(0)[0];
     struct Step {
         const char* name;
@@ -240,7 +244,7 @@ TEST(SysLineBox, EveryWayATextComesInMakesTheUndoStepsAPlainBoxMakes) {
          "Hilux\r\n",
          "Hilux"},
         {"typed into a box with a mask, all deleted, then pasted",
-         {{"masked", [](QLineEdit* Box) { Box->setInputMask("xxxxxxxxxx;_"); }}, typedBefore, allSelected, deleted},
+         {{"masked", [](QLineEdit* Box, bool) { Box->setInputMask("xxxxxxxxxx;_"); }}, typedBefore, allSelected, deleted},
          "AB\r\n",
          "AB"},
         {"pasted into the box as loaded", {}, "\tHilux\n", " Hilux"},
@@ -267,28 +271,32 @@ TEST(SysLineBox, EveryWayATextComesInMakesTheUndoStepsAPlainBoxMakes) {
             return state;
         };
     };
-    for (const Way& way : ways()) {
-        if (!way.here) continue;  // the window system has no selection to paste
-        for (const auto& c : cases) {
-            if (c.notBy && std::string(c.notBy) == way.name) continue;
-            SCOPED_TRACE(std::string(way.name) + ": " + c.name);
-            QLineEdit plain;
-            plain.setText("Toyota");
-            plain.show();
-            plain.setFocus();
-            auto box = oneLineBox(0, "Toyota");
-            const auto plainState = told(&plain);
-            const auto boxState = told(box.get());
-            const auto both = [&](const Step& Done) {
-                Done.act(&plain);
-                Done.act(box.get());
-                EXPECT_EQ(boxState(), plainState()) << "after " << Done.name;
-            };
-            for (const Step& step : c.before) both(step);
-            both({"paste", [&](QLineEdit* Box) { way.bring(Box, Box == &plain ? c.line : c.text); }});
-            for (const Step& step : after) both(step);
+    for (const bool upper : {false, true})
+        for (const Way& way : ways()) {
+            if (!way.here) continue;  // the window system has no selection to paste
+            for (const auto& c : cases) {
+                if (c.notBy && std::string(c.notBy) == way.name) continue;
+                SCOPED_TRACE(std::string(way.name) + ": " + c.name + (upper ? ", in capitals" : ""));
+                const QString loaded = upper ? "TOYOTA" : "Toyota";
+                QLineEdit plain;
+                plain.setText(loaded);
+                plain.show();
+                plain.setFocus();
+                auto box = oneLineBox(0, loaded, upper);
+                const auto plainState = told(&plain);
+                const auto boxState = told(box.get());
+                const auto both = [&](const Step& Done) {
+                    Done.act(&plain, upper);
+                    Done.act(box.get(), false);
+                    EXPECT_EQ(boxState(), plainState()) << "after " << Done.name;
+                };
+                for (const Step& step : c.before) both(step);
+                both({"paste", [&](QLineEdit* Box, bool Capitals) {
+                          way.bring(Box, Box == &plain ? (Capitals ? c.line.toUpper() : c.line) : c.text);
+                      }});
+                for (const Step& step : after) both(step);
+            }
         }
-    }
 }
 
 TEST(SysLineBox, WhatTheProgramPutsInStaysAndABoxThatTakesNoTypingTakesNoPaste) {

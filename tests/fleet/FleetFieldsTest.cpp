@@ -287,3 +287,34 @@ TEST(FleetFields, WholeNumbersAreDigitsWithBlanksOrThousandsGroupsOnly) {
         }
     }
 }
+
+// A box that holds capitals takes typing and pastes in capitals, each a step its undo takes back
+// and its redo brings again as in any box; a stored value with small letters is made capitals at
+// its first change.
+TEST(FleetFields, ABoxOfCapitalsUndoesEachTypedOrPastedStep) {
+    QWidget form;
+    QLineEdit* box = fld_NewTextBox(&form, 30, true);
+    form.show();
+    box->setFocus();
+    box->setText("TOYOTA");
+    const QKeyCombination redo = QKeySequence::keyBindings(QKeySequence::Redo).value(0)[0];
+    QStringList seen;
+    const auto step = [&](const std::function<void()>& Do) {
+        Do();
+        seen << box->text();
+    };
+    step([&] { QTest::keyClicks(box, " hilux"); });
+    step([&] {
+        QApplication::clipboard()->setText("2.8 gd-6\r\n");
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    });
+    for (int i = 0; i < 2; ++i) step([&] { QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); });
+    for (int i = 0; i < 2; ++i) step([&] { QTest::keyClick(box, redo.key(), redo.keyboardModifiers()); });
+    EXPECT_EQ(seen, (QStringList{"TOYOTA HILUX", "TOYOTA HILUX2.8 GD-6", "TOYOTA HILUX", "TOYOTA", "TOYOTA HILUX",
+                                 "TOYOTA HILUX2.8 GD-6"}));
+
+    box->setText("Toyota");
+    box->setCursorPosition(6);
+    QTest::keyClicks(box, "x");
+    EXPECT_EQ(box->text(), "TOYOTAX");
+}
