@@ -305,13 +305,7 @@ QLineEdit* cmn_MakeUpperEntry(QWidget* owner, const QString& name, bool password
         edit->setEchoMode(QLineEdit::Password);
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
     }
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { sg_MakeCapitals(edit); });
     return edit;
 }
 

@@ -201,7 +201,8 @@ private:
     lxw_workbook* book_ = nullptr;
 };
 
-// Writes the grid's cells into a new workbook at Path; false with the fault noted.
+// Writes the grid's cells into Workbook, counting the rows and cells the sheet must hold, and
+// closes it; false with the fault noted.
 bool writeCells(const TVelGrid& Grid, XlsxWorkbook& workbook, TXlsxSheetCounts& counts) {
     XlsxFault& fault = workbook.fault;
     lxw_workbook* book = workbook.book();

@@ -219,6 +219,15 @@ void sg_MakeOneLine(QLineEdit* Box, bool Upper) {
     Box->installEventFilter(rule);
 }
 
+void sg_MakeCapitals(QLineEdit* Box) {
+    const QString text = Box->text();
+    const QString upper = text.toUpper();
+    if (upper == text) return;
+    const int at = Box->cursorPosition();
+    Box->setText(upper);
+    Box->setCursorPosition(at);
+}
+
 QLineEdit* sg_NewLineBox(QWidget* Owner) {
     auto* box = new QLineEdit(Owner);
     sg_MakeOneLine(box);

@@ -24,6 +24,10 @@ QString sg_OneLineText(const QString& Text);
 // takes it. Calling it again for the same box changes nothing, but that it may then hold capitals.
 void sg_MakeOneLine(QLineEdit* Box, bool Upper = false);
 
+// Puts the box's text in capitals where it has small letters (a text the program put in), the
+// cursor where it was; the box takes it as a text of its own, as it takes the program's.
+void sg_MakeCapitals(QLineEdit* Box);
+
 // Every one-line text box of the program: a new box of Owner, made one that takes what comes in
 // as one line.
 QLineEdit* sg_NewLineBox(QWidget* Owner);

@@ -253,13 +253,7 @@ void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper) {
     sg_MakeOneLine(Box, Upper);
     Box->setMaxLength(MaxLength);
     if (!Upper) return;
-    QObject::connect(Box, &QLineEdit::textEdited, Box, [Box](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) return;
-        const int at = Box->cursorPosition();
-        Box->setText(upper);
-        Box->setCursorPosition(at);
-    });
+    QObject::connect(Box, &QLineEdit::textEdited, Box, [Box] { sg_MakeCapitals(Box); });
 }
 
 QLineEdit* fld_NewTextBox(QWidget* Owner, int MaxLength, bool Upper) {
