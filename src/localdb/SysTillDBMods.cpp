@@ -4,10 +4,8 @@
 #include "localdb/SysDBVod.h"
 #include "localdb/SysTillCreate.h"
 #include "localdb/SysTillTables.h"
+#include "platform/ReplacingFile.h"
 #include "platform/WindowsPaths.h"
-
-#include <QFile>
-#include <QTextStream>
 
 #include <exception>
 #include <utility>
@@ -24,9 +22,6 @@ TillUpgradeSteps& upgradeSteps() {
 class RunLog {
 public:
     RunLog() {
-        platform::ensureFolder(Session.SQLFolder);
-        file_.setFileName(platform::nativePath(tb_UpgradeLogFile()));
-        if (file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) out_.setDevice(&file_);
         previous_ = sdb_SetStatementObserver([this](const QString& statement, bool succeeded) {
             if (!succeeded) failed(statement);
             if (previous_) previous_(statement, succeeded);
@@ -38,12 +33,16 @@ public:
 
     int failures() const { return failures_; }
 
-    void ended(const QString& reason) { write("Run ended early: " + reason + "\n"); }
+    void ended(const QString& reason) {
+        write("Run ended early: " + reason + "\n");
+        save();
+    }
 
     void close(const QStringList& missingSteps) {
         QString summary = QStringLiteral("Failed statements: %1\n").arg(failures_);
         if (!missingSteps.isEmpty()) summary += "Steps not run: " + missingSteps.join(", ") + "\n";
         write(summary);
+        save();
     }
 
 private:
@@ -53,14 +52,16 @@ private:
         if (!statement.isEmpty()) entry += statement + "\n";
         write(entry + "Reason: " + Session.LastError + "\n\n");
     }
-    void write(const QString& entry) {
-        if (!out_.device()) return;
-        out_ << entry;
-        out_.flush();
+    void write(const QString& entry) { text_ += entry; }
+    // The log as the program writes every file: the name takes it once it is whole, and a link
+    // put at the name in the shared folder leads it into no other file.
+    void save() const {
+        platform::ensureFolder(Session.SQLFolder);
+        platform::ReplacingFile file(platform::nativePath(tb_UpgradeLogFile()));
+        if (file.open() && file.write(text_.toUtf8())) file.commit();
     }
 
-    QFile file_;
-    QTextStream out_;
+    QString text_;
     SdbStatementObserver previous_;
     int failures_ = 0;
 };

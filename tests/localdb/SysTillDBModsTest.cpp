@@ -6,6 +6,8 @@
 #include "localdb/SysTillTables.h"
 #include "localdb/SysTillUpgrades.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -429,6 +431,25 @@ TEST_F(SysTillDBMods, LaterStepsRunInOrderAfterTheTablesAndTheirFailuresAreCount
     EXPECT_EQ(readSqlFile("SQLUpgrade-TILL.log"),
               "Failed statements: 0\nSteps not run: ColumnUpgrades, CompanyBranchWidths, DescriptionWidths, "
               "NarrowDescriptionWidths, Indexes, StoredProcedure\n");
+}
+
+// The log goes where its name is, as every file the program writes: a link another user put at the
+// name in the shared folder is replaced, and the file it points to stays as it was.
+TEST_F(SysTillDBMods, TheLogTakesItsNameAndWritesThroughNoLinkPutThere) {
+    tb_SetUpgradeSteps({});
+    const QString other = program.programFile("other.txt");
+    QFile victim(other);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly) && victim.write("another's file\n") > 0);
+    victim.close();
+    const QString log = program.programFile("SQL\\SQLUpgrade-TILL.log");
+    ASSERT_TRUE(QFile::link(other, log));
+
+    EXPECT_EQ(tb_Upgrade_TillDB().FailedStatements, 0);
+
+    EXPECT_FALSE(QFileInfo(log).isSymLink());
+    EXPECT_TRUE(readSqlFile("SQLUpgrade-TILL.log").startsWith("Failed statements: 0\n"));
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(victim.readAll()), "another's file\n");
 }
 
 TEST_F(SysTillDBMods, AnExceptionOfAStepEndsTheRunAndReachesTheCaller) {
