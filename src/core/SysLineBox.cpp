@@ -24,8 +24,23 @@ bool isLineControl(QChar c) {
     return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
-// The property that marks a box that holds capitals.
+// The property that marks a box that holds capitals, and the one set while its undo or redo
+// brings back an earlier step's text.
 constexpr char kUpper[] = "velfltUpper";
+constexpr char kRestoring[] = "velfltRestoring";
+
+// A key's text, which the key event keeps to itself.
+struct TKeyText : QKeyEvent {
+    static constexpr QString QKeyEvent::*text = &TKeyText::m_text;
+};
+
+// The box's undo (else redo): the text it brings back is the box's own of an earlier step and
+// stays as it comes, the small letters of a value the program put in included.
+void restore(QLineEdit* Box, bool Undo) {
+    Box->setProperty(kRestoring, true);
+    Undo ? Box->undo() : Box->redo();
+    Box->setProperty(kRestoring, false);
+}
 
 // Text as the box holds it: one line, in capitals where the box holds capitals.
 QString shaped(const QLineEdit* Box, const QString& Text) {
@@ -82,7 +97,10 @@ protected:
         if (!box || box->isReadOnly()) return false;
         switch (event->type()) {
         case QEvent::KeyPress:
-            return pasteKey(box, static_cast<QKeyEvent*>(event)) || typedKey(box, static_cast<QKeyEvent*>(event));
+            if (pasteKey(box, static_cast<QKeyEvent*>(event)) || restoreKey(box, static_cast<QKeyEvent*>(event)))
+                return true;
+            typedKey(box, static_cast<QKeyEvent*>(event));
+            return false;
         case QEvent::ContextMenu:
             return contextMenu(box, static_cast<QContextMenuEvent*>(event));
         case QEvent::MouseButtonRelease:
@@ -111,21 +129,25 @@ private:
         return true;
     }
 
-    // A key typed into a box that holds capitals: the box takes the same key with its text in
-    // capitals, as typing, each key a step the box's undo knows. Keys with Ctrl, Alt or Meta are
-    // the box's commands, not typing.
-    static bool typedKey(QLineEdit* Box, QKeyEvent* Key) {
-        const QString text = Key->text();
-        if (!Box->property(kUpper).toBool() || text.isEmpty() ||
-            Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        const QString upper = text.toUpper();
-        if (upper == text) return false;
-        QKeyEvent same(Key->type(), Key->key(), Key->modifiers(), Key->nativeScanCode(), Key->nativeVirtualKey(),
-                       Key->nativeModifiers(), upper, Key->isAutoRepeat(), Key->count());
-        QCoreApplication::sendEvent(Box, &same);
-        Key->setAccepted(same.isAccepted());
+    // Undo and redo keys of a box that holds capitals.
+    static bool restoreKey(QLineEdit* Box, QKeyEvent* Key) {
+        if (!Box->property(kUpper).toBool()) return false;
+        const bool undo = Key->matches(QKeySequence::Undo);
+        if (!undo && !Key->matches(QKeySequence::Redo)) return false;
+        restore(Box, undo);
+        Key->accept();
         return true;
+    }
+
+    // A key typed into a box that holds capitals goes on to the box with its text in capitals, as
+    // typing, each key a step the box's undo knows: the same key, so that whoever else watches the
+    // box hears of it once. Keys with Ctrl, Alt or Meta are the box's commands, not typing.
+    static void typedKey(QLineEdit* Box, QKeyEvent* Key) {
+        if (!Box->property(kUpper).toBool() || Key->text().isEmpty() ||
+            Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return;
+        QString& text = Key->*TKeyText::text;
+        text = text.toUpper();
     }
 
     // The box's own menu, as the box shows it, whose Paste takes the clipboard as one line.
@@ -133,17 +155,25 @@ private:
         if (Box->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
         QMenu* menu = Box->createStandardContextMenu();
         if (!menu) return false;
+        const bool upper = Box->property(kUpper).toBool();
         for (QAction* action : menu->actions()) {
-            // The box's Paste is the action connected to its paste().
-            const bool paste = QObject::disconnect(action, SIGNAL(triggered()), Box, SLOT(paste())) ||
-                               QObject::disconnect(action, &QAction::triggered, Box, &QLineEdit::paste);
-            if (!paste) continue;
-            QObject::connect(action, &QAction::triggered, Box, [Box] {
-                if (const std::optional<QString> line = clipboardLine(Box, QClipboard::Clipboard))
-                    pasteLine(Box, *line);
-                else
-                    Box->paste();
-            });
+            // The box's commands are the actions connected to its slots of the same names.
+            const auto takes = [&](const char* Slot, void (QLineEdit::*Command)()) {
+                return QObject::disconnect(action, SIGNAL(triggered()), Box, Slot) ||
+                       QObject::disconnect(action, &QAction::triggered, Box, Command);
+            };
+            if (takes(SLOT(paste()), &QLineEdit::paste)) {
+                QObject::connect(action, &QAction::triggered, Box, [Box] {
+                    if (const std::optional<QString> line = clipboardLine(Box, QClipboard::Clipboard))
+                        pasteLine(Box, *line);
+                    else
+                        Box->paste();
+                });
+            } else if (upper && takes(SLOT(undo()), &QLineEdit::undo)) {
+                QObject::connect(action, &QAction::triggered, Box, [Box] { restore(Box, true); });
+            } else if (upper && takes(SLOT(redo()), &QLineEdit::redo)) {
+                QObject::connect(action, &QAction::triggered, Box, [Box] { restore(Box, false); });
+            }
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(Event->globalPos());
@@ -179,15 +209,12 @@ private:
         return true;
     }
 
-    // An input method's committed text: the box takes the same event with the text as one line.
+    // An input method's committed text goes on to the box as one line, in the same event.
     static bool inputMethod(QLineEdit* Box, QInputMethodEvent* Event) {
         const QString line = shaped(Box, Event->commitString());
-        if (line == Event->commitString()) return false;
-        QInputMethodEvent same(Event->preeditString(), Event->attributes());
-        same.setCommitString(line, Event->replacementStart(), Event->replacementLength());
-        QCoreApplication::sendEvent(Box, &same);
-        Event->setAccepted(same.isAccepted());
-        return true;
+        if (line != Event->commitString())
+            Event->setCommitString(line, Event->replacementStart(), Event->replacementLength());
+        return false;
     }
 };
 
@@ -214,7 +241,14 @@ QString sg_OneLineText(const QString& Text) {
 void sg_MakeOneLine(QLineEdit* Box, bool Upper) {
     static QPointer<TOneLineRule> rule;
     if (!rule) rule = new TOneLineRule(qApp);
-    if (Upper) Box->setProperty(kUpper, true);
+    if (Upper && !Box->property(kUpper).toBool()) {
+        Box->setProperty(kUpper, true);
+        // What the user's change leaves with small letters (those of a value the program put in) is
+        // made capitals; what undo or redo brings back stays as it was.
+        QObject::connect(Box, &QLineEdit::textEdited, Box, [Box] {
+            if (!Box->property(kRestoring).toBool()) sg_MakeCapitals(Box);
+        });
+    }
     // A filter installed again on the same box acts once.
     Box->installEventFilter(rule);
 }

@@ -19,9 +19,12 @@ QString sg_OneLineText(const QString& Text);
 
 // Makes Box one that takes what comes in as one line (sg_OneLineText), and where Upper one that
 // holds capitals: what is typed or comes in goes into the box in capitals, so that the box never
-// puts its own text in place of what it took, and its undo knows each step as a plain box's does.
-// A read-only box takes nothing in, and a text the box holds as it comes comes in as the box itself
-// takes it. Calling it again for the same box changes nothing, but that it may then hold capitals.
+// puts its own text in place of what it took, and its undo knows each step as a plain box's does;
+// a change of the user's that leaves small letters in the box (those of a value the program put
+// in) makes it all capitals (sg_MakeCapitals), and undo and redo bring back each step's text as it
+// was. A read-only box takes nothing in, and a text the box holds as it comes comes in as the box
+// itself takes it. Calling it again for the same box changes nothing, but that it may then hold
+// capitals.
 void sg_MakeOneLine(QLineEdit* Box, bool Upper = false);
 
 // Puts the box's text in capitals where it has small letters (a text the program put in), the

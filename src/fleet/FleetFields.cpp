@@ -252,8 +252,6 @@ void fld_TextBox(QLineEdit* Box, int MaxLength, bool Upper) {
     // capitals at its first change, which the box then takes as a text of its own.
     sg_MakeOneLine(Box, Upper);
     Box->setMaxLength(MaxLength);
-    if (!Upper) return;
-    QObject::connect(Box, &QLineEdit::textEdited, Box, [Box] { sg_MakeCapitals(Box); });
 }
 
 QLineEdit* fld_NewTextBox(QWidget* Owner, int MaxLength, bool Upper) {

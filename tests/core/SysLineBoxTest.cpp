@@ -59,22 +59,27 @@ void pasteByKey(QLineEdit* Box, const QString& Text) {
     QTest::keyClick(Box, Qt::Key_V, Qt::ControlModifier);
 }
 
-// The Paste of the box's menu, opened with the right button.
-void pasteByMenu(QLineEdit* Box, const QString& Text) {
-    QApplication::clipboard()->setText(Text);
+// The command of the box's menu, opened with the right button, whose text begins with Command.
+void byMenu(QLineEdit* Box, const char* Command) {
     const QPoint at(4, Box->height() / 2);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, Box->mapToGlobal(at));
     QApplication::sendEvent(Box, &request);
     auto* menu = Box->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->isVisible());
-    QAction* paste = nullptr;
+    QAction* chosen = nullptr;
     for (QAction* action : menu->actions())
-        if (action->text().startsWith("&Paste")) paste = action;
-    ASSERT_NE(paste, nullptr);
-    paste->trigger();
+        if (action->text().startsWith(Command)) chosen = action;
+    ASSERT_NE(chosen, nullptr) << Command;
+    chosen->trigger();
     menu->close();
     delete menu;
+}
+
+// The Paste of the box's menu.
+void pasteByMenu(QLineEdit* Box, const QString& Text) {
+    QApplication::clipboard()->setText(Text);
+    byMenu(Box, "&Paste");
 }
 
 struct Way {
@@ -297,6 +302,61 @@ TEST(SysLineBox, EveryWayATextComesInMakesTheUndoStepsAPlainBoxMakes) {
                 for (const Step& step : after) both(step);
             }
         }
+}
+
+// In a box that holds capitals, undo and redo, by their keys or the box's menu, bring back each
+// step's text as it was, as in a plain box: a stored value's small letters too.
+TEST(SysLineBox, UndoAndRedoInABoxOfCapitalsBringBackEachStepAsItWas) {
+    const QKeyCombination redoKey = QKeySequence::keyBindings(QKeySequence::Redo).value(0)[0];
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> undo, redo;
+    } ways[] = {
+        {"keys", [](QLineEdit* Box) { QTest::keyClick(Box, Qt::Key_Z, Qt::ControlModifier); },
+         [=](QLineEdit* Box) { QTest::keyClick(Box, redoKey.key(), redoKey.keyboardModifiers()); }},
+        {"menu", [](QLineEdit* Box) { byMenu(Box, "&Undo"); }, [](QLineEdit* Box) { byMenu(Box, "&Redo"); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto box = oneLineBox(0, "Toyota", true);
+        box->selectAll();
+        QTest::keyClicks(box.get(), "b");
+        ASSERT_EQ(shown(box->text()), "B");
+        way.undo(box.get());
+        EXPECT_EQ(shown(box->text()), "Toyota");
+        EXPECT_TRUE(box->isRedoAvailable());
+        way.redo(box.get());
+        EXPECT_EQ(shown(box->text()), "B");
+        way.undo(box.get());
+        EXPECT_EQ(shown(box->text()), "Toyota");
+    }
+}
+
+// A key typed into a box that holds capitals is one key press to whoever watches the box or the
+// whole program, before or after the box was made one that holds capitals.
+TEST(SysLineBox, AKeyTypedIntoABoxOfCapitalsIsOneKeyToWhoeverWatchesIt) {
+    struct Watcher : QObject {
+        QStringList seen;
+        bool eventFilter(QObject* Watched, QEvent* Event) override {
+            if (Event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(Watched))
+                seen << static_cast<QKeyEvent*>(Event)->text();
+            return false;
+        }
+    };
+    Watcher before, after, program;
+    auto box = std::make_unique<QLineEdit>();
+    box->installEventFilter(&before);
+    sg_MakeOneLine(box.get(), true);
+    box->installEventFilter(&after);
+    qApp->installEventFilter(&program);
+    box->show();
+    box->setFocus();
+    QTest::keyClicks(box.get(), "h");
+    qApp->removeEventFilter(&program);
+    EXPECT_EQ(box->text(), "H");
+    EXPECT_EQ(after.seen, QStringList{"h"});
+    EXPECT_EQ(program.seen, QStringList{"h"});
+    EXPECT_EQ(before.seen, QStringList{"H"});
 }
 
 TEST(SysLineBox, WhatTheProgramPutsInStaysAndABoxThatTakesNoTypingTakesNoPaste) {

@@ -290,7 +290,7 @@ TEST(FleetFields, WholeNumbersAreDigitsWithBlanksOrThousandsGroupsOnly) {
 
 // A box that holds capitals takes typing and pastes in capitals, each a step its undo takes back
 // and its redo brings again as in any box; a stored value with small letters is made capitals at
-// its first change.
+// its first change, and comes back as it was by undo.
 TEST(FleetFields, ABoxOfCapitalsUndoesEachTypedOrPastedStep) {
     QWidget form;
     QLineEdit* box = fld_NewTextBox(&form, 30, true);
@@ -317,4 +317,13 @@ TEST(FleetFields, ABoxOfCapitalsUndoesEachTypedOrPastedStep) {
     box->setCursorPosition(6);
     QTest::keyClicks(box, "x");
     EXPECT_EQ(box->text(), "TOYOTAX");
+
+    // Undo brings back the stored value as it was, and redo what took its place.
+    box->setText("Toyota");
+    box->selectAll();
+    QTest::keyClicks(box, "b");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "Toyota");
+    QTest::keyClick(box, redo.key(), redo.keyboardModifiers());
+    EXPECT_EQ(box->text(), "B");
 }
