@@ -121,6 +121,8 @@ std::optional<TExportFault> sfvel_WriteExportFile(const TVelGrid& Grid, const QS
     // this export's own beside it, only through this process's ways to them, which no name in a
     // folder that others may write leads to.
     platform::ReplacingFile file(File);
+    // The grid as this user may see it, in a folder that other users of the computer share.
+    file.setOwnerOnly();
     if (!file.open()) return TExportFault{create, file.errorString()};
     platform::WorkFolder work(folder, QStringLiteral(".export-"));
     if (!work.make()) return TExportFault{create, work.errorString()};

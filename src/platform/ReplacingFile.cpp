@@ -484,9 +484,12 @@ bool ReplacingFile::replace() {
                 ::close(fd);
         }
     } closer{folderFd};
-    // The permissions of the file the name holds now, else the user's usual ones of a new file; a
-    // link's target is none of this file's business.
-    if (::fchmod(held_, S_ISREG(held.st_mode) ? held.st_mode & 07777 : usualMode(folder)) != 0) {
+    // Its owner's alone where asked, else the permissions of the file the name holds now, else the
+    // user's usual ones of a new file; a link's target is none of this file's business.
+    const unsigned mode = ownerOnly_             ? unsigned(S_IRUSR | S_IWUSR)
+                          : S_ISREG(held.st_mode) ? unsigned(held.st_mode & 07777)
+                                                  : usualMode(folder);
+    if (::fchmod(held_, mode) != 0) {
         const int error = errno;
         keepAsNew();
         return fail(error);

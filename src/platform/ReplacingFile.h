@@ -53,13 +53,17 @@ public:
     bool finish();
     // Checks the name again; the finished file takes the permissions of the file the name holds
     // now (a file of its own, not a link), else the user's usual ones of a new file in that folder
-    // (as its default access list or the umask gives them), and then the name. The folder is synced
+    // (as its default access list or the umask gives them), or where it is to be its owner's alone
+    // (setOwnerOnly), those, and then the name. The folder is synced
     // then: should that fail, so does this, though the name holds the file. Where the new file's
     // own name no longer holds it (moved away, another file or a link put there), it fails with
     // kMovedAway and puts nothing at the name; should what came to the name not be this file
     // after all, it fails so too and leaves what came there.
     bool replace();
     bool commit() { return finish() && replace(); }
+
+    // Makes the finished file its owner's alone to read and write, whatever the name held.
+    void setOwnerOnly() { ownerOnly_ = true; }
 
     const QString& path() const { return path_; }
     // Where the new file is read, or written by a library that opens files by name, before it
@@ -108,6 +112,7 @@ private:
     bool named_ = false;  // the new file has a name in the folder (staged_)
     bool placed_ = false;
     bool marked_ = false;  // the new file carried this writer's mark when it was made
+    bool ownerOnly_ = false;
 };
 
 // A folder of one writer's own inside a folder, for the scratch files of its work (a library's

@@ -26,6 +26,7 @@
 #include <stdexcept>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // ---------------------------------------------------------------------------------------------
 // Customise
@@ -286,10 +287,21 @@ TEST_F(ExportTest, AColumnWithAValueTableIsExportedAsItShows) {
     EXPECT_EQ(types, (QStringList{"Truck", "Passenger car", "Truck", "van", "Passenger car"}));
 }
 
+// An export is its user's alone, in a Temp folder that other users share: a new file, and one
+// written again over a file others could read.
 TEST_F(ExportTest, TheSameStampWritesTheSameFileAgain) {
+    const mode_t umask = ::umask(022);
     const QString first = sfvel_ExportToExcel(&grid, "FLT100", appFolder, "20240305-080910");
+    const auto mode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(first).constData(), &st) == 0 ? st.st_mode & 07777 : 07777u;
+    };
+    EXPECT_EQ(mode(), 0600u);
+    ::chmod(QFile::encodeName(first).constData(), 0644);
     grid.setColumnFilter("VehicleType", "van");
     const QString second = sfvel_ExportToExcel(&grid, "FLT100", appFolder, "20240305-080910");
+    ::umask(umask);
+    EXPECT_EQ(mode(), 0600u);
     EXPECT_EQ(first, second);
     EXPECT_EQ(tempEntries().size(), 1);
     EXPECT_EQ(readXlsx(second).size(), 2u);  // the newer contents: captions and the one van
