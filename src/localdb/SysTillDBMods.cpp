@@ -22,6 +22,7 @@ TillUpgradeSteps& upgradeSteps() {
 class RunLog {
 public:
     RunLog() {
+        save();  // a run's log starts afresh
         previous_ = sdb_SetStatementObserver([this](const QString& statement, bool succeeded) {
             if (!succeeded) failed(statement);
             if (previous_) previous_(statement, succeeded);
@@ -35,14 +36,12 @@ public:
 
     void ended(const QString& reason) {
         write("Run ended early: " + reason + "\n");
-        save();
     }
 
     void close(const QStringList& missingSteps) {
         QString summary = QStringLiteral("Failed statements: %1\n").arg(failures_);
         if (!missingSteps.isEmpty()) summary += "Steps not run: " + missingSteps.join(", ") + "\n";
         write(summary);
-        save();
     }
 
 private:
@@ -52,9 +51,13 @@ private:
         if (!statement.isEmpty()) entry += statement + "\n";
         write(entry + "Reason: " + Session.LastError + "\n\n");
     }
-    void write(const QString& entry) { text_ += entry; }
-    // The log as the program writes every file: the name takes it once it is whole, and a link
-    // put at the name in the shared folder leads it into no other file.
+    void write(const QString& entry) {
+        text_ += entry;
+        save();
+    }
+    // The log so far, written as the program writes every file: the name takes it once it is
+    // whole, and a link put at the name in the shared folder leads it into no other file. A run
+    // that is killed leaves the log up to its last entry.
     void save() const {
         platform::ensureFolder(Session.SQLFolder);
         platform::ReplacingFile file(platform::nativePath(tb_UpgradeLogFile()));

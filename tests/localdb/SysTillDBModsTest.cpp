@@ -434,9 +434,16 @@ TEST_F(SysTillDBMods, LaterStepsRunInOrderAfterTheTablesAndTheirFailuresAreCount
 }
 
 // The log goes where its name is, as every file the program writes: a link another user put at the
-// name in the shared folder is replaced, and the file it points to stays as it was.
+// name in the shared folder is replaced, and the file it points to stays as it was. It holds each
+// failure as soon as it comes, for a run that does not end.
 TEST_F(SysTillDBMods, TheLogTakesItsNameAndWritesThroughNoLinkPutThere) {
-    tb_SetUpgradeSteps({});
+    QString midRun;
+    TillUpgradeSteps steps;
+    steps.ColumnUpgrades = [&] {
+        sdb_AddColumn("NoSuchTable", "Extra", "int", "", "");
+        midRun = readSqlFile("SQLUpgrade-TILL.log");
+    };
+    tb_SetUpgradeSteps(steps);
     const QString other = program.programFile("other.txt");
     QFile victim(other);
     ASSERT_TRUE(victim.open(QIODevice::WriteOnly) && victim.write("another's file\n") > 0);
@@ -444,10 +451,13 @@ TEST_F(SysTillDBMods, TheLogTakesItsNameAndWritesThroughNoLinkPutThere) {
     const QString log = program.programFile("SQL\\SQLUpgrade-TILL.log");
     ASSERT_TRUE(QFile::link(other, log));
 
-    EXPECT_EQ(tb_Upgrade_TillDB().FailedStatements, 0);
+    EXPECT_EQ(tb_Upgrade_TillDB().FailedStatements, 1);
 
     EXPECT_FALSE(QFileInfo(log).isSymLink());
-    EXPECT_TRUE(readSqlFile("SQLUpgrade-TILL.log").startsWith("Failed statements: 0\n"));
+    EXPECT_TRUE(midRun.startsWith("Failed statement 1:\nALTER TABLE [dbo].[NoSuchTable] ADD [Extra]"))
+        << midRun.toStdString();
+    EXPECT_TRUE(readSqlFile("SQLUpgrade-TILL.log").startsWith(midRun));
+    EXPECT_TRUE(readSqlFile("SQLUpgrade-TILL.log").contains("Failed statements: 1\n"));
     ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(victim.readAll()), "another's file\n");
 }
